@@ -1,0 +1,37 @@
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+if(NOT CMAKE_BUILD_TYPE)
+    set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
+endif()
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+
+find_program(CCACHE ccache)
+if(CCACHE)
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE})
+endif()
+
+add_compile_options(-Wall -Wextra -Wshadow -Wnon-virtual-dtor -Werror)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 raises these falsely inside std::string, std::vector and std::optional.
+    add_compile_options(-Wno-restrict -Wno-stringop-overflow -Wno-stringop-overread -Wno-maybe-uninitialized)
+endif()
+# Calls within the shared library are direct, and may be inlined.
+add_compile_options(-fno-semantic-interposition)
+add_compile_definitions(QT_NO_KEYWORDS)
+
+if(LAYOUTIO_SANITIZE)
+    set(CMAKE_CXX_FLAGS_RELEASE "-O1 -g1")
+    add_compile_options(-fsanitize=${LAYOUTIO_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=${LAYOUTIO_SANITIZE})
+    if(LAYOUTIO_SANITIZE MATCHES undefined)
+        add_compile_options(-fsanitize=float-cast-overflow)
+    endif()
+    add_compile_definitions(LAYOUTIO_NO_FREE_LISTS _GLIBCXX_ASSERTIONS)
+endif()
+if(LAYOUTIO_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

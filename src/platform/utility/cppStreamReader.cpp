@@ -1,0 +1,167 @@
+#include "platform/utility/cppStreamReader.h"
+
+#include "platform/utility/cppException.h"
+
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kBufferSize = size_t{128} * 1024;
+constexpr int kGzipWindowBits = MAX_WBITS + 16;
+constexpr std::string_view kGzipMagic = "\x1f\x8b";
+
+} // namespace
+
+class cppStreamReader::Inflater {
+public:
+    Inflater(cppStreamReader& reader, std::string_view alreadyRead) : m_reader(reader), m_input(alreadyRead)
+    {
+        if (inflateInit2(&m_stream, kGzipWindowBits) != Z_OK) fail("out of memory");
+        offerInput();
+    }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+    ~Inflater() { inflateEnd(&m_stream); }
+
+    size_t pendingInput() const { return m_stream.avail_in; }
+
+    // Gives at least one byte unless the data has ended, so what precedes a fault is delivered before it is raised.
+    size_t read(char* target, size_t count)
+    {
+        const auto room = static_cast<uInt>(std::min(count, kBufferSize));
+        m_stream.next_out = reinterpret_cast<Bytef*>(target);
+        m_stream.avail_out = room;
+        while (m_stream.avail_out == room) {
+            const bool hasInput = m_stream.avail_in != 0 || refill();
+            if (m_memberEnded) {
+                // Gzip files may be concatenated; anything else after a member is padding.
+                if (!hasInput || *m_stream.next_in != kGzipMagic[0]) break;
+                inflateReset(&m_stream);
+            }
+            const int status = inflate(&m_stream, Z_NO_FLUSH);
+            m_memberEnded = status == Z_STREAM_END;
+            if (status == Z_BUF_ERROR) fail("unexpected end of gzip data");
+            if (status != Z_OK && !m_memberEnded) fail(m_stream.msg ? m_stream.msg : "damaged gzip data");
+        }
+        return room - m_stream.avail_out;
+    }
+
+private:
+    bool refill()
+    {
+        m_input.resize(kBufferSize);
+        m_input.resize(m_reader.readStored(m_input.data(), m_input.size()));
+        offerInput();
+        return !m_input.empty();
+    }
+
+    void offerInput()
+    {
+        m_stream.next_in = reinterpret_cast<Bytef*>(m_input.data());
+        m_stream.avail_in = static_cast<uInt>(m_input.size());
+    }
+
+    [[noreturn]] void fail(const char* reason) const
+    {
+        cppRaise(cppFormat("Error reading file %s: %s\n", m_reader.m_fileName.c_str(), reason));
+    }
+
+    cppStreamReader& m_reader;
+    std::string m_input;
+    z_stream m_stream{};
+    bool m_memberEnded = false;
+};
+
+cppStreamReader::cppStreamReader(cppText fileName)
+    : m_fileName(fileName), m_file(fopen(m_fileName.c_str(), "rbe"), fclose), m_next(""), m_end(m_next)
+{
+    struct stat status {};
+    if (!m_file || fstat(fileno(m_file.get()), &status) != 0 || S_ISDIR(status.st_mode)) {
+        const int reason = S_ISDIR(status.st_mode) ? EISDIR : errno;
+        cppRaise(cppFormat("Unable to open file %s for read: %s\n", m_fileName.c_str(), strerror(reason)));
+    }
+    m_size = status.st_size;
+    setvbuf(m_file.get(), nullptr, _IONBF, 0);
+}
+
+cppStreamReader::~cppStreamReader() = default;
+
+void cppStreamReader::enableGzip()
+{
+    if (m_inflater || atEnd() || !buffered().starts_with(kGzipMagic)) return;
+    m_inflater = std::make_unique<Inflater>(*this, buffered());
+    m_next = m_end;
+}
+
+void cppStreamReader::rewind()
+{
+    if (fseek(m_file.get(), 0, SEEK_SET) != 0)
+        cppRaise(cppFormat("Error reading file %s again: %s\n", m_fileName.c_str(), strerror(errno)));
+    m_storedBytesRead = 0;
+    m_next = m_end;
+    if (m_inflater) m_inflater = std::make_unique<Inflater>(*this, "");
+}
+
+int64_t cppStreamReader::position() const
+{
+    return m_storedBytesRead - static_cast<int64_t>(m_inflater ? m_inflater->pendingInput() : buffered().size());
+}
+
+size_t cppStreamReader::read(void* target, size_t count)
+{
+    auto* out = static_cast<char*>(target);
+    size_t done = 0;
+    while (done < count && !atEnd()) {
+        const size_t copied = buffered().copy(out + done, count - done);
+        m_next += copied;
+        done += copied;
+    }
+    std::fill(out + done, out + count, '\0');
+    return done;
+}
+
+bool cppStreamReader::readLine(std::string& line, bool stripLineEnd)
+{
+    line.clear();
+    if (atEnd()) return false;
+    while (!line.ends_with('\n') && !atEnd()) {
+        const size_t newline = buffered().find('\n');
+        line += take(newline == std::string_view::npos ? buffered().size() : newline + 1);
+    }
+    if (stripLineEnd && line.ends_with('\n')) line.resize(line.size() - (line.ends_with("\r\n") ? 2 : 1));
+    return true;
+}
+
+std::string cppStreamReader::readAll()
+{
+    std::string text;
+    text.reserve(m_size - std::min(m_size, position()));
+    while (!atEnd()) text += take(buffered().size());
+    return text;
+}
+
+bool cppStreamReader::fillBuf()
+{
+    const size_t kept = buffered().size();
+    if (kept != 0) memmove(m_buffer.data(), m_next, kept);
+    if (m_buffer.size() <= 2 * kept) m_buffer.resize(std::max(kBufferSize, 4 * kept));
+    char* const space = m_buffer.data() + kept;
+    m_next = m_buffer.data();
+    m_end = space;
+
+    const size_t room = m_buffer.size() - kept;
+    m_end += m_inflater ? m_inflater->read(space, room) : readStored(space, room);
+    return m_end != space;
+}
+
+size_t cppStreamReader::readStored(char* target, size_t count)
+{
+    const size_t done = fread(target, 1, count, m_file.get());
+    if (ferror(m_file.get())) cppRaise(cppFormat("Error reading file %s: %s\n", m_fileName.c_str(), strerror(errno)));
+    m_storedBytesRead += static_cast<int64_t>(done);
+    return done;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/utility/cppString.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A buffered input file, plain or gzip. A file that can't be opened or read, and damaged or cut-off gzip data,
+// raise a cppException.
+class cppStreamReader {
+public:
+    static constexpr int kEnd = -1;
+
+    explicit cppStreamReader(cppText fileName);
+    ~cppStreamReader();
+
+    // Call before the first read. A file that doesn't start as gzip is still read as it stands.
+    void enableGzip();
+    void rewind();
+
+    const std::string& fileName() const { return m_fileName; }
+    // Both count bytes of the file as stored, so they suit a progress bar also for gzip.
+    int64_t size() const { return m_size; }
+    int64_t position() const;
+
+    bool atEnd() { return m_next == m_end && !fillBuf(); }
+    // The next byte, or kEnd.
+    int peek() { return atEnd() ? kEnd : static_cast<uint8_t>(*m_next); }
+    int get() { return atEnd() ? kEnd : static_cast<uint8_t>(*m_next++); }
+
+    // Fills `target`, with zeros past the end of the file, and returns how many bytes were real.
+    size_t read(void* target, size_t count);
+
+    // The next `count` bytes, fewer only at the end of the file, valid until the next call.
+    std::string_view take(size_t count)
+    {
+        while (buffered().size() < count && fillBuf()) {
+        }
+        const std::string_view bytes = buffered().substr(0, count);
+        m_next += bytes.size();
+        return bytes;
+    }
+
+    // A line of any length; false at the end of the file. The line end that may be stripped is "\n" or "\r\n".
+    bool readLine(std::string& line, bool stripLineEnd = true);
+    std::string readAll();
+
+    // For scanners that work in the buffer: the unread bytes, and a way to consume some of them.
+    std::string_view buffered() const { return {m_next, static_cast<size_t>(m_end - m_next)}; }
+    void skipBuffered(size_t count) { m_next += count; }
+    // Appends to the unread bytes, which may move; false when the file has no more.
+    bool fillBuf();
+
+private:
+    class Inflater;
+
+    size_t readStored(char* target, size_t count);
+
+    std::string m_fileName;
+    std::unique_ptr<FILE, int (*)(FILE*)> m_file;
+    std::unique_ptr<Inflater> m_inflater;
+    std::vector<char> m_buffer;
+    const char* m_next;
+    const char* m_end;
+    int64_t m_size = 0;
+    int64_t m_storedBytesRead = 0;
+};

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/utility/cppString.h"
+
+#include <charconv>
+#include <concepts>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A buffered output file, plain or gzip, for bytes and for text. A failed open, write or close raises a
+// cppException that names the file. Only close() can tell that everything arrived, so a writer must call it;
+// the destructor closes without a word, for the way out of an exception.
+class cppStreamWriter {
+public:
+    explicit cppStreamWriter(cppText fileName, bool gzip = false);
+    ~cppStreamWriter();
+
+    // Does nothing the second time, or after a failure was raised.
+    void close();
+
+    const std::string& fileName() const { return m_fileName; }
+    // The bytes written so far, before compression.
+    int64_t position() const { return m_flushedBytes + static_cast<int64_t>(m_used); }
+
+    void put(char byte) { *claim(1) = byte; }
+    void write(const void* bytes, size_t count)
+    {
+        if (count != 0) memcpy(claim(count), bytes, count);
+    }
+
+    // The next `count` bytes of the file, for the caller to fill before its next call.
+    char* claim(size_t count)
+    {
+        if (m_buffer.size() - m_used < count) makeRoom(count);
+        m_used += count;
+        return m_buffer.data() + m_used - count;
+    }
+
+    // printf with a decimal point. Hot loops use <<, which is much faster.
+    [[gnu::format(printf, 2, 3)]] void print(const char* format, ...);
+
+    cppStreamWriter& operator<<(cppText text)
+    {
+        write(text.data(), text.size());
+        return *this;
+    }
+    template <std::integral Integer>
+    cppStreamWriter& operator<<(Integer value)
+    {
+        if constexpr (std::same_as<Integer, char>) {
+            put(value);
+        } else {
+            constexpr size_t kMaxDigits = 20;
+            char* const start = claim(kMaxDigits);
+            m_used -= start + kMaxDigits - std::to_chars(start, start + kMaxDigits, value).ptr;
+        }
+        return *this;
+    }
+
+private:
+    class Deflater;
+
+    void makeRoom(size_t count);
+    void flush(bool last);
+    void writeStored(const char* bytes, size_t count);
+    [[noreturn]] void fail(const char* reason);
+
+    std::string m_fileName;
+    std::unique_ptr<FILE, int (*)(FILE*)> m_file;
+    std::unique_ptr<Deflater> m_deflater;
+    std::vector<char> m_buffer;
+    size_t m_used = 0;
+    int64_t m_flushedBytes = 0;
+};

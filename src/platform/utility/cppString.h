@@ -1,0 +1,68 @@
+#pragma once
+
+// Text helpers. They work on bytes, know the case of ASCII letters only, and ignore the locale.
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A borrowed text, made from any kind of string; a null pointer stands for the empty text.
+class cppText : public std::string_view {
+public:
+    constexpr cppText() : std::string_view("") {}
+    constexpr cppText(std::nullptr_t) : cppText() {}
+    constexpr cppText(const char* text) : std::string_view(text ? text : "") {}
+    constexpr cppText(std::string_view text) : std::string_view(text) {}
+    cppText(const std::string& text) : std::string_view(text) {}
+};
+
+constexpr bool cppIsSpace(int c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+constexpr bool cppIsDigit(int c)
+{
+    return c >= '0' && c <= '9';
+}
+constexpr bool cppIsAlpha(int c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+constexpr char cppToLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+constexpr char cppToUpper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string cppToLower(cppText text);
+std::string cppToUpper(cppText text);
+
+// Negative, zero or positive, as strcmp; the second ignores case.
+int cppStrcmp(cppText a, cppText b);
+int cppStricmp(cppText a, cppText b);
+bool cppEqualsNoCase(cppText a, cppText b);
+bool cppStartsWithNoCase(cppText text, cppText prefix);
+
+inline constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
+
+std::string_view cppTrim(std::string_view text);
+
+// The runs of `text` between separators; none is empty. The second form reuses the caller's vector.
+std::vector<std::string_view> cppSplit(cppText text, std::string_view separators = kWhiteSpace);
+void cppSplit(cppText text, std::vector<std::string_view>& words, std::string_view separators = kWhiteSpace);
+
+// printf into a string, always with a decimal point.
+[[gnu::format(printf, 1, 2)]] std::string cppFormat(const char* format, ...);
+[[gnu::format(printf, 1, 0)]] std::string cppVFormat(const char* format, va_list arguments);
+
+// The same value on every run and machine. Generated cell names hold it, so the formula must never change.
+uint32_t cppXorHashString(cppText text);
+
+// The bucket count to use for n entries: a prime of at least n, from a sequence that about doubles.
+unsigned cppNextHashSize(unsigned n);
