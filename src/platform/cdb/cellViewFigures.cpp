@@ -1,0 +1,174 @@
+// The calls that create shapes and instances.
+
+#include "platform/cdb/cdb.h"
+#include "platform/utility/cppException.h"
+#include "platform/utility/cppNumber.h"
+
+#include <cmath>
+
+namespace cdb {
+
+namespace {
+
+// The layers of instances, via instances and multi-part paths hold nothing else, and walkers rely on that.
+bool holdsPlainShapes(short layer)
+{
+    return layer >= 0 && layer < kLayerCount && layer != kInstanceLayer && layer != kViaInstLayer && layer != kMppLayer;
+}
+
+bool hasPoints(std::span<const Point> points, size_t least)
+{
+    return points.size() >= least && points.size() <= pointList::kMaxPoints;
+}
+
+int magnitude(int value)
+{
+    return cppClampToInt(std::abs(int64_t{value}));
+}
+
+bool isBox(std::span<const Point> p)
+{
+    return p.size() == 4 && ((p[1] == Point(p[2].x, p[0].y) && p[3] == Point(p[0].x, p[2].y)) ||
+                             (p[1] == Point(p[0].x, p[2].y) && p[3] == Point(p[2].x, p[0].y)));
+}
+
+} // namespace
+
+template <class Shape, class... Arguments>
+Shape* cellView::addShape(Arguments&&... arguments)
+{
+    auto owned = std::make_unique<Shape>(std::forward<Arguments>(arguments)...);
+    Shape* const created = owned.get();
+    openLpp(created->layer()).add(std::move(owned));
+    figuresChanged();
+    return created;
+}
+
+rectangle* cellView::dbCreateRect(const Rect& box, short layer)
+{
+    return holdsPlainShapes(layer) && box != Rect() ? addShape<rectangle>(box, layer) : nullptr;
+}
+
+shape* cellView::dbCreatePolygon(std::span<const Point> ring, short layer, bool rectIfPossible)
+{
+    if (!holdsPlainShapes(layer) || !hasPoints(ring, 3)) return nullptr;
+    if (rectIfPossible && isBox(ring)) return addShape<rectangle>(Rect(ring[0], ring[2]), layer);
+    return addShape<polygon>(ring, layer);
+}
+
+path* cellView::dbCreatePath(std::span<const Point> centreLine, short layer, int width, db_PathStyle style,
+                             int beginExt, int endExt)
+{
+    if (!holdsPlainShapes(layer) || !hasPoints(centreLine, 1)) return nullptr;
+    return addShape<path>(centreLine, layer, stroke{magnitude(width), style, beginExt, endExt});
+}
+
+line* cellView::dbCreateLine(std::span<const Point> points, short layer)
+{
+    return holdsPlainShapes(layer) && hasPoints(points, 2) ? addShape<line>(points, layer) : nullptr;
+}
+
+template <class Segment>
+Segment* cellView::addSegment(Point from, Point to, short layer, net* onNet, stroke pen)
+{
+    if (!holdsPlainShapes(layer)) return nullptr;
+    if (to < from) {
+        std::swap(from, to);
+        std::swap(pen.beginExt, pen.endExt);
+    }
+    Segment* created = addShape<Segment>(from, to, m_lib->addSegParam({layer, pen}));
+    created->setNet(onNet);
+    return created;
+}
+
+HSeg* cellView::dbCreateHSeg(Point from, Point to, short layer, net* onNet, int width, db_PathStyle style, int beginExt,
+                             int endExt)
+{
+    if (from.y != to.y) return nullptr;
+    return addSegment<HSeg>(from, to, layer, onNet, {magnitude(width), style, beginExt, endExt});
+}
+
+VSeg* cellView::dbCreateVSeg(Point from, Point to, short layer, net* onNet, int width, db_PathStyle style, int beginExt,
+                             int endExt)
+{
+    if (from.x != to.x) return nullptr;
+    return addSegment<VSeg>(from, to, layer, onNet, {magnitude(width), style, beginExt, endExt});
+}
+
+label* cellView::dbCreateLabel(Point origin, cppText text, orient_t orient, double height, db_TextAlign align,
+                               short layer)
+{
+    return holdsPlainShapes(layer) ? addShape<label>(origin, text, orient, height, align, layer) : nullptr;
+}
+
+ellipse* cellView::dbCreateEllipse(Point centre, int xRadius, int yRadius, short layer, unsigned segments)
+{
+    if (!holdsPlainShapes(layer)) return nullptr;
+    return addShape<ellipse>(centre, magnitude(xRadius), magnitude(yRadius), layer, segments);
+}
+
+ellipse* cellView::dbCreateCircle(Point centre, int radius, short layer, unsigned segments)
+{
+    return dbCreateEllipse(centre, radius, radius, layer, segments);
+}
+
+arc* cellView::dbCreateArc(Point centre, int xRadius, int yRadius, double start, double sweep, short layer)
+{
+    if (!holdsPlainShapes(layer) || !std::isfinite(start + sweep)) return nullptr;
+    return addShape<arc>(centre, magnitude(xRadius), magnitude(yRadius), start, sweep, layer);
+}
+
+mpp* cellView::dbCreateMPP(cppText ruleName, std::span<const Point> centreLine)
+{
+    const mppRule* rule = m_lib->getMPPRule(ruleName);
+    return rule && hasPoints(centreLine, 2) ? addShape<mpp>(centreLine, *rule) : nullptr;
+}
+
+viaInst* cellView::dbCreateViaInst(cppText viaName, Point origin, orient_t orient)
+{
+    const via* definition = m_lib->getViaByName(viaName);
+    return definition ? addShape<viaInst>(definition, origin, orient) : nullptr;
+}
+
+template <class Instance>
+Instance* cellView::addInstance(std::unique_ptr<Instance> instance)
+{
+    Instance* const created = instance.get();
+    const auto enterName = [&] { return m_instances.insert(std::unique_ptr<inst, Borrowed>(created)) != nullptr; };
+    if (created->name().empty()) {
+        do created->m_name = "I__" + std::to_string(m_generatedNames++);
+        while (!enterName());
+    } else if (!enterName()) {
+        return nullptr;
+    }
+    openLpp(kInstanceLayer).add(std::move(instance));
+    return created;
+}
+
+inst* cellView::dbCreateInst(cppText libName, cppText cellName, cppText viewName, Point origin, orient_t orient,
+                             double magnification, cppText name)
+{
+    inst* created = addInstance(std::make_unique<inst>(this, name, origin, orient, magnification));
+    if (created) created->setMasterName(libName, cellName, viewName);
+    return created;
+}
+
+inst* cellView::dbCreateInst(cellView* master, Point origin, orient_t orient, double magnification, cppText name)
+{
+    CPP_CHECK_NULL(master);
+    inst* created = addInstance(std::make_unique<inst>(this, name, origin, orient, magnification));
+    if (created && !created->setMaster(master))
+        created->setMasterName(master->libName(), master->cellName(), master->viewName());
+    return created;
+}
+
+array* cellView::dbCreateArray(cppText libName, cppText cellName, cppText viewName, Point origin, orient_t orient,
+                               double magnification, const array::Grid& grid, cppText name)
+{
+    if (std::min(grid.rows, grid.columns) < 0 || std::max(grid.rows, grid.columns) > array::kMaxCount) return nullptr;
+    array* created = addInstance(std::make_unique<array>(this, name, origin, orient, magnification, grid));
+    if (created) created->setMasterName(libName, cellName, viewName);
+    return created;
+}
+
+} // namespace cdb

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/cdb/dbObj.h"
+
+namespace cdb {
+
+// An object that stands on a layer of a cellView: a shape or an instance.
+class figure : public dbObj {
+public:
+    using dbObj::bBox;
+
+    short layer() const final { return m_layer; }
+    int left() const override { return bBox().left; }
+    int right() const override { return bBox().right; }
+    int bottom() const override { return bBox().bottom; }
+    int top() const override { return bBox().top; }
+    // Coordinates stop at the limits of 32 bits; a caller that must not lose them tests the box first.
+    void Move(cellView* owner, Point offset) final;
+
+protected:
+    explicit figure(short layer) : m_layer(layer) {}
+
+    virtual void translate(Point offset) = 0;
+
+    uint16_t m_flags = 0;
+
+private:
+    friend class lpp;
+
+    short m_layer;
+    uint32_t m_slot = 0;
+};
+
+} // namespace cdb

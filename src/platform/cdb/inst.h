@@ -1,0 +1,134 @@
+#pragma once
+
+#include "platform/cdb/figure.h"
+#include "platform/cdb/instPin.h"
+#include "platform/cdb/objectRange.h"
+#include "platform/cdb/transform.h"
+
+namespace cdb {
+
+// What an unbound instance knows of its master.
+struct masterName {
+    std::string lib;
+    std::string cell;
+    std::string view;
+};
+
+// A placed cellView. It may be made before its master exists, and is unbound until then. Bound instances never form
+// a cycle, so a walk down the hierarchy always ends.
+class inst : public figure {
+public:
+    inst(cellView* owner, cppText name, Point origin, orient_t orient, double magnification);
+
+    ObjType objType() const override { return ObjType::Inst; }
+    cellView* owner() const { return m_owner; }
+    const std::string& name() const { return m_name; }
+    const std::string& instName() const { return m_name; }
+    // False, and the name stays, when another instance has it.
+    bool instName(cppText name);
+    // How many instances a name such as "I0<3:0>" stands for; 1 for a plain name.
+    int numBits() const;
+
+    // The names of the master, bound or not.
+    const std::string& libName() const;
+    const std::string& cellName() const;
+    const std::string& viewName() const;
+    cellView* getMaster() const { return m_master; }
+    bool masterBound() const { return m_master != nullptr; }
+    // False, and nothing changes, when the binding would close a cycle. Null unbinds and keeps the names.
+    bool setMaster(cellView* master);
+    // Names another master, and binds it if the named library is open and holds it and no cycle arises.
+    void setMasterName(cppText lib, cppText cell, cppText view);
+
+    Point origin() const { return m_origin; }
+    void origin(Point newOrigin);
+    orient_t orient() const { return Orient::get(m_flags); }
+    void orient(orient_t newOrient);
+    float mag() const { return m_magnification; }
+    // Maps the master into the owner; for an array, its first element.
+    cdb::transform placement() const { return {orient(), m_origin, m_magnification}; }
+    cdb::transform placement(int row, int column) const;
+
+    uint16_t instStatus() const { return m_flags; }
+    PlacementStatus placementStatus() const { return Status::get(m_flags); }
+    void placementStatus(PlacementStatus status) { Status::set(m_flags, status); }
+    PlacementSource placementSource() const { return Source::get(m_flags); }
+    void placementSource(PlacementSource source) { Source::set(m_flags, source); }
+    const char* getPlacementStatusStr() const { return keyword(placementStatus()); }
+    const char* getPlacementSourceStr() const { return keyword(placementSource()); }
+
+    // The master's box as placed, over all elements of an array, and always current. Empty while unbound.
+    Rect bBox() const final;
+    // Overrides that box until the instance is next moved, turned or bound.
+    void bBox(const Rect& box) final;
+    // The master's boundary as placed; the origin while unbound.
+    Rect getBoundary() const;
+
+    // The steps of an array are in the owner's coordinates, whatever the orientation.
+    virtual int numRows() const { return 1; }
+    virtual int numCols() const { return 1; }
+    virtual int rowXSpacing() const { return 0; }
+    virtual int rowYSpacing() const { return 0; }
+    virtual int colXSpacing() const { return 0; }
+    virtual int colYSpacing() const { return 0; }
+
+    // Connects a terminal, which the master need not have, to a net of the owner or to none. A connection that
+    // exists already is returned, not made twice.
+    instPin* dbCreateInstPin(net* toNet, cppText terminal);
+    instPin* dbFindInstPinByName(cppText terminal) const;
+    void dbDeleteInstPin(instPin* connection);
+    objectRange<instPin> instPins() const { return {m_instPins, m_instPinCount}; }
+
+private:
+    friend class cellView;
+
+    using Orient = BitField<orient_t, 0, 4>;
+    using Status = BitField<PlacementStatus, 4, 4>;
+    using Source = BitField<PlacementSource, 8, 4>;
+    using Bound = BitField<bool, 15>;
+
+    void translate(Point offset) final;
+    void placementChanged();
+    void changeMaster(cellView* master);
+    Rect placed(const Rect& masterBox) const;
+
+    cellView* m_owner;
+    std::string m_name;
+    cellView* m_master = nullptr;
+    const masterName* m_unboundName = nullptr;
+    Point m_origin;
+    float m_magnification;
+    unsigned m_instPinCount = 0;
+    Slots<instPin> m_instPins;
+    std::unique_ptr<Rect> m_givenBox;
+};
+
+// The element in row r and column c stands at the origin + r x the row step + c x the column step.
+class array final : public inst {
+public:
+    static constexpr int kMaxCount = 65535;
+
+    struct Grid {
+        int rows;
+        int columns;
+        Point rowStep;
+        Point columnStep;
+    };
+
+    array(cellView* owner, cppText name, Point origin, orient_t orient, double magnification, const Grid& grid)
+        : inst(owner, name, origin, orient, magnification), m_grid(grid)
+    {}
+
+    ObjType objType() const override { return ObjType::Array; }
+    int numRows() const override { return m_grid.rows; }
+    int numCols() const override { return m_grid.columns; }
+    int rowXSpacing() const override { return m_grid.rowStep.x; }
+    int rowYSpacing() const override { return m_grid.rowStep.y; }
+    int colXSpacing() const override { return m_grid.columnStep.x; }
+    int colYSpacing() const override { return m_grid.columnStep.y; }
+
+private:
+    Grid m_grid;
+};
+
+} // namespace cdb

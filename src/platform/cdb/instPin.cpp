@@ -1,0 +1,27 @@
+#include "platform/cdb/instPin.h"
+
+#include "platform/cdb/cellView.h"
+
+namespace cdb {
+
+pin* instPin::getPin() const
+{
+    const cellView* master = m_inst->getMaster();
+    return master ? master->dbFindPinByName(m_terminal) : nullptr;
+}
+
+bool instPin::isSupplyPin() const
+{
+    const pin* terminal = getPin();
+    return terminal && (terminal->pinUse() == SigType::Power || terminal->pinUse() == SigType::Ground);
+}
+
+void instPin::setNet(net* newNet)
+{
+    if (newNet == m_net) return;
+    if (m_net) eraseLast(m_net->m_instPins, this);
+    m_net = newNet;
+    if (m_net) m_net->m_instPins.push_back(this);
+}
+
+} // namespace cdb

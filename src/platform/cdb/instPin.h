@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/cdb/dbObj.h"
+
+namespace cdb {
+
+class inst;
+class pin;
+
+// The connection of an instance's terminal to a net. It goes by the terminal's name, so it outlasts any change of
+// the master or its pins.
+class instPin final : public dbObj {
+public:
+    instPin(inst* instance, cppText terminal) : m_inst(instance), m_terminal(terminal) {}
+
+    ObjType objType() const override { return ObjType::InstPin; }
+    inst* getInst() const { return m_inst; }
+    const std::string& name() const { return m_terminal; }
+    // The master's pin of that name; null when the instance is unbound or the master has none.
+    pin* getPin() const;
+    // Whether that pin's use is power or ground.
+    bool isSupplyPin() const;
+
+    net* getNet() const override { return m_net; }
+    void setNet(net* newNet) override;
+    // Set on a connection that a special or supply net made.
+    bool isSpecial() const override { return m_special; }
+    void setSpecial(bool special) override { m_special = special; }
+
+private:
+    friend class cellView;
+
+    inst* m_inst;
+    net* m_net = nullptr;
+    std::string m_terminal;
+    bool m_special = false;
+};
+
+} // namespace cdb

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/cdb/dbObj.h"
+
+namespace cdb {
+
+class shape;
+
+// A terminal of a cellView, with the shapes (its ports) by which it can be reached.
+class pin final : public dbObj {
+public:
+    pin(cellView* owner, cppText name, db_PinDirection direction) : m_owner(owner), m_name(name) { pinDir(direction); }
+
+    ObjType objType() const override { return ObjType::Pin; }
+    cellView* owner() const { return m_owner; }
+    const std::string& name() const { return m_name; }
+    // False, and the name stays, when another pin has it.
+    bool rename(cppText name);
+
+    net* getNet() const override { return m_net; }
+    // The ports keep the nets they have.
+    void setNet(net* newNet) override;
+
+    uint16_t pinFlags() const { return m_flags; }
+    void pinFlags(uint16_t flags) { m_flags = flags; }
+    db_PinDirection pinDir() const { return Direction::get(m_flags); }
+    void pinDir(db_PinDirection direction) { Direction::set(m_flags, direction); }
+    SigType pinUse() const { return Use::get(m_flags); }
+    void pinUse(SigType use) { Use::set(m_flags, use); }
+    PinShape pinShape() const { return Shape::get(m_flags); }
+    void pinShape(PinShape code) { Shape::set(m_flags, code); }
+    bool isSpecial() const override { return Special::get(m_flags); }
+    void setSpecial(bool special) override { Special::set(m_flags, special); }
+    // Null where the code has no word.
+    const char* getDirStr() const { return keyword(pinDir()); }
+    const char* getUseStr() const { return keyword(pinUse()); }
+    const char* getShapeStr() const { return keyword(pinShape()); }
+
+    // The declared range of a bus, such as "[7:0]"; empty for a single pin.
+    const std::string& busRange() const { return m_busRange; }
+    void busRange(cppText range) { m_busRange = range; }
+
+    // Ignores null and a shape that is a port of this pin already.
+    void addPort(shape* port);
+    // In the order added; copy the list before deleting its shapes.
+    const std::vector<shape*>& ports() const { return m_ports; }
+
+private:
+    friend class cellView;
+
+    using Direction = BitField<db_PinDirection, 0, 4>;
+    using Use = BitField<SigType, 4, 4>;
+    using Shape = BitField<PinShape, 8, 4>;
+    using Special = BitField<bool, 13>;
+
+    cellView* m_owner;
+    std::string m_name;
+    std::string m_busRange;
+    net* m_net = nullptr;
+    std::vector<shape*> m_ports;
+    uint16_t m_flags = 0;
+};
+
+} // namespace cdb

@@ -1,0 +1,83 @@
+#include "platform/cdb/pointList.h"
+
+#include "foundation/cppObjectAlloc.h"
+#include "platform/utility/cppException.h"
+
+#include <utility>
+
+namespace cdb {
+
+namespace {
+
+Point cornerBetween(Point from, Point to, bool horizontalFirst)
+{
+    return horizontalFirst ? Point(to.x, from.y) : Point(from.x, to.y);
+}
+
+bool alternates(std::span<const Point> ring, bool horizontalFirst)
+{
+    if (ring.empty() || ring.size() % 2 != 0) return false;
+    for (size_t i = 1; i < ring.size(); i += 2) {
+        const Point next = i + 1 < ring.size() ? ring[i + 1] : ring[0];
+        if (ring[i] != cornerBetween(ring[i - 1], next, horizontalFirst)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+pointList::pointList(std::span<const Point> vertices, Storage storage) : m_word(static_cast<uint32_t>(vertices.size()))
+{
+    CPP_CHECK_RANGE(vertices.size() <= kMaxPoints);
+    if (storage == Storage::CompressIfManhattan) {
+        if (alternates(vertices, true))
+            m_word |= kCompressed | kFirstEdgeHorizontal;
+        else if (alternates(vertices, false))
+            m_word |= kCompressed;
+    }
+    const size_t step = isCompressed() ? 2 : 1;
+    const size_t count = isCompressed() ? vertices.size() / 2 : vertices.size();
+    m_points = static_cast<Point*>(cppOAAllocQuantized(count * sizeof(Point)));
+    for (size_t i = 0; i < count; ++i) m_points[i] = vertices[i * step];
+}
+
+pointList& pointList::operator=(pointList&& other) noexcept
+{
+    std::swap(m_points, other.m_points);
+    std::swap(m_word, other.m_word);
+    return *this;
+}
+
+pointList::~pointList()
+{
+    cppOAFreeQuantized(m_points, stored().size_bytes());
+}
+
+std::span<const Point> pointList::vertices(std::vector<Point>& buffer) const
+{
+    const std::span<const Point> kept = stored();
+    if (!isCompressed()) return kept;
+    buffer.resize(size());
+    for (size_t k = 0; k < kept.size(); ++k) {
+        const Point next = k + 1 < kept.size() ? kept[k + 1] : kept[0];
+        buffer[2 * k] = kept[k];
+        buffer[2 * k + 1] = cornerBetween(kept[k], next, (m_word & kFirstEdgeHorizontal) != 0);
+    }
+    return buffer;
+}
+
+const Point* pointList::points()
+{
+    if (isCompressed()) {
+        std::vector<Point> buffer;
+        *this = pointList(vertices(buffer), Storage::Plain);
+    }
+    return m_points;
+}
+
+void pointList::translate(Point offset)
+{
+    for (Point& p : std::span(m_points, stored().size())) p = moved(p, offset.x, offset.y);
+}
+
+} // namespace cdb

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/cdb/geometry.h"
+
+namespace cdb {
+
+// The vertices of a shape. A ring whose edges are horizontal and vertical in turn may be kept compressed, by its
+// vertices at even positions alone.
+class pointList {
+public:
+    static constexpr size_t kMaxPoints = (size_t{1} << 26) - 1;
+
+    enum class Storage { Plain, CompressIfManhattan };
+
+    pointList(std::span<const Point> vertices, Storage storage);
+    pointList(const pointList&) = delete;
+    pointList& operator=(pointList&& other) noexcept;
+    ~pointList();
+
+    unsigned size() const { return m_word & kMaxPoints; }
+    bool isCompressed() const { return (m_word & kCompressed) != 0; }
+    Rect bBox() const { return boundingBox(stored()); }
+
+    // All vertices; a compressed list is expanded into `buffer`.
+    std::span<const Point> vertices(std::vector<Point>& buffer) const;
+    // All vertices, in an array that stays the list's. A compressed list turns plain for it.
+    const Point* points();
+    // The points as kept: for a plain list, the vertices.
+    std::span<const Point> stored() const { return {m_points, isCompressed() ? size() / 2 : size()}; }
+
+    void translate(Point offset);
+
+private:
+    static constexpr uint32_t kFirstEdgeHorizontal = uint32_t{1} << 30;
+    static constexpr uint32_t kCompressed = uint32_t{1} << 31;
+
+    Point* m_points;
+    uint32_t m_word;
+};
+
+} // namespace cdb

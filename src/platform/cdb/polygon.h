@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/cdb/pointList.h"
+#include "platform/cdb/shape.h"
+
+namespace cdb {
+
+// One ring, in the order given and without a repeated first point. A hole is a keyhole of that ring.
+class polygon final : public shape {
+public:
+    polygon(std::span<const Point> ring, short layer)
+        : shape(layer), m_points(ring, pointList::Storage::CompressIfManhattan)
+    {}
+
+    using shape::bBox;
+    ObjType objType() const override { return ObjType::Polygon; }
+    Rect bBox() const override { return m_points.bBox(); }
+    unsigned nPoints() const override { return m_points.size(); }
+    // Doubles the memory of a Manhattan polygon for good; walkers of whole layouts call points().
+    const Point* ptlist() const override { return m_points.points(); }
+    // The vertices, which may live in `buffer`.
+    std::span<const Point> points(std::vector<Point>& buffer) const { return m_points.vertices(buffer); }
+
+    void setPoints(cellView* owner, std::span<const Point> ring);
+    // Drops redundant vertices, unless fewer than three would be left.
+    void compressPoints();
+
+private:
+    void translate(Point offset) override { m_points.translate(offset); }
+
+    mutable pointList m_points;
+};
+
+} // namespace cdb
