@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace app {
+
+// Where a step declares its arguments. Each is bound to a variable whose present value is the default. A name is
+// "--name" for an option and "NAME" for a positional argument.
+class Options {
+public:
+    enum class Need { Optional, Required };
+
+    explicit Options(CLI::App& parser) : m_parser(parser) {}
+
+    // `Value` is std::string, int, double, or a std::vector<std::string> for an option that may be repeated.
+    template <class Value>
+    void optional(const std::string& name, Value& value, const std::string& help)
+    {
+        add(name, value, help, Need::Optional);
+    }
+    template <class Value>
+    void required(const std::string& name, Value& value, const std::string& help)
+    {
+        add(name, value, help, Need::Required);
+    }
+
+    // Gives "--name" when the variable is false, and "--no-name" when it is true; `help` says what that word does.
+    void flag(const std::string& name, bool& value, const std::string& help);
+
+    // One word out of a list, each standing for a value.
+    template <class Value>
+    void choice(const std::string& name, Value& value, std::vector<std::pair<std::string, Value>> choices,
+                const std::string& help, Need need = Need::Optional)
+    {
+        std::vector<std::string> words;
+        std::string defaultWord;
+        for (const auto& [word, meaning] : choices) {
+            words.push_back(word);
+            if (meaning == value && need == Need::Optional) defaultWord = word;
+        }
+        const auto choose = [&value, choices](const std::string& given) {
+            for (const auto& [word, meaning] : choices) {
+                if (word == given) value = meaning;
+            }
+        };
+        addChoice(name, words, defaultWord, choose, help, need);
+    }
+
+    // An option with a syntax of its own, which may be repeated. `take` returns false to refuse the command line.
+    void custom(const std::string& name, const std::string& syntax, const std::function<bool(const std::string&)>& take,
+                const std::string& help, Need need = Need::Optional);
+
+private:
+    template <class Value>
+    void add(const std::string& name, Value& value, const std::string& help, Need need);
+    void addChoice(const std::string& name, const std::vector<std::string>& words, const std::string& defaultWord,
+                   const std::function<void(const std::string&)>& choose, const std::string& help, Need need);
+
+    CLI::App& m_parser;
+};
+
+} // namespace app

@@ -1,0 +1,80 @@
+#include "CommandLine.h"
+#include "platform/host/application.h"
+#include "platform/host/messages.h"
+#include "steps.h"
+
+#include <cstdio>
+
+namespace {
+
+// Puts the library's messages on the terminal and remembers whether one was an error.
+class Console {
+public:
+    explicit Console(bool quiet) : m_quiet(quiet) {}
+
+    bool sawError() const { return m_sawError; }
+
+    void print(const db::Message& message)
+    {
+        if (message.text.empty()) return;
+        if (message.severity != db::Severity::Plain || !m_lineOpen) startMessage(message.severity);
+        m_lineOpen = !message.text.ends_with('\n');
+        if (m_stream) fwrite(message.text.data(), 1, message.text.size(), m_stream);
+    }
+
+    void endLine()
+    {
+        if (std::exchange(m_lineOpen, false) && m_stream) fputc('\n', m_stream);
+    }
+
+private:
+    void startMessage(db::Severity severity)
+    {
+        endLine();
+        m_sawError = m_sawError || severity == db::Severity::Error;
+        if (severity < db::Severity::Warning) {
+            m_stream = m_quiet ? nullptr : stdout;
+            return;
+        }
+        // Keeps the order where both streams go to one place.
+        fflush(stdout);
+        m_stream = stderr;
+        fputs(severity == db::Severity::Error ? "Error: " : "Warning: ", stderr);
+    }
+
+    bool m_quiet;
+    bool m_sawError = false;
+    bool m_lineOpen = false;
+    FILE* m_stream = nullptr;
+};
+
+int run(const app::Plan& plan)
+{
+    Console console(plan.quiet);
+    db::setMessageHandler([&console](const db::Message& message) { console.print(message); });
+    for (const app::PlannedStep& planned : plan.steps) {
+        if (console.sawError() && !plan.keepGoing) break;
+        try {
+            db::startTimer();
+            planned.step->run(*db::createLib(planned.libName));
+        } catch (...) {
+            db::reportException();
+        }
+        console.endLine();
+    }
+    if (fflush(stdout) != 0 || ferror(stdout)) db::error("Unable to write to standard output\n");
+    db::setMessageHandler(nullptr);
+    return console.sawError() ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+try {
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    const app::Plan plan = app::parseCommandLine(words, app::allSteps());
+    return plan.exitStatus ? *plan.exitStatus : run(plan);
+} catch (...) {
+    db::reportException();
+    return 1;
+}

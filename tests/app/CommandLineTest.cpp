@@ -1,0 +1,57 @@
+#include "support/Fixture.h"
+
+namespace {
+
+using testing::HasSubstr;
+using CommandLine = test::Fixture;
+
+TEST_F(CommandLine, RunsRepeatedStepsInOrder)
+{
+    const test::ProgramResult result = runHost({"--quiet", "list", "list", "--lib", "list"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "library work units 1000 per micron metres-per-unit 1e-09\n"
+                          "total layers 0 vias 0 cellViews 0\n"
+                          "library list units 1000 per micron metres-per-unit 1e-09\n"
+                          "total layers 0 vias 0 cellViews 0\n");
+    EXPECT_EQ(result.err, "");
+}
+
+TEST_F(CommandLine, AWrongOneRunsNoStep)
+{
+    const std::vector<std::string> cases[] = {
+        {}, {"frobnicate"}, {"list", "list", "--colour"}, {"list", "--cell"}, {"list", "stray"}, {"list", "--quiet"}};
+    for (const std::vector<std::string>& words : cases) {
+        const test::ProgramResult result = runHost(words);
+        EXPECT_EQ(result.status, 2) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err, "");
+    }
+}
+
+TEST_F(CommandLine, AFailedStepEndsTheRunUnlessToldToKeepGoing)
+{
+    const test::ProgramResult stopped = runHost({"list", "--cell", "absent", "list"});
+    EXPECT_EQ(stopped.status, 1);
+    EXPECT_EQ(stopped.out, "");
+    EXPECT_EQ(stopped.err, "Error: Library work has no cell absent\n");
+
+    const test::ProgramResult continued = runHost({"--keep-going", "list", "--cell", "absent", "list"});
+    EXPECT_EQ(continued.status, 1);
+    EXPECT_THAT(continued.out, HasSubstr("library work"));
+}
+
+TEST_F(CommandLine, EveryListedStepExplainsItself)
+{
+    const test::ProgramResult overview = runHost({"--help"});
+    ASSERT_EQ(overview.status, 0);
+    const std::string steps = overview.out.substr(overview.out.find("Steps:\n"));
+    ASSERT_THAT(steps, HasSubstr("\n  list "));
+    for (const std::string_view line : cppSplit(steps, "\n")) {
+        if (!line.starts_with("  ")) continue;
+        const test::ProgramResult help = runHost({std::string(cppSplit(line).front()), "--help"});
+        EXPECT_EQ(help.status, 0) << line;
+        EXPECT_THAT(help.out, HasSubstr("--lib")) << line;
+    }
+}
+
+} // namespace

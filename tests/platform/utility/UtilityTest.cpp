@@ -1,0 +1,97 @@
+#include "platform/utility/cppNumber.h"
+#include "platform/utility/cppStreamReader.h"
+#include "platform/utility/cppStreamWriter.h"
+#include "support/Fixture.h"
+
+#include <climits>
+#include <cmath>
+#include <random>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using Streams = test::Fixture;
+
+TEST(Numbers, OnlyAWholeFiniteNumberParses)
+{
+    for (const char* text : {"", "+", "-", ".", "+-1", "1x", " 1", "1,5", "inf", "-nan", "1e999", "0x10"})
+        EXPECT_EQ(cppParseDouble(text), std::nullopt) << text;
+    EXPECT_EQ(cppParseDouble("+.5e1"), 5.0);
+    EXPECT_EQ(cppParseInt("-2147483648"), INT_MIN);
+    EXPECT_EQ(cppParseInt("2147483648"), std::nullopt);
+    EXPECT_EQ(cppAtof(" 1.5u"), 1.5);
+    EXPECT_EQ(cppAtoi(" -99999999999999999999x"), INT_MIN);
+}
+
+TEST(Numbers, ConversionsStopAtTheLimits)
+{
+    const std::pair<double, int> cases[] = {{2.5, 3},         {-2.5, -3},        {0.49999999999999994, 0},
+                                            {1e300, INT_MAX}, {-1e300, INT_MIN}, {std::nan(""), 0}};
+    for (const auto& [value, rounded] : cases) EXPECT_EQ(dbRound(value), rounded) << value;
+    EXPECT_TRUE(cppFitsInt(2147483647.9));
+    EXPECT_FALSE(cppFitsInt(int64_t{2147483648}));
+}
+
+TEST(Strings, SplitCompareAndFormat)
+{
+    EXPECT_THAT(cppSplit(" a\tbc  d"), ElementsAre("a", "bc", "d"));
+    EXPECT_EQ(cppStrcmp(nullptr, ""), 0);
+    EXPECT_LT(cppStricmp("ABC", "abcd"), 0);
+    const std::string longText(1000, 'x');
+    EXPECT_EQ(cppFormat("%s%g", longText.c_str(), 0.5), longText + "0.5");
+}
+
+TEST(Strings, TheHashIsFixedBecauseCellNamesHoldIt)
+{
+    EXPECT_EQ(cppXorHashString("nch_100_50"), 648293216U);
+}
+
+TEST_F(Streams, LinesOfAnyLengthComeBackPlainAndThroughGzip)
+{
+    const std::string longLine(700000, 'x');
+    for (const bool gzip : {false, true}) {
+        cppStreamWriter out(path("file"), gzip);
+        out << longLine << "\r\n" << INT64_MIN << '\n' << "last";
+        EXPECT_EQ(out.position(), 700000 + 2 + 21 + 4);
+        out.close();
+
+        cppStreamReader in(path("file"));
+        EXPECT_EQ(in.size() < 10000, gzip);
+        in.enableGzip();
+        for (int pass = 0; pass < 2; ++pass, in.rewind()) {
+            std::vector<std::string> lines;
+            for (std::string line; in.readLine(line);) lines.push_back(line);
+            EXPECT_TRUE(lines == (std::vector<std::string>{longLine, "-9223372036854775808", "last"}));
+            EXPECT_EQ(in.position(), in.size());
+        }
+        EXPECT_TRUE(in.take(700000) == longLine);
+    }
+}
+
+TEST_F(Streams, JoinedGzipFilesAreReadWholeAndDamagedOnesRaise)
+{
+    std::string noise(300000, ' ');
+    std::generate(noise.begin(), noise.end(), [random = std::minstd_rand()]() mutable { return random(); });
+    const std::string packed = cppStreamReader(writeFile("one.gz", noise)).readAll();
+    EXPECT_TRUE(test::readFile(writeFile("joined", packed + packed)) == noise + noise);
+
+    std::string flipped = packed;
+    flipped[1000] ^= 1;
+    for (const std::string& damaged : {packed.substr(0, packed.size() - 1), packed.substr(0, 5), flipped})
+        EXPECT_THAT(test::raisedBy([&] { test::readFile(writeFile("bad", damaged)); }), HasSubstr("Error reading"));
+}
+
+TEST_F(Streams, EveryFailureNamesTheFile)
+{
+    EXPECT_THAT(test::raisedBy([&] { cppStreamReader in(path("absent")); }), HasSubstr("absent"));
+    EXPECT_THAT(test::raisedBy([&] { cppStreamReader in(path("")); }), HasSubstr("directory"));
+    EXPECT_THAT(test::raisedBy([&] { cppStreamWriter out(path("no/folder")); }), HasSubstr("no/folder"));
+    for (const bool gzip : {false, true}) {
+        cppStreamWriter out("/dev/full", gzip);
+        out << "x";
+        EXPECT_THAT(test::raisedBy([&] { out.close(); }), HasSubstr("/dev/full"));
+    }
+}
+
+} // namespace
