@@ -83,9 +83,10 @@ std::string layerText(const techFile& tech, short layer)
 
 std::string typeText(lyrType type)
 {
-    static constexpr const char* kNames[] = {"cut", "masterslice", "routing", "boundary", "pin", "overlap"};
+    static constexpr const char* kNames[] = {"cut",     "masterslice", "routing",   "boundary", "pin",
+                                             "overlap", "well",        "diffusion", "poly",     "implant"};
     const auto code = static_cast<size_t>(type);
-    return code < std::size(kNames) ? kNames[code] : type == lyrType::Other ? "" : std::to_string(code);
+    return code < std::size(kNames) ? kNames[code] : "";
 }
 
 std::string rulesText(const Layer& l)

@@ -90,7 +90,19 @@ enum class WireShape : uint8_t {
     DrcFill,
 };
 
-enum class lyrType : uint8_t { Cut, MasterSlice, Routing, Boundary, Pin, Overlap, Other = 10 };
+enum class lyrType : uint8_t {
+    Cut,
+    MasterSlice,
+    Routing,
+    Boundary,
+    Pin,
+    Overlap,
+    Well,
+    Diffusion,
+    Poly,
+    Implant,
+    Other
+};
 enum class lyrFillType : uint8_t { Outline, Solid, Stipple, Cross };
 enum class db_RouteDir : uint8_t { Horizontal, Vertical, None };
 enum class propType : uint8_t { String, Bool, Int, Double, Text };

@@ -9,6 +9,11 @@ int dbRound(double value)
     return cppClampToInt(std::round(value));
 }
 
+std::optional<int> dbRoundIfFits(double value)
+{
+    return cppFitsInt(std::round(value)) ? std::optional(dbRound(value)) : std::nullopt;
+}
+
 namespace cdb {
 
 namespace {

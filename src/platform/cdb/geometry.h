@@ -6,12 +6,14 @@
 #include <compare>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <span>
 #include <vector>
 
-// Rounds halves away from zero and holds the result within 32 bits; NaN gives 0. A reader that must refuse what
-// doesn't fit tests cppFitsInt(std::round(value)) first.
+// Rounds halves away from zero and holds the result within 32 bits; NaN gives 0. The second form is for a reader
+// that must refuse what doesn't fit.
 int dbRound(double value);
+std::optional<int> dbRoundIfFits(double value);
 
 namespace cdb {
 

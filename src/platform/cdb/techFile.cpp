@@ -208,6 +208,13 @@ void techFile::setLayerDataType(short layer, uint16_t datatype)
     if (Entry* entry = findEntry(layer)) entry->datatype = datatype;
 }
 
+void techFile::mapLayer(short layer, StreamPair pair)
+{
+    setLayerGdsLayer(layer, pair.layer);
+    setLayerDataType(layer, pair.datatype);
+    addLayerGDSPair(layer, pair);
+}
+
 void techFile::setLayerType(short layer, lyrType type)
 {
     edit(layer).type = type;

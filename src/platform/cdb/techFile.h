@@ -84,6 +84,8 @@ public:
     int getLayerDataType(short layer) const;
     void setLayerGdsLayer(short layer, uint16_t gdsLayer);
     void setLayerDataType(short layer, uint16_t datatype);
+    // Adds the pair and makes it the current one.
+    void mapLayer(short layer, StreamPair pair);
 
     // ---- Rules.
 
@@ -128,6 +130,7 @@ public:
     void setLayerExt(short layer1, short layer2, int value) { setPairRule(layer1, layer2, PairRule::Extension, value); }
     void setLayerOvlp(short layer1, short layer2, int value) { setPairRule(layer1, layer2, PairRule::Overlap, value); }
     int getPairRule(short layer1, short layer2, PairRule rule) const;
+    int getLayerExt(short layer1, short layer2) const { return getPairRule(layer1, layer2, PairRule::Extension); }
     const PairRules& pairRules() const { return m_pairRules; }
 
     // Ignores a record that is there already.

@@ -18,12 +18,16 @@ int conductorRank(const techFile& tech, short layer)
     for (const short pair : tech.getLayerPairs(tech.getLayerName(layer))) {
         switch (tech.getLayerType(pair)) {
         case lyrType::Routing: return 0;
-        case lyrType::MasterSlice: return 1;
+        case lyrType::MasterSlice:
+        case lyrType::Diffusion:
+        case lyrType::Poly: return 1;
         case lyrType::Cut: return kUntyped + 2;
         case lyrType::Boundary:
         case lyrType::Pin:
         case lyrType::Other: break;
-        default: rank = kUntyped + 1;
+        case lyrType::Overlap:
+        case lyrType::Well:
+        case lyrType::Implant: rank = kUntyped + 1;
         }
     }
     return rank;

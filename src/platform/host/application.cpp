@@ -18,6 +18,8 @@ Clock::time_point& timerStart()
 
 } // namespace
 
+int rule_hier = 0;
+
 QMainWindow* appWindow()
 {
     return mainWindow;

@@ -9,6 +9,9 @@ QMainWindow* appWindow();
 // The host lends its window, and takes it back with null before destroying it.
 void setAppWindow(QMainWindow* window);
 
+// How deep the technology file in hand is nested in others that include it.
+extern int rule_hier;
+
 namespace db {
 
 // The application's version, for the headers of written files.
