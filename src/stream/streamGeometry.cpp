@@ -1,0 +1,49 @@
+#include "stream/streamGeometry.h"
+
+#include "platform/cdb/techFile.h"
+#include "platform/utility/cppNumber.h"
+#include "stream/streamOptions.h"
+
+namespace {
+
+std::optional<cdb::Point> checkedPoint(int64_t x, int64_t y)
+{
+    if (!cppFitsInt(x) || !cppFitsInt(y)) return std::nullopt;
+    return cdb::Point(static_cast<int>(x), static_cast<int>(y));
+}
+
+} // namespace
+
+bool isLayerSelected(short selection, const cdb::techFile& tech, short layer)
+{
+    return selection == kAllLayers || selection == layer ||
+           (selection == kVisibleLayers && tech.layerTable(layer).visible);
+}
+
+bool isOrthogonalArray(const cdb::inst& instance)
+{
+    return (instance.rowXSpacing() == 0 || instance.numRows() == 0) &&
+           (instance.colYSpacing() == 0 || instance.numCols() == 0);
+}
+
+std::optional<cdb::Point> arrayPoint(const cdb::inst& instance, int row, int column)
+{
+    const cdb::Point origin = instance.origin();
+    return checkedPoint(origin.x + int64_t{row} * instance.rowXSpacing() + int64_t{column} * instance.colXSpacing(),
+                        origin.y + int64_t{row} * instance.rowYSpacing() + int64_t{column} * instance.colYSpacing());
+}
+
+std::optional<cdb::Rect> pathRectangle(cdb::Point from, cdb::Point to, int64_t halfWidth, int64_t beginExt,
+                                       int64_t endExt)
+{
+    if (to < from) {
+        std::swap(from, to);
+        std::swap(beginExt, endExt);
+    }
+    const bool vertical = from.x == to.x;
+    const auto low =
+        checkedPoint(from.x - (vertical ? halfWidth : beginExt), from.y - (vertical ? beginExt : halfWidth));
+    const auto high = checkedPoint(to.x + (vertical ? halfWidth : endExt), to.y + (vertical ? endExt : halfWidth));
+    if (!low || !high) return std::nullopt;
+    return cdb::Rect(low->x, low->y, high->x, high->y);
+}
