@@ -27,6 +27,12 @@ public:
     bool isViaDefault() const { return m_default; }
     void setViaDefault(bool isDefault) { m_default = isDefault; }
 
+    // In ohms.
+    double resistance = 0;
+    // The non-default rule that defined the via, and the name of its cut pattern; empty without one.
+    std::string ruleName;
+    std::string pattern;
+
     void addViaLayer(short layer, const Rect& box);
     // In the order added, each box normalised.
     const std::vector<viaLayer>& layers() const { return m_layers; }
