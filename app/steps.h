@@ -5,11 +5,13 @@
 namespace app {
 
 // The steps of each format folder, in the order that --help lists them.
+void addEdifSteps(StepKinds& kinds);
 void addListStep(StepKinds& kinds);
 
 inline StepKinds allSteps()
 {
     StepKinds kinds;
+    addEdifSteps(kinds);
     addListStep(kinds);
     return kinds;
 }
