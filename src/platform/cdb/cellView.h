@@ -81,6 +81,11 @@ public:
     rectangle* dbCreateRect(const Rect& box, short layer);
     // Needs three points. With `rectIfPossible`, four points that form a box make a rectangle.
     shape* dbCreatePolygon(std::span<const Point> ring, short layer, bool rectIfPossible = false);
+    // Cuts a hole, as a keyhole, into the polygon that surrounds it: `hint` if that does, else the newest on the
+    // layer. Answers that polygon, which keeps its address and properties, or null.
+    shape* dbCreateHole(std::span<const Point> ring, short layer, shape* hint = nullptr);
+    // Cuts holes that lie apart inside `target` in one pass, where one by one they would take quadratic time.
+    shape* dbCreateHoles(std::span<const std::vector<Point>> holes, shape* target);
     // Needs one point.
     path* dbCreatePath(std::span<const Point> centreLine, short layer, int width,
                        db_PathStyle style = db_PathStyle::Flush, int beginExt = 0, int endExt = 0);
