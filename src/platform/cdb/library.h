@@ -84,6 +84,8 @@ public:
     int dbuPerUU = 1000;
     double metresPerDbu = 1e-9;
     UserUnit userUnits = UserUnit::Micron;
+    DateTime createDate = db_DateTime();
+    DateTime modDate = createDate;
     // What the LEF and DEF files read so far have declared; 0 or empty before that.
     int lefUnits = 0;
     int defUnits = 0;

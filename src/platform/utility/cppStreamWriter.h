@@ -22,6 +22,8 @@ public:
 
     // Does nothing the second time, or after a failure was raised.
     void close();
+    // False once it is closed or has failed.
+    bool isOpen() const { return m_file != nullptr; }
 
     const std::string& fileName() const { return m_fileName; }
     // The bytes written so far, before compression.
