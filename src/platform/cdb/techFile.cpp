@@ -87,6 +87,9 @@ void techFile::addEntry(short layer, cppText name, cppText purpose)
 
 short techFile::createLayer(cppText name, cppText purpose)
 {
+    // The names are handed out as C strings, and must lead back to the layer as such.
+    name = name.substr(0, name.find('\0'));
+    purpose = purpose.substr(0, purpose.find('\0'));
     const short existing = getLayerNum(name, purpose);
     if (existing != kNoLayer || name.empty() || m_numUserLayers == kFirstReservedLayer) return existing;
     addEntry(m_numUserLayers, name, purpose);
