@@ -3,6 +3,7 @@
 #include "platform/host/messages.h"
 #include "steps.h"
 
+#include <clocale>
 #include <cstdio>
 
 namespace {
@@ -73,6 +74,8 @@ int main(int argc, char** argv)
 try {
     const std::vector<std::string> words(argv + 1, argv + argc);
     const app::Plan plan = app::parseCommandLine(words, app::allSteps());
+    // The library runs in the user's locale, as it does in the editor. Options were read with a decimal point.
+    setlocale(LC_NUMERIC, "");
     return plan.exitStatus ? *plan.exitStatus : run(plan);
 } catch (...) {
     db::reportException();
