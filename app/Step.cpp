@@ -6,8 +6,6 @@
 
 namespace app {
 
-namespace {
-
 std::optional<cdb::StreamPair> parseStreamPair(std::string_view text)
 {
     const size_t slash = text.find('/');
@@ -17,8 +15,6 @@ std::optional<cdb::StreamPair> parseStreamPair(std::string_view text)
     if (std::min(layer, datatype) < 0 || std::max(layer, datatype) > UINT16_MAX) return std::nullopt;
     return cdb::StreamPair{static_cast<uint16_t>(layer), static_cast<uint16_t>(datatype)};
 }
-
-} // namespace
 
 void LayerArgument::declare(Options& options, const std::string& name, const std::string& help, Options::Need need)
 {

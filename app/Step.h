@@ -6,6 +6,10 @@
 #include <memory>
 #include <optional>
 
+namespace cdb {
+struct StreamPair;
+}
+
 namespace app {
 
 // One operation of the library as a word of the command line. All steps are parsed before the first one runs.
@@ -30,6 +34,9 @@ StepKind stepKind(std::string name, std::string summary)
 {
     return {std::move(name), std::move(summary), []() -> std::unique_ptr<Step> { return std::make_unique<Kind>(); }};
 }
+
+// Nothing unless the text is two stream numbers, as in "68/20".
+std::optional<cdb::StreamPair> parseStreamPair(std::string_view text);
 
 // A layer on the command line: "NAME:PURPOSE", or a stream pair such as "68/20".
 class LayerArgument {

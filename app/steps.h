@@ -5,12 +5,14 @@
 namespace app {
 
 // The steps of each format folder, in the order that --help lists them.
+void addGdsSteps(StepKinds& kinds);
 void addEdifSteps(StepKinds& kinds);
 void addListStep(StepKinds& kinds);
 
 inline StepKinds allSteps()
 {
     StepKinds kinds;
+    addGdsSteps(kinds);
     addEdifSteps(kinds);
     addListStep(kinds);
     return kinds;

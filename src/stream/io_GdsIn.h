@@ -1,0 +1,230 @@
+#pragma once
+
+#include "platform/host/StatusProgress.h"
+#include "platform/host/messages.h"
+#include "platform/utility/cppStreamReader.h"
+#include "platform/utility/cppStreamWriter.h"
+#include "stream/GdsInRecord.h"
+#include "stream/StreamCellMap.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+
+// Which stream pairs are read: all, with layers made for the unknown ones; those that the technology maps; or one.
+enum class gdsLayerInput : int { All, Mapped, Single };
+
+struct GdsReadOptions {
+    // With `dumpRecords`, every record is traced in this file.
+    std::string dumpFile;
+    // Applies to every text of the file: names, labels and property values.
+    CaseMode caseMode = CaseMode::Keep;
+    bool dumpRecords = false;
+    // A coordinate that this factor would round ends the read.
+    double scaleFactor = 1.0;
+    // In user units, added in every structure.
+    double xOffset = 0;
+    double yOffset = 0;
+    // The PROPATTR numbers whose values name a shape's net, its device and an instance; negative for none.
+    int netNameAttr = -1;
+    int devNameAttr = -1;
+    int instNameAttr = -1;
+    // Reports wrong record lengths, doubtful vertices and unbound masters.
+    bool checkMode = false;
+    // The library takes the file's units; otherwise the coordinates are scaled to the library's.
+    bool useGdsUnits = true;
+    bool verboseCells = false;
+    gdsPathConv pathConv = gdsPathConv::Path;
+    gdsLayerInput layerInput = gdsLayerInput::All;
+    // The pair for gdsLayerInput::Single.
+    uint16_t gdsLayer = 0;
+    uint16_t gdsDatatype = 0;
+    // LIBNAME also renames a library that has a name.
+    bool renameLib = false;
+    // A structure of two routing layers and a cut layer also becomes a via of the library.
+    bool detectVias = false;
+    ExistingCellMode existingCellMode = ExistingCellMode::Overwrite;
+    // Empty stands for "layout".
+    std::string viewName = "layout";
+    // The attributes 11 to 20 give a cellView its properties and PCell data.
+    bool cellProps = false;
+    const std::list<gdsReadCellMap>* cellMapList = nullptr;
+    // A structure that one of these libraries holds is not read, and its instances are bound there.
+    std::vector<std::string> refLibs;
+};
+
+// Reads GDSII stream files into a library. A file that can't be opened is reported as an error. A damaged file,
+// a coordinate that can't be scaled and an abort raise a cppException, and what was read by then stays.
+class io_GdsIn : public QObject {
+    Q_OBJECT
+
+public:
+    io_GdsIn();
+    ~io_GdsIn() override;
+
+    void gdsRead(cdb::library* lib, const char* fileName, const GdsReadOptions& options = {});
+    void gdsReadZip(cdb::library* lib, const char* fileName, const GdsReadOptions& options = {});
+
+public Q_SLOTS:
+    void abort_reading();
+
+private:
+    enum class ElementKind { None, Boundary, Path, Box, Sref, Aref, Text };
+
+    // What the records of one element have said so far.
+    struct Element {
+        ElementKind kind = ElementKind::None;
+        int width = 0;
+        int pathType = 0;
+        int beginExt = 0;
+        int endExt = 0;
+        double magnification = 1.0;
+        int quarterTurns = 0;
+        bool reflected = false;
+        cdb::db_TextAlign alignment = cdb::db_TextAlign::TopLeft;
+        bool hasText = false;
+    };
+
+    // These last until a later element gives them anew.
+    struct StreamNumbers {
+        uint16_t layer = UINT16_MAX;
+        uint16_t datatype = UINT16_MAX;
+        uint16_t textType = UINT16_MAX;
+        uint16_t boxType = UINT16_MAX;
+    };
+
+    struct Dates {
+        cdb::DateTime created;
+        cdb::DateTime modified;
+    };
+
+    struct Scaled {
+        int value;
+        bool exact;
+    };
+
+    // ---- The driver (io_GdsIn.cpp).
+    void read(cdb::library* lib, const char* fileName, const GdsReadOptions& options, bool compressed);
+    void resetState();
+    bool openFiles(const char* fileName);
+    void gdsReallyRead();
+    void gdsReadPass();
+    void bindMasters();
+    void checkBufSize(size_t points);
+    void startTimer() { m_timer.start(); }
+    void showElapsed() const;
+    [[noreturn]] static void gdsFatal(const char* text);
+
+    // ---- Records and their fields (io_GdsInRecords.cpp).
+    gds::Record gdsReadRecord();
+    [[noreturn]] void endOfInput() const;
+    void checkLength(int expected, const char* decoder = __builtin_FUNCTION()) const;
+    void gdsIgnoreRecord();
+    void gdsReadString(std::string& text) const;
+    Dates readDates(const char* title);
+    void gdsReadHeader();
+    void gdsBeginLib();
+    void gdsLibName();
+    void gdsUnits();
+    void gdsEndLib();
+    void gdsBeginStr();
+    void readElementRecords(uint64_t decodedRecords);
+    void decodeElementRecord();
+    void readStreamNumber(uint16_t& number, const char* label);
+    void gdsReadLayer();
+    void gdsReadDataType();
+    void gdsReadTextType();
+    void gdsReadBoxType();
+    double applyUnitScale(int value) const;
+    Scaled applyScaleFactor(double value) const;
+    int scaleLength(int length, const char* what) const;
+    void gdsReadPathWidth();
+    void gdsReadBegExt();
+    void gdsReadEndExt();
+    void gdsReadPathType();
+    void gdsReadXY();
+    cdb::Point scalePoint(cdb::Point stored);
+    void gdsReadSname();
+    void gdsReadTextString();
+    void gdsReadColRow();
+    void gdsReadPresentation();
+    void gdsReadStrans();
+    void gdsReadMag();
+    void gdsReadAngle();
+    void gdsReadPropAttr();
+    void gdsReadPropValue();
+
+    // ---- Structures (io_GdsInStructures.cpp).
+    void gdsStrName();
+    bool isInReferenceLibrary() const;
+    void openCellView(cdb::library& home, const char* cell, const char* view);
+    void gdsReadStr();
+    void gdsEndStr();
+    bool gdsIsViaCell();
+    void setCellProperty(const std::string& value);
+
+    // ---- Elements (io_GdsInElements.cpp).
+    void readElement(ElementKind kind);
+    void gdsEndElem();
+    void buildElement();
+    void cleanup();
+    void skipElement(const char* reason);
+    short mapLayer();
+    const char* layerName() const;
+    bool hasBadVertex() const;
+    cdb::shape* buildPolygon();
+    cdb::shape* buildPath();
+    cdb::db_PathStyle pathStyle();
+    cdb::shape* convertTwoPointPath(const cdb::stroke& pen);
+    cdb::shape* buildLabel();
+    void buildPlacement();
+    cdb::array::Grid colRows() const;
+    cdb::orient_t gdsAdjustOrient() const;
+    void compressPoly();
+    void compressPath();
+
+    cdb::library* m_lib = nullptr;
+    GdsReadOptions m_options;
+    StreamCellMap m_cellMap;
+    bool m_compressed = false;
+    bool m_debug;
+    bool m_stop = false;
+
+    std::unique_ptr<cppStreamReader> m_reader;
+    std::unique_ptr<cppStreamWriter> m_dump;
+    std::unique_ptr<ReadProgress> m_progress;
+    QElapsedTimer m_timer;
+    // Since the last look at the progress.
+    unsigned m_byteCount = 0;
+    GdsInRecord m_record;
+    std::string m_strBuf;
+
+    double m_unitScale = 1.0;
+    int m_xOffsetDbu = 0;
+    int m_yOffsetDbu = 0;
+
+    Dates m_structDates;
+    std::string m_cellName;
+    // Null between structures.
+    cdb::cellView* m_cellView = nullptr;
+    bool m_skipStruct = false;
+    // Those that the cell map has sent to other libraries.
+    std::vector<cdb::cellView*> m_mappedCellViews;
+    std::optional<std::string> m_cellPropName;
+
+    Element m_element;
+    StreamNumbers m_numbers;
+    short m_layer = cdb::kNoLayer;
+    std::vector<cdb::Point> m_points;
+    size_t m_bufSize = 0;
+    int m_numCols = 0;
+    int m_numRows = 0;
+    std::string m_sname;
+    std::string m_text;
+    uint16_t m_propAttr = 0;
+    std::string m_netName;
+    std::string m_devName;
+    std::string m_instName;
+
+    db::MessageCap m_vertexWarnings{db::MessageCap::AtCap::Replaced};
+    db::MessageCap m_skipWarnings;
+};

@@ -1,0 +1,355 @@
+// The elements of a GDSII structure, each of which becomes a shape or an instance.
+
+#include "platform/cdb/cdb.h"
+#include "platform/cdb/techFile.h"
+#include "platform/utility/cppException.h"
+#include "platform/utility/cppNumber.h"
+#include "stream/io_GdsIn.h"
+#include "stream/streamGeometry.h"
+
+using cdb::Point;
+
+namespace {
+
+using enum gds::Record;
+
+// A set of record types, one bit each, with those that every element may hold.
+constexpr uint64_t withCommonRecords(std::initializer_list<gds::Record> own)
+{
+    const auto bit = [](gds::Record type) { return uint64_t{1} << static_cast<int>(type); };
+    uint64_t records = bit(XY) | bit(PropAttr) | bit(PropValue);
+    for (const gds::Record type : own) records |= bit(type);
+    return records;
+}
+
+struct ElementSyntax {
+    const char* name;
+    uint64_t records;
+};
+
+// In the order of ElementKind.
+constexpr ElementSyntax kElements[] = {
+    {"UNKNOWN", 0},
+    {"BOUNDARY", withCommonRecords({Layer, DataType})},
+    {"PATH", withCommonRecords({Layer, DataType, Width, PathType, BgnExtn, EndExtn})},
+    {"BOX", withCommonRecords({Layer, BoxType})},
+    {"SREF", withCommonRecords({Sname, Strans, Mag, Angle})},
+    {"AREF", withCommonRecords({Sname, ColRow, Strans, Mag, Angle})},
+    {"TEXT", withCommonRecords({Layer, Width, TextType, Presentation, String, Strans, Mag, Angle})},
+};
+
+const char* verticesWord(size_t count)
+{
+    return count == 1 ? "vertex" : "vertices";
+}
+
+bool isColinear(Point a, Point b, Point c)
+{
+    return cdb::crossProduct(a, b, c) == 0;
+}
+
+} // namespace
+
+void io_GdsIn::readElement(ElementKind kind)
+{
+    const ElementSyntax& syntax = kElements[static_cast<int>(kind)];
+    m_element.kind = kind;
+    if (m_dump) *m_dump << '\t' << syntax.name << '\n';
+    readElementRecords(syntax.records);
+    gdsEndElem();
+}
+
+void io_GdsIn::gdsEndElem()
+{
+    if (m_dump) *m_dump << "\tEnd of Element\n";
+    if (!m_skipStruct) buildElement();
+    if (m_record.remaining() != 0)
+        db::error("readGds : %d bytes remaining in record %d\n", m_record.remaining(), static_cast<int>(EndEl));
+    cleanup();
+}
+
+void io_GdsIn::cleanup()
+{
+    m_element = {};
+    m_points.clear();
+    m_numCols = m_numRows = 0;
+    m_sname.clear();
+    m_text.clear();
+    m_netName.clear();
+    m_devName.clear();
+    m_instName.clear();
+}
+
+void io_GdsIn::buildElement()
+{
+    const ElementKind kind = m_element.kind;
+    if (!m_cellView) return db::error("Failed to create element %d as no current cell!\n", static_cast<int>(kind));
+    if (kind == ElementKind::Sref || kind == ElementKind::Aref) return buildPlacement();
+
+    m_layer = mapLayer();
+    if (m_layer < 0) return;
+    if (m_points.empty() && kind != ElementKind::Path) return skipElement("no XY");
+
+    cdb::shape* created = kind == ElementKind::Path   ? buildPath()
+                          : kind == ElementKind::Text ? buildLabel()
+                                                      : buildPolygon();
+    if (!created) return;
+    if (!m_netName.empty()) created->setNet(m_cellView->dbCreateNet(m_netName));
+    if (!m_devName.empty()) created->dbAddProp("devName", m_devName);
+}
+
+void io_GdsIn::skipElement(const char* reason)
+{
+    m_skipWarnings.warn("Skipping %s with %s in cell %s\n", kElements[static_cast<int>(m_element.kind)].name, reason,
+                        m_cellView->cellName().c_str());
+}
+
+short io_GdsIn::mapLayer()
+{
+    cdb::StreamPair pair{m_numbers.layer, m_numbers.datatype};
+    if (m_element.kind == ElementKind::Text) pair.datatype = m_numbers.textType;
+    if (m_element.kind == ElementKind::Box) pair.datatype = m_numbers.boxType;
+    if (m_options.layerInput == gdsLayerInput::Single &&
+        pair != cdb::StreamPair{m_options.gdsLayer, m_options.gdsDatatype})
+        return cdb::kNoLayer;
+
+    const bool create = m_options.layerInput != gdsLayerInput::Mapped;
+    const short layer = m_cellView->tech()->getLayerNum(pair, create);
+    if (layer < 0 && create) skipElement(cppFormat("no layer left for %d/%d", pair.layer, pair.datatype).c_str());
+    return layer;
+}
+
+const char* io_GdsIn::layerName() const
+{
+    return cppText(m_cellView->tech()->getLayerName(m_layer)).data();
+}
+
+bool io_GdsIn::hasBadVertex() const
+{
+    const auto isLimit = [](int value) { return value == INT32_MAX || value == INT32_MIN; };
+    const bool isPath = m_element.kind == ElementKind::Path;
+    bool found = false;
+    for (const Point p : m_points) {
+        if (!isLimit(p.x) && !isLimit(p.y)) continue;
+        found = true;
+        db::warnNoPrompt("Skipping %s with %zu %s with bad vertex (%d %d) on layer %s in cell %s\n",
+                         isPath ? "path" : "boundary", m_points.size(),
+                         isPath ? verticesWord(m_points.size()) : "vertices", p.x, p.y, layerName(),
+                         m_cellView->cellName().c_str());
+    }
+    return found;
+}
+
+// ---- BOUNDARY and BOX.
+
+cdb::shape* io_GdsIn::buildPolygon()
+{
+    const bool isBox = m_element.kind == ElementKind::Box;
+    const Point first = m_points.front();
+    if (m_points.back() == first) m_points.pop_back();
+    if (m_options.checkMode && !isBox && hasBadVertex()) return nullptr;
+
+    compressPoly();
+    const size_t count = m_points.size();
+    if (count > 2 || !m_options.checkMode) return m_cellView->dbCreatePolygon(m_points, m_layer);
+
+    const char* cell = m_cellView->cellName().c_str();
+    if (isBox) {
+        db::warnNoPrompt("Skipping box with %zu %s on layer %d in cell %s\n", count, verticesWord(count), m_layer,
+                         cell);
+    } else {
+        db::warnNoPrompt("Skipping boundary with %zu vertices on layer %s in cell %s\n", count, layerName(), cell);
+        db::warnNoPrompt("1st vertex is at (%d %d)\n", first.x, first.y);
+    }
+    return nullptr;
+}
+
+// Drops repeated and colinear vertices and spikes, and makes the ring run counter-clockwise from its least point.
+void io_GdsIn::compressPoly()
+{
+    const size_t count = m_points.size();
+    if (count < 3) return;
+    const auto report = [&](Point p) {
+        if (!m_options.checkMode) return;
+        m_vertexWarnings.warn(
+            "Colinear vertex deleted at (%d %d) for boundary with %zu vertices on layer %s in cell %s\n", p.x, p.y,
+            count, layerName(), m_cellView->cellName().c_str());
+    };
+
+    // The kept points are those from `begin` up to `end`.
+    auto begin = m_points.begin();
+    auto end = begin;
+    for (const Point p : m_points) {
+        while (end - begin >= 2 && isColinear(end[-2], end[-1], p)) report(*--end);
+        *end++ = p;
+    }
+    while (end - begin >= 3) {
+        if (isColinear(end[-2], end[-1], begin[0]))
+            report(*--end);
+        else if (isColinear(end[-1], begin[0], begin[1]))
+            report(*begin++);
+        else
+            break;
+    }
+    if (end - begin < 3) {
+        while (begin != end) report(*begin++);
+    }
+
+    if (cdb::doubleArea({begin, end}) < 0) std::reverse(begin, end);
+    std::rotate(begin, std::min_element(begin, end), end);
+    if (begin != m_points.begin()) end = std::copy(begin, end, m_points.begin());
+    m_points.erase(end, m_points.end());
+}
+
+// ---- PATH.
+
+cdb::shape* io_GdsIn::buildPath()
+{
+    const char* cell = m_cellView->cellName().c_str();
+    if (m_options.checkMode && hasBadVertex()) return nullptr;
+    compressPath();
+    if (m_points.empty()) {
+        db::warnNoPrompt("Skipping path with 0 vertices on layer %s in cell %s\n", layerName(), cell);
+        return nullptr;
+    }
+
+    const Point from = m_points.front();
+    const Point to = m_points.back();
+    if (m_options.checkMode && m_points.size() == 1)
+        db::warnNoPrompt("Path with 1 vertex at (%d %d) on layer %s in cell %s\n", from.x, from.y, layerName(), cell);
+    if (m_options.checkMode && m_points.size() == 2 && from == to)
+        db::warnNoPrompt("Path with 2 colinear vertices at (%d %d) on layer %d in cell %s\n", from.x, from.y, m_layer,
+                         cell);
+
+    cdb::stroke pen{m_element.width, pathStyle(), m_element.beginExt, m_element.endExt};
+    if (pen.style == cdb::db_PathStyle::Round || pen.style == cdb::db_PathStyle::HalfWidth)
+        pen.beginExt = pen.endExt = pen.width / 2;
+
+    if (m_options.pathConv < gdsPathConv::Rectangle || m_options.pathConv > gdsPathConv::Path) return nullptr;
+    if (m_points.size() == 2 && (from.x == to.x || from.y == to.y)) {
+        if (cdb::shape* converted = convertTwoPointPath(pen)) return converted;
+    }
+    return m_cellView->dbCreatePath(m_points, m_layer, pen.width, pen.style, pen.beginExt, pen.endExt);
+}
+
+cdb::db_PathStyle io_GdsIn::pathStyle()
+{
+    const int type = m_element.pathType;
+    if (type <= 2 || type == 4) return static_cast<cdb::db_PathStyle>(type);
+    m_skipWarnings.warn("Unsupported path type %d on layer %s in cell %s, using 0\n", type, layerName(),
+                        m_cellView->cellName().c_str());
+    return cdb::db_PathStyle::Flush;
+}
+
+// Null when the path is to stay a path.
+cdb::shape* io_GdsIn::convertTwoPointPath(const cdb::stroke& pen)
+{
+    const Point from = m_points[0];
+    const Point to = m_points[1];
+    if (m_options.pathConv == gdsPathConv::Segment) {
+        const bool isVariable = pen.style == cdb::db_PathStyle::Variable;
+        const int beginExt = isVariable ? pen.beginExt : 0;
+        const int endExt = isVariable ? pen.endExt : 0;
+        if (from.x == to.x)
+            return m_cellView->dbCreateVSeg(from, to, m_layer, nullptr, pen.width, pen.style, beginExt, endExt);
+        return m_cellView->dbCreateHSeg(from, to, m_layer, nullptr, pen.width, pen.style, beginExt, endExt);
+    }
+    if (m_options.pathConv != gdsPathConv::Rectangle || from == to) return nullptr;
+
+    const bool isFlush = pen.style == cdb::db_PathStyle::Flush;
+    const auto box = pathRectangle(from, to, pen.width / 2, isFlush ? 0 : pen.beginExt, isFlush ? 0 : pen.endExt);
+    return box ? m_cellView->dbCreateRect(*box, m_layer) : nullptr;
+}
+
+// Drops repeated vertices and those on a straight run. A reversal stays.
+void io_GdsIn::compressPath()
+{
+    const size_t count = m_points.size();
+    if (count < 3) return;
+    const auto report = [&](Point p) {
+        if (!m_options.checkMode) return;
+        m_vertexWarnings.warn(
+            "Colinear vertex or path backtrack deleted at (%d %d) for path with %zu vertices on layer %s in cell %s\n",
+            p.x, p.y, count, layerName(), m_cellView->cellName().c_str());
+    };
+
+    size_t kept = 0;
+    for (const Point p : m_points) {
+        if (kept >= 1 && p == m_points[kept - 1]) {
+            report(p);
+            continue;
+        }
+        if (kept >= 2 && isColinear(m_points[kept - 2], m_points[kept - 1], p) &&
+            cdb::Rect(m_points[kept - 2], p).contains(m_points[kept - 1]))
+            report(m_points[--kept]);
+        m_points[kept++] = p;
+    }
+    m_points.resize(kept);
+}
+
+// ---- TEXT, SREF and AREF.
+
+cdb::orient_t io_GdsIn::gdsAdjustOrient() const
+{
+    return cdb::makeOrient(m_element.quarterTurns, m_element.reflected);
+}
+
+cdb::shape* io_GdsIn::buildLabel()
+{
+    const Point origin = m_points.front();
+    if (!m_element.hasText) {
+        db::warnNoPrompt("Skipping TEXT with no STRING at (%d %d) in cell %s\n", origin.x, origin.y,
+                         m_cellView->cellName().c_str());
+        return nullptr;
+    }
+    return m_cellView->dbCreateLabel(origin, m_text, gdsAdjustOrient(), m_element.magnification * m_options.scaleFactor,
+                                     m_element.alignment, m_layer);
+}
+
+void io_GdsIn::buildPlacement()
+{
+    const bool isArray = m_element.kind == ElementKind::Aref;
+    if (m_sname.empty()) return skipElement("no SNAME");
+    if (m_points.empty()) return skipElement("no XY");
+    if (isArray && m_points.size() < 3) return skipElement("fewer than 3 points");
+    const cdb::array::Grid grid = isArray ? colRows() : cdb::array::Grid{};
+
+    cppText lib = m_lib->libName();
+    cppText cell = m_sname;
+    cppText view = m_options.viewName;
+    if (const gdsReadCellMap* entry = m_cellMap.find(m_sname)) {
+        if (StreamCellMap::libraryOf(*entry, *m_lib)) {
+            lib = entry->libName;
+            cell = entry->cellName;
+            view = entry->viewName;
+        } else {
+            db::error("Failed to find mapping library name %s for sref %s\n", cppText(entry->libName).data(),
+                      m_sname.c_str());
+        }
+    }
+
+    // A name that is taken gives way to a generated one, so that the placement isn't lost.
+    if (m_cellView->dbFindInstByName(m_instName)) m_instName.clear();
+    if (isArray)
+        m_cellView->dbCreateArray(lib, cell, view, m_points[0], gdsAdjustOrient(), m_element.magnification, grid,
+                                  m_instName);
+    else
+        m_cellView->dbCreateInst(lib, cell, view, m_points[0], gdsAdjustOrient(), m_element.magnification, m_instName);
+}
+
+cdb::array::Grid io_GdsIn::colRows() const
+{
+    CPP_ASSERT(m_numRows > 0);
+    CPP_ASSERT(m_numCols > 0);
+    const auto stepTowards = [this](Point corner, int count, const char* direction) {
+        const int64_t dx = int64_t{corner.x} - m_points[0].x;
+        const int64_t dy = int64_t{corner.y} - m_points[0].y;
+        if (dx != 0 && dy != 0)
+            db::warnNoPrompt("Non-orthogonal %s spacing for array %s in cell %s.\n", direction, m_sname.c_str(),
+                             m_cellView->cellName().c_str());
+        // Only the step of a single row or column can pass 32 bits, and that one places nothing.
+        return Point(cppClampToInt(dx / count), cppClampToInt(dy / count));
+    };
+    const Point columnStep = stepTowards(m_points[1], m_numCols, "column");
+    return {m_numRows, m_numCols, stepTowards(m_points[2], m_numRows, "row"), columnStep};
+}

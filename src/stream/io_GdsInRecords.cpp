@@ -1,0 +1,422 @@
+// The records of a GDSII file, decoded into the reader's fields and traced in the dump file.
+
+#include "platform/utility/cppNumber.h"
+#include "stream/io_GdsIn.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr unsigned kBytesPerProgressCheck = 65535;
+constexpr size_t kMaxStringLength = 1023;
+constexpr size_t kMaxElementPoints = 32768;
+// How far a computed value may lie from the whole number, or the quarter turn, that it stands for.
+constexpr double kTolerance = 1e-6;
+
+constexpr const char* kBadLength = "Invalid GDS record length (corrupt or truncated file)";
+
+bool isLegal(char c)
+{
+    return static_cast<unsigned char>(c) >= ' ' && c != '\x7f';
+}
+
+cdb::DateTime takeDate(GdsInRecord& record)
+{
+    cdb::DateTime date;
+    date.year = static_cast<uint8_t>(record.takeUInt16() % 100);
+    for (uint8_t* field : {&date.month, &date.day, &date.hour, &date.minute, &date.second})
+        *field = static_cast<uint8_t>(record.takeUInt16());
+    return date;
+}
+
+void dumpDate(cppStreamWriter& dump, const char* title, cdb::DateTime date)
+{
+    dump.print("%s: %d/%d/%d %d:%d:%d \n", title, date.day, date.month, date.year, date.hour, date.minute, date.second);
+}
+
+} // namespace
+
+gds::Record io_GdsIn::gdsReadRecord()
+{
+    if (m_stop) gdsFatal("Import GDS aborted");
+    if (m_byteCount > kBytesPerProgressCheck) {
+        m_byteCount = 0;
+        m_progress->update(m_reader->position());
+    }
+
+    GdsInRecord header({}, m_reader->take(gds::kHeaderSize));
+    if (header.remaining() == 0) endOfInput();
+    const unsigned length = header.takeUInt16();
+    if (length < gds::kHeaderSize) gdsFatal(kBadLength);
+    // The low byte is the data type, which the record type implies.
+    const auto type = static_cast<gds::Record>(header.takeUInt16() >> 8);
+
+    // Half a record is never acted on: half a structure name would overwrite the wrong cell.
+    const std::string_view data = m_reader->take(length - gds::kHeaderSize);
+    if (data.size() != length - gds::kHeaderSize) endOfInput();
+    m_record = {type, data};
+    m_byteCount += length;
+    return type;
+}
+
+void io_GdsIn::endOfInput() const
+{
+    gdsFatal(m_compressed ? kBadLength : "Unexpected end of GDS file (no ENDLIB record)");
+}
+
+void io_GdsIn::checkLength(int expected, const char* decoder) const
+{
+    if (m_options.checkMode && m_record.remaining() != expected)
+        db::error("Record length %d != %d in %s\n", m_record.remaining(), expected, decoder);
+}
+
+void io_GdsIn::gdsIgnoreRecord()
+{
+    if (!m_dump) return;
+    m_dump->print("Unknown record type: %d, length: %d for cell: %s\nData (hex): \n", static_cast<int>(m_record.type()),
+                  m_record.remaining(), m_cellName.c_str());
+    int count = 0;
+    for (const char byte : m_record.data())
+        m_dump->print("%2x  %s", static_cast<uint8_t>(byte), ++count % 16 == 0 ? "\n" : "");
+    *m_dump << "End of Data.\n";
+}
+
+void io_GdsIn::gdsReadString(std::string& text) const
+{
+    text = m_record.data();
+    std::erase_if(text, [](char c) { return !isLegal(c); });
+    if (text.size() > kMaxStringLength) text.resize(kMaxStringLength);
+    convertCase(text, m_options.caseMode);
+}
+
+// ---- The library and its structures.
+
+io_GdsIn::Dates io_GdsIn::readDates(const char* title)
+{
+    const Dates dates{takeDate(m_record), takeDate(m_record)};
+    if (m_dump) {
+        *m_dump << title << '\n';
+        dumpDate(*m_dump, "Created", dates.created);
+        dumpDate(*m_dump, "Modified", dates.modified);
+    }
+    return dates;
+}
+
+void io_GdsIn::gdsReadHeader()
+{
+    checkLength(2);
+    if (m_dump) *m_dump << "GDS file version : " << m_record.takeUInt16() << '\n';
+}
+
+void io_GdsIn::gdsBeginLib()
+{
+    checkLength(24);
+    const Dates dates = readDates("Begin Library Definition");
+    m_lib->createDate = dates.created;
+    m_lib->modDate = dates.modified;
+}
+
+void io_GdsIn::gdsLibName()
+{
+    gdsReadString(m_strBuf);
+    if (m_dump) *m_dump << "Library name : " << m_strBuf << '\n';
+    if (m_lib->libName().empty() || m_options.renameLib) m_lib->libName(m_strBuf);
+}
+
+void io_GdsIn::gdsUnits()
+{
+    constexpr double kMicron = 1e-6;
+    checkLength(16);
+    const double userUnits = m_record.takeReal();
+    const double metres = m_record.takeReal();
+
+    int dbu = userUnits > 0 ? dbRound(static_cast<double>(1.0L / userUnits)) : 0;
+    if (dbu < 100 || dbu > 10000) {
+        db::warnNoPrompt("Bad user units - setting to 1000\n");
+        dbu = metres > 0 ? dbRoundIfFits(kMicron / metres).value_or(0) : 0;
+    }
+    if (dbu <= 0 || metres <= 0) gdsFatal("Invalid GDS units (corrupt UNITS record)");
+
+    if (m_dump) m_dump->print("dbuPerUU : %d\tdb units : %g\n", dbu, metres);
+    if (std::abs(metres * dbu - kMicron) < 1e-10) db::infoNoPrompt("GDS User units are microns\n");
+    db::infoNoPrompt("GDS Database unit is %g metres\n", metres);
+    db::infoNoPrompt("GDS Database units per user unit are %d\n", dbu);
+
+    if (m_options.useGdsUnits) {
+        m_lib->dbuPerUU = dbu;
+    } else {
+        if (dbu > m_lib->dbuPerUU)
+            db::errorNoPrompt("GDS units %d greater than library units %d, rounding errors may occur!\n", dbu,
+                              m_lib->dbuPerUU);
+        m_unitScale = static_cast<double>(m_lib->dbuPerUU) / dbu;
+        db::warnNoPrompt("Library dbuPerUU is %d, scale factor set to %f\n", m_lib->dbuPerUU, m_unitScale);
+    }
+    m_lib->metresPerDbu = metres / m_unitScale;
+}
+
+void io_GdsIn::gdsEndLib()
+{
+    if (m_dump) *m_dump << "End Library Definition\n";
+    m_stop = true;
+    m_progress.reset();
+    // Only the checksum at the very end of gzip data tells that what came before is sound.
+    while (m_compressed && !m_reader->atEnd()) m_reader->skipBuffered(m_reader->buffered().size());
+}
+
+void io_GdsIn::gdsBeginStr()
+{
+    checkLength(24);
+    m_structDates = readDates("Begin Cell Definition");
+}
+
+// ---- Elements.
+
+void io_GdsIn::readElementRecords(uint64_t decodedRecords)
+{
+    while (gdsReadRecord() != gds::Record::EndEl) {
+        const auto number = static_cast<unsigned>(m_record.type());
+        if (number < 64 && (decodedRecords >> number & 1) != 0)
+            decodeElementRecord();
+        else
+            gdsIgnoreRecord();
+    }
+}
+
+void io_GdsIn::decodeElementRecord()
+{
+    switch (m_record.type()) {
+    case gds::Record::Layer: return gdsReadLayer();
+    case gds::Record::DataType: return gdsReadDataType();
+    case gds::Record::Width: return gdsReadPathWidth();
+    case gds::Record::XY: return gdsReadXY();
+    case gds::Record::Sname: return gdsReadSname();
+    case gds::Record::ColRow: return gdsReadColRow();
+    case gds::Record::TextType: return gdsReadTextType();
+    case gds::Record::Presentation: return gdsReadPresentation();
+    case gds::Record::String: return gdsReadTextString();
+    case gds::Record::Strans: return gdsReadStrans();
+    case gds::Record::Mag: return gdsReadMag();
+    case gds::Record::Angle: return gdsReadAngle();
+    case gds::Record::PathType: return gdsReadPathType();
+    case gds::Record::PropAttr: return gdsReadPropAttr();
+    case gds::Record::PropValue: return gdsReadPropValue();
+    case gds::Record::BoxType: return gdsReadBoxType();
+    case gds::Record::BgnExtn: return gdsReadBegExt();
+    case gds::Record::EndExtn: return gdsReadEndExt();
+    default: return gdsIgnoreRecord();
+    }
+}
+
+void io_GdsIn::readStreamNumber(uint16_t& number, const char* label)
+{
+    if (m_record.remaining() >= 2) number = m_record.takeUInt16();
+    if (m_dump) *m_dump << "\t\t" << label << " : " << static_cast<int16_t>(number) << '\n';
+}
+
+void io_GdsIn::gdsReadLayer()
+{
+    if (m_options.checkMode && m_record.remaining() != 2) db::warn("record length != 2 in gdsReadLayer\n");
+    readStreamNumber(m_numbers.layer, "Layer");
+}
+
+void io_GdsIn::gdsReadDataType()
+{
+    if (m_options.checkMode && m_record.remaining() != 2) db::warn("record length != 2 in gdsReadDataType\n");
+    readStreamNumber(m_numbers.datatype, "DataType");
+}
+
+void io_GdsIn::gdsReadTextType()
+{
+    checkLength(2);
+    readStreamNumber(m_numbers.textType, "Text Type");
+}
+
+void io_GdsIn::gdsReadBoxType()
+{
+    checkLength(2);
+    readStreamNumber(m_numbers.boxType, "Box Type");
+}
+
+double io_GdsIn::applyUnitScale(int value) const
+{
+    return m_unitScale == 1.0 ? value : std::round(value * m_unitScale);
+}
+
+io_GdsIn::Scaled io_GdsIn::applyScaleFactor(double value) const
+{
+    if (m_options.scaleFactor == 1.0) return {cppClampToInt(value), cppFitsInt(value)};
+
+    const double product = value * m_options.scaleFactor;
+    const bool isWhole = std::abs(product - std::round(product)) <= kTolerance;
+    const double scaled = isWhole ? std::round(product) : std::trunc(product);
+    const bool isReversible = isWhole || std::trunc(scaled / m_options.scaleFactor) == value;
+    return {cppClampToInt(scaled), isReversible && cppFitsInt(scaled)};
+}
+
+int io_GdsIn::scaleLength(int length, const char* what) const
+{
+    const Scaled scaled = applyScaleFactor(applyUnitScale(length));
+    if (!scaled.exact) db::warnNoPrompt("Rounding occuring while scaling path %s\n", what);
+    return scaled.value;
+}
+
+void io_GdsIn::gdsReadPathWidth()
+{
+    checkLength(4);
+    const int stored = m_record.takeInt32();
+    m_element.width = scaleLength(stored, "width");
+    if (m_element.width < 0) {
+        db::warnNoPrompt("Negative path width %d for %s on layer %d\n", cppClampToInt(applyUnitScale(stored)),
+                         m_element.kind == ElementKind::Path ? "PATH" : "TEXT", m_numbers.layer);
+        m_element.width = cppClampToInt(-int64_t{m_element.width});
+    }
+    if (m_dump) *m_dump << "\t\tPath Width : " << m_element.width << '\n';
+}
+
+void io_GdsIn::gdsReadBegExt()
+{
+    checkLength(4);
+    m_element.beginExt = scaleLength(m_record.takeInt32(), "begExt");
+    if (m_dump) *m_dump << "\t\tBegin Extension : " << m_element.beginExt << '\n';
+}
+
+void io_GdsIn::gdsReadEndExt()
+{
+    checkLength(4);
+    m_element.endExt = scaleLength(m_record.takeInt32(), "endExt");
+    if (m_dump) *m_dump << "\t\tEnd Extension : " << m_element.endExt << '\n';
+}
+
+void io_GdsIn::gdsReadPathType()
+{
+    checkLength(2);
+    m_element.pathType = m_record.takeUInt16();
+    if (m_dump) *m_dump << "\t\tPathType : " << m_element.pathType << '\n';
+}
+
+void io_GdsIn::gdsReadXY()
+{
+    const size_t first = m_points.size();
+    size_t total = first + m_record.remaining() / gds::kPointSize;
+    if (total > kMaxElementPoints) {
+        db::error("readGds : too many XY points (%zu) in element, extra points ignored\n", total);
+        total = kMaxElementPoints;
+    }
+    if (total >= m_bufSize) checkBufSize(total);
+
+    GdsInRecord record = m_record;
+    for (size_t i = first; i < total; ++i) {
+        const int x = record.takeInt32();
+        m_points.emplace_back(x, record.takeInt32());
+    }
+
+    if (m_unitScale == 1.0 && m_options.scaleFactor == 1.0 && m_xOffsetDbu == 0 && m_yOffsetDbu == 0 && !m_dump) return;
+    for (size_t i = first; i < total; ++i) m_points[i] = scalePoint(m_points[i]);
+}
+
+cdb::Point io_GdsIn::scalePoint(cdb::Point stored)
+{
+    const double x = applyUnitScale(stored.x) + m_xOffsetDbu;
+    const double y = applyUnitScale(stored.y) + m_yOffsetDbu;
+    const Scaled scaledX = applyScaleFactor(x);
+    const Scaled scaledY = applyScaleFactor(y);
+    if (!scaledX.exact) gdsFatal("Rounding occuring while scaling X data.");
+    if (!scaledY.exact) gdsFatal("Rounding occuring while scaling Y data.");
+    if (m_dump) *m_dump << "\t\t\t(" << cppClampToInt(x) << " , " << cppClampToInt(y) << ")\n";
+    return {scaledX.value, scaledY.value};
+}
+
+void io_GdsIn::gdsReadSname()
+{
+    gdsReadString(m_sname);
+    if (m_debug) db::msgNoPrompt("Process struct %s\n", m_sname.c_str());
+    if (m_dump) *m_dump << "\t\tStructure Name : " << m_sname << '\n';
+}
+
+void io_GdsIn::gdsReadTextString()
+{
+    gdsReadString(m_text);
+    m_element.hasText = true;
+    if (m_dump) *m_dump << "\t\tText : " << m_text << '\n';
+}
+
+void io_GdsIn::gdsReadColRow()
+{
+    checkLength(4);
+    m_numCols = m_record.takeUInt16();
+    m_numRows = m_record.takeUInt16();
+    if (m_dump) *m_dump << "\t\tColumns : " << m_numCols << " Rows : " << m_numRows << '\n';
+}
+
+void io_GdsIn::gdsReadPresentation()
+{
+    checkLength(2);
+    const unsigned value = m_record.takeUInt16();
+    if (m_dump) *m_dump << "\t\tPresentation : " << value << '\n';
+
+    const unsigned horizontal = value & 3;
+    const unsigned vertical = value >> 2 & 3;
+    const bool isValid = horizontal != 3 && vertical != 3;
+    if (!isValid) db::warnNoPrompt("Invalid text presentation 0x%x, using top left\n", value);
+    m_element.alignment = static_cast<cdb::db_TextAlign>(isValid ? 3 * horizontal + vertical : 0);
+}
+
+void io_GdsIn::gdsReadStrans()
+{
+    checkLength(2);
+    const unsigned value = m_record.takeUInt16();
+    m_element.reflected = (value & gds::kReflection) != 0;
+    if (!m_dump) return;
+
+    *m_dump << "\t\tstrans : " << value << '\n';
+    if ((value & (gds::kAbsoluteMag | gds::kAbsoluteAngle)) != 0) {
+        m_dump->print("\t\tabsMag : %u absAngle : %u\n", value & gds::kAbsoluteMag, value & gds::kAbsoluteAngle);
+        db::warnNoPrompt("absMag / absAngle found, not supported\n");
+    }
+}
+
+void io_GdsIn::gdsReadMag()
+{
+    checkLength(8);
+    m_element.magnification = m_record.takeReal();
+    if (m_dump) m_dump->print("\t\tMagnification : %g\n", m_element.magnification);
+}
+
+void io_GdsIn::gdsReadAngle()
+{
+    checkLength(8);
+    const double angle = m_record.takeReal();
+    if (m_dump) m_dump->print("\t\tAngle : %g\n", angle);
+
+    const double reduced = std::fmod(angle, 360);
+    const int nearestTurn = dbRound(reduced / 90);
+    if (std::abs(reduced - 90 * nearestTurn) <= kTolerance) {
+        m_element.quarterTurns = nearestTurn;
+        return;
+    }
+
+    const int wholeDegrees = cppClampToInt(angle);
+    if (std::abs(angle) < 361 && wholeDegrees % 90 == 0) m_element.quarterTurns = wholeDegrees / 90;
+    if (m_element.kind == ElementKind::Text)
+        db::warnNoPrompt("Unsupported rotation %3.3f for text %s\n", angle, m_text.c_str());
+    else
+        db::warnNoPrompt("Unsupported rotation %3.3f for inst %s\n", angle, m_sname.c_str());
+}
+
+void io_GdsIn::gdsReadPropAttr()
+{
+    checkLength(2);
+    m_propAttr = m_record.takeUInt16();
+    if (m_dump) *m_dump << "\t\tAttribute Number : " << m_propAttr << '\n';
+}
+
+void io_GdsIn::gdsReadPropValue()
+{
+    gdsReadString(m_strBuf);
+    if (m_dump) *m_dump << "\t\tProperty Value : " << m_strBuf << '\n';
+
+    if (m_propAttr == m_options.netNameAttr) m_netName = m_strBuf;
+    if (m_propAttr == m_options.devNameAttr) m_devName = m_strBuf;
+    if (m_propAttr == m_options.instNameAttr) m_instName = m_strBuf;
+    if (m_options.cellProps && m_cellView && !m_skipStruct) setCellProperty(m_strBuf);
+}

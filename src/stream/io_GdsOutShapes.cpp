@@ -1,0 +1,331 @@
+// The elements written for shapes: one, or one set of pieces, for each stream pair of the shape's layer.
+
+#include "platform/cdb/techFile.h"
+#include "platform/geom/geom_Boolean.h"
+#include "platform/utility/cppException.h"
+#include "platform/utility/cppNumber.h"
+#include "stream/io_GdsOut.h"
+#include "stream/streamGeometry.h"
+
+#include <cmath>
+
+using cdb::db_PathStyle;
+using cdb::Point;
+using gds::Record;
+
+namespace {
+
+// Older tools take no more vertices than these.
+constexpr size_t kPolygonWarningLimit = 600;
+constexpr size_t kPathWarningLimit = 200;
+
+constexpr unsigned kDefaultEllipseSegments = 128;
+
+bool isWritableLayer(short layer)
+{
+    return layer <= cdb::kFirstReservedLayer || layer == cdb::kBoundaryLayer || layer == cdb::kMarkerLayer;
+}
+
+// The same metal with both extensions spelt out.
+cdb::stroke withVariableEnds(const cdb::stroke& pen)
+{
+    return {pen.width, db_PathStyle::Variable, cppClampToInt(pen.reach(pen.beginExt)),
+            cppClampToInt(pen.reach(pen.endExt))};
+}
+
+// Whether a half-width stroke has extensions of its own, which PATHTYPE 2 can't carry.
+bool needsVariableEnds(const cdb::stroke& pen)
+{
+    const auto isOwn = [&pen](int extension) { return extension != 0 && extension != pen.width / 2; };
+    return pen.style == db_PathStyle::HalfWidth && (isOwn(pen.beginExt) || isOwn(pen.endExt));
+}
+
+bool hasExtensions(const cdb::stroke& pen)
+{
+    return pen.style == db_PathStyle::HalfWidth || pen.style == db_PathStyle::Variable;
+}
+
+// Collects the pieces of a polygon: lower left, lower right, upper right, upper left.
+class gdsTrapReporter final : public geom_PartitionReporter {
+public:
+    using Trapezoid = std::array<Point, 4>;
+
+    void operator()(std::span<const Point> ring, bool isHole) override
+    {
+        if (isHole || ring.size() < 4) return;
+        const Point ll = ring[0];
+        const Point lr = ring[1];
+        const Point ur = ring[2];
+        const Point ul = ring[3];
+        CPP_ASSERT(ll.x == ul.x);
+        CPP_ASSERT(lr.x == ur.x);
+        trapezoids.push_back(lr.x >= ll.x ? Trapezoid{ll, lr, ur, ul} : Trapezoid{lr, ll, ul, ur});
+    }
+
+    std::vector<Trapezoid> trapezoids;
+};
+
+} // namespace
+
+void io_GdsOut::gdsWriteShapes(const cdb::shape& shape)
+{
+    const cdb::ObjType type = shape.objType();
+    if (type == cdb::ObjType::Mpp) return writeMpp(static_cast<const cdb::mpp&>(shape));
+    if (!isWritableLayer(shape.layer()))
+        return m_layerWarnings.warn("Skipping shape on layer %s\n",
+                                    cppText(m_tech->getLayerName(shape.layer())).data());
+    if (!useLayer(shape.layer())) return;
+
+    switch (type) {
+    case cdb::ObjType::Rectangle: return writeBox(&shape, shape.bBox());
+    case cdb::ObjType::Label: return writeLabel(static_cast<const cdb::label&>(shape));
+    case cdb::ObjType::Path: return writePath(static_cast<const cdb::path&>(shape));
+    case cdb::ObjType::Polygon: return writePolygon(shape, static_cast<const cdb::polygon&>(shape).points(m_points));
+    case cdb::ObjType::Line: return writeLine(static_cast<const cdb::line&>(shape));
+    case cdb::ObjType::HSeg:
+    case cdb::ObjType::VSeg: return writeSegment(static_cast<const cdb::wireSeg&>(shape));
+    case cdb::ObjType::Ellipse: return writeEllipse(static_cast<const cdb::ellipse&>(shape));
+    case cdb::ObjType::Arc: return writeArc(static_cast<const cdb::arc&>(shape));
+    default: db::errorNoPrompt("Unsupported object %s encountered!\n", shape.objName());
+    }
+}
+
+// Makes it the layer of the elements that follow. False, with a warning, when it has no stream pair.
+bool io_GdsOut::useLayer(short layer)
+{
+    m_layer = layer;
+    m_pairs = &m_tech->getLayerGDSPair(layer);
+    if (!m_pairs->empty()) return true;
+    m_noMapWarnings.warn("No GDS mapping for layer %s %s\n", layerName(),
+                         cppText(m_tech->getLayerPurpose(layer)).data());
+    return false;
+}
+
+const char* io_GdsOut::layerName() const
+{
+    return cppText(m_tech->getLayerName(m_layer)).data();
+}
+
+void io_GdsOut::startElement(Record type, cdb::StreamPair pair)
+{
+    m_writer->writeEmpty(type);
+    m_writer->writeInt16(Record::Layer, pair.layer);
+    m_writer->writeInt16(type == Record::Text ? Record::TextType : Record::DataType, pair.datatype);
+}
+
+void io_GdsOut::endElement(const cdb::shape* named)
+{
+    if (named && m_options.writeNetNames) gdsWriteNetName(*named);
+    if (named && m_options.writeDevNames) gdsWriteDevName(*named);
+    m_writer->writeEmpty(Record::EndEl);
+}
+
+void io_GdsOut::gdsWriteNetName(const cdb::shape& shape)
+{
+    if (shape.getNet()) writeNameProperty(m_options.netNameAttr, "net", shape.getNet()->name());
+}
+
+void io_GdsOut::gdsWriteDevName(const cdb::shape& shape)
+{
+    if (const char* name = shape.dbGetStringProp("devName")) writeNameProperty(m_options.devNameAttr, "device", name);
+}
+
+// ---- Boundaries.
+
+void io_GdsOut::writeBox(const cdb::shape* named, const cdb::Rect& box)
+{
+    for (const cdb::StreamPair pair : *m_pairs) {
+        startElement(Record::Boundary, pair);
+        m_writer->gdsWriteRecord(Record::XY, gds::Data::Int32, box);
+        endElement(named);
+    }
+}
+
+void io_GdsOut::writeBoundary(const cdb::shape& shape, cdb::StreamPair pair, Points ring)
+{
+    startElement(Record::Boundary, pair);
+    m_writer->gdsWriteRecord(Record::XY, gds::Data::Int32, ring, GdsRecordWriter::Chain::Closed);
+    endElement(&shape);
+}
+
+void io_GdsOut::writeRing(const cdb::shape& shape, Points ring)
+{
+    for (const cdb::StreamPair pair : *m_pairs) writeBoundary(shape, pair, ring);
+}
+
+void io_GdsOut::writePolygon(const cdb::shape& shape, Points ring)
+{
+    if (ring.size() > m_maxVertices) return splitPolygon(shape, ring);
+    if (ring.size() < 3)
+        return db::warnNoPrompt("Polygon with %zu vertices skipped on layer %s.\n", ring.size(), layerName());
+    if (ring.size() > kPolygonWarningLimit)
+        db::warnNoPrompt("Polygon with %zu vertices written on layer %s!\n", ring.size(), layerName());
+    writeRing(shape, ring);
+}
+
+void io_GdsOut::splitPolygon(const cdb::shape& shape, Points ring)
+{
+    db::warnNoPrompt("Splitting polygon with %zu vertices on layer %s\n", ring.size(), layerName());
+    geom_EdgeLayer edges;
+    edges.AddPolygon(ring);
+    gdsTrapReporter reporter;
+    geom_Boolean().Traplize(edges, reporter);
+
+    for (const cdb::StreamPair pair : *m_pairs) {
+        for (const gdsTrapReporter::Trapezoid& piece : reporter.trapezoids) writeBoundary(shape, pair, piece);
+    }
+}
+
+void io_GdsOut::writeEllipse(const cdb::ellipse& ellipse)
+{
+    if (ellipse.xRadius() == 0 || ellipse.yRadius() == 0)
+        return db::warnNoPrompt("Ellipse or Circle with zero radius skipped on layer %s.\n", layerName());
+    const unsigned wanted = ellipse.numSegments() < 3 ? kDefaultEllipseSegments : ellipse.numSegments();
+    const unsigned count = std::min<unsigned>(wanted, GdsRecordWriter::kMaxRingPoints);
+    if (count > kPathWarningLimit)
+        db::warnNoPrompt("Ellipse with %u vertices written on layer %s.\n", count, layerName());
+
+    // The points are cut, not rounded, so a fuller pi would move some of those in files already written.
+    constexpr double kPi = 3.1415926535;
+    const Point start = cdb::moved(ellipse.centre(), ellipse.xRadius(), 0);
+    m_points.assign(1, start);
+    for (unsigned i = 1; i < count; ++i) {
+        const double halfAngle = i * kPi / count;
+        const double sine = std::sin(halfAngle);
+        m_points.push_back(snapped({cppClampToInt(start.x - 2.0 * ellipse.xRadius() * sine * sine),
+                                    cppClampToInt(start.y + 2.0 * ellipse.yRadius() * sine * std::cos(halfAngle))}));
+    }
+    writeRing(ellipse, m_points);
+}
+
+Point io_GdsOut::snapped(Point p) const
+{
+    const double grid = m_options.arcGrid;
+    if (grid == 0) return p;
+    return {cppClampToInt(grid * std::round(p.x / grid)), cppClampToInt(grid * std::round(p.y / grid))};
+}
+
+void io_GdsOut::writeMpp(const cdb::mpp& path)
+{
+    // The nudge keeps a product such as 100 x 0.29 from being cut to one unit less.
+    const int grid = cppClampToInt(m_cellView->dbuPerUU() * m_tech->manufacturingGrid + 1e-6);
+    for (const cdb::mpp::Part& part : path.createPolygons(grid, grid)) {
+        if (useLayer(part.layer) && isLayerSelected(m_options.layerSel, *m_tech, part.layer))
+            writePolygon(path, part.points);
+    }
+}
+
+// ---- Paths.
+
+void io_GdsOut::writeChain(const cdb::shape& shape, Points points, const cdb::stroke& pen)
+{
+    for (const cdb::StreamPair pair : *m_pairs) {
+        startElement(Record::Path, pair);
+        m_writer->writeInt16(Record::PathType, static_cast<int>(pen.style));
+        m_writer->writeInt32(Record::Width, pen.width);
+        if (hasExtensions(pen)) {
+            m_writer->writeInt32(Record::BgnExtn, pen.beginExt);
+            m_writer->writeInt32(Record::EndExtn, pen.endExt);
+        }
+        m_writer->gdsWriteRecord(Record::XY, gds::Data::Int32, points, GdsRecordWriter::Chain::Open);
+        endElement(&shape);
+    }
+}
+
+void io_GdsOut::splitChain(const cdb::shape& shape, Points points, const cdb::stroke& pen, size_t maxPoints)
+{
+    db::warnNoPrompt("Splitting path with %zu vertices on layer %s\n", points.size(), layerName());
+
+    // Neighbouring pieces share a whole segment, so a cut at a bend keeps its corner. That segment needs a length.
+    std::vector<Point> distinct;
+    std::unique_copy(points.begin(), points.end(), std::back_inserter(distinct));
+    if (distinct.size() == 1) distinct.push_back(points.front());
+
+    const cdb::stroke whole = hasExtensions(pen) ? withVariableEnds(pen) : pen;
+    for (size_t first = 0, end = 0; end < distinct.size(); first = end - 2) {
+        end = std::min(first + maxPoints, distinct.size());
+        const cdb::stroke piece{whole.width, whole.style, first == 0 ? whole.beginExt : 0,
+                                end == distinct.size() ? whole.endExt : 0};
+        writeChain(shape, Points(distinct).subspan(first, end - first), piece);
+    }
+}
+
+bool io_GdsOut::hasLength(const char* kind, Points points) const
+{
+    if (points.size() >= 2) return true;
+    const Point at = points.empty() ? Point() : points.front();
+    db::errorNoPrompt("Zero length %s skipped at (%d %d) on layer %s.\n", kind, at.x, at.y, layerName());
+    return false;
+}
+
+void io_GdsOut::writePath(const cdb::path& path)
+{
+    const Points points = path.points();
+    const cdb::stroke pen = path.getStroke();
+    if (!hasLength("path", points)) return;
+    if (pen.style == db_PathStyle::Octagon) {
+        path.createPolygon(m_points);
+        return writePolygon(path, m_points);
+    }
+
+    if (points.size() > m_maxVertices) return splitChain(path, points, pen, m_maxVertices);
+    if (points.size() > kPathWarningLimit)
+        db::warnNoPrompt("Path with %zu vertices written on layer %s.\n", points.size(), layerName());
+    writeChain(path, points, needsVariableEnds(pen) ? withVariableEnds(pen) : pen);
+}
+
+void io_GdsOut::writeLine(const cdb::line& line)
+{
+    constexpr size_t kMaxRecordPoints = GdsRecordWriter::kMaxRingPoints + 1;
+    const Points points = line.points();
+    if (!hasLength("line", points)) return;
+    if (points.size() > kMaxRecordPoints) return splitChain(line, points, {}, kMaxRecordPoints);
+    if (points.size() > kPathWarningLimit)
+        db::warnNoPrompt("Line with %zu vertices written on layer %s.\n", points.size(), layerName());
+    writeChain(line, points, {});
+}
+
+void io_GdsOut::writeArc(const cdb::arc& arc)
+{
+    static_assert(cdb::arc::kNumPoints <= kPathWarningLimit, "an arc needs neither a warning nor a split");
+    arc.createPolygon(m_points);
+    for (Point& p : m_points) p = snapped(p);
+    writeChain(arc, m_points, {});
+}
+
+void io_GdsOut::writeSegment(const cdb::wireSeg& segment)
+{
+    const bool horizontal = segment.objType() == cdb::ObjType::HSeg;
+    cdb::stroke pen = segment.getStroke();
+    if (pen.style == db_PathStyle::Octagon && horizontal) {
+        segment.createPolygon(m_points);
+        return writeRing(segment, m_points);
+    }
+    const cdb::Rect box = segment.bBox();
+    if (!m_options.segsAsPaths) return writeBox(&segment, box);
+
+    if (pen.style == db_PathStyle::Octagon) pen.style = db_PathStyle::Flush;
+    if (needsVariableEnds(pen)) pen.style = db_PathStyle::Variable;
+    const Point start = segment.start();
+    const Point end = segment.end();
+    pen.beginExt = cppClampToInt(horizontal ? int64_t{start.x} - box.left : int64_t{start.y} - box.bottom);
+    pen.endExt = cppClampToInt(horizontal ? int64_t{box.right} - end.x : int64_t{box.top} - end.y);
+    writeChain(segment, segment.centreLine(), pen);
+}
+
+// ---- Texts.
+
+void io_GdsOut::writeLabel(const cdb::label& label)
+{
+    if (static_cast<int>(label.orient()) > kLastOrientCode) cppRaiseCheck("Index out of range: ", "label orientation");
+    const int align = static_cast<int>(label.align());
+    for (const cdb::StreamPair pair : *m_pairs) {
+        startElement(Record::Text, pair);
+        m_writer->gdsWriteRecord(Record::Presentation, gds::Data::Bits,
+                                 static_cast<uint16_t>(align / 3 + align % 3 * 4));
+        writeTransform(label.orient(), label.height());
+        m_writer->gdsWriteRecord(Record::XY, gds::Data::Int32, label.origin());
+        m_writer->writeText(Record::String, label.theLabel());
+        endElement(nullptr);
+    }
+}
