@@ -1,3 +1,5 @@
 include(CMakeFindDependencyMacro)
 find_dependency(Qt6 COMPONENTS Core Gui)
+find_dependency(PkgConfig)
+pkg_check_modules(DXFLIB REQUIRED IMPORTED_TARGET dxflib)
 include(${CMAKE_CURRENT_LIST_DIR}/layoutioTargets.cmake)

@@ -1,0 +1,177 @@
+#include "drawing/DxfScreen.h"
+
+#include "platform/utility/cppNumber.h"
+#include "platform/utility/cppScopeExit.h"
+
+#include <dl_creationinterface.h>
+
+#include <clocale>
+#include <locale>
+
+namespace {
+
+constexpr int kRecordStart = 0;
+constexpr int kVariableName = 9;
+constexpr int kX = 10;
+constexpr int kKnot = 40;
+constexpr int kBulge = 42;
+constexpr int kKnotCount = 72;
+constexpr int kControlPointCount = 73;
+constexpr int kLeaderVertexCount = 76;
+constexpr int kVertexCount = 90;
+constexpr int kHatchLoopType = 92;
+// From here on come subclass markers, handles, extrusions and application data.
+constexpr int kFirstUnusedCode = 100;
+constexpr int kEmbeddedObject = 101;
+constexpr int kComment = 999;
+
+constexpr size_t kMaxValueLength = DL_DXF_MAXLINE - 2;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// A name that dxflib doesn't know: it ends the record before it, and starts nothing.
+constexpr const char* kUnusedRecord = "UNUSED";
+
+// dxflib keeps the last value of each group of these, and sizes nothing by them.
+constexpr std::string_view kPlainRecords[] = {"VERTEX", "LINE",   "INSERT",  "TEXT",     "POLYLINE", "SEQEND",
+                                              "ARC",    "CIRCLE", "ELLIPSE", "SOLID",    "MTEXT",    "BLOCK",
+                                              "ENDBLK", "LAYER",  "TRACE",   "DIMENSION"};
+
+} // namespace
+
+bool DxfScreen::read()
+{
+    // Setting the C++ locale sets the C locale too, and the two may differ.
+    const std::string cLocale = std::setlocale(LC_ALL, nullptr);
+    const std::locale cppLocale = std::locale::global(std::locale::classic());
+    const cppScopeExit restoreLocales([&] {
+        std::locale::global(cppLocale);
+        std::setlocale(LC_ALL, cLocale.c_str());
+    });
+
+    const char* fileName = m_file.fileName().c_str();
+    if (m_file.buffered().starts_with(kByteOrderMark)) m_file.skipBuffered(kByteOrderMark.size());
+    if (!readGroup() || m_next.code != kRecordStart || cppTrim(m_next.value) != "SECTION") {
+        db::error("%s is not an ASCII DXF file\n", fileName);
+        return false;
+    }
+
+    // Only in() sets dxflib's state up; it returns at the end of the stream.
+    std::istringstream start("0\nSECTION");
+    m_dxf.in(start, &m_receiver);
+    while (readRecord()) passRecord();
+
+    // dxflib hands a record over when the next one starts. A polyline that is cut off must not seem to end.
+    pass(kRecordStart, m_recordName == "VERTEX" ? m_recordName : kUnusedRecord);
+    if (m_recordName == "EOF") return true;
+    if (m_file.atEnd())
+        db::error("%s ends before its EOF record\n", fileName);
+    else
+        db::error("%s line %ld: a group code is expected, the rest of the file is not read\n", fileName, m_lineNumber);
+    return false;
+}
+
+// Fills m_next, passing over comments. False at the end of the file and at a line that is no group code.
+bool DxfScreen::readGroup()
+{
+    do {
+        ++m_lineNumber;
+        if (!m_file.readLine(m_codeLine)) return false;
+        const std::optional<int> code = cppParseInt(cppTrim(m_codeLine));
+        if (!code || !m_file.readLine(m_next.value)) return false;
+        ++m_lineNumber;
+        m_next.code = *code;
+    } while (m_next.code == kComment);
+    return true;
+}
+
+// Reads the record that m_next starts. False for the EOF record and for one that doesn't end.
+bool DxfScreen::readRecord()
+{
+    m_recordName = cppTrim(m_next.value);
+    m_groups.clear();
+    if (m_recordName == "EOF") return false;
+
+    // An embedded object uses the codes of its owner with other meanings.
+    bool embedded = false;
+    while (readGroup()) {
+        if (m_next.code == kRecordStart) return true;
+        embedded = embedded || m_next.code == kEmbeddedObject;
+        if (!embedded && m_next.code > 0 && m_next.code < kFirstUnusedCode && m_next.code != kVariableName)
+            m_groups.push_back(m_next);
+    }
+    return false;
+}
+
+int DxfScreen::countGroups(int code) const
+{
+    return cppClampToInt(std::ranges::count(m_groups, code, &Group::code));
+}
+
+void DxfScreen::passRecord()
+{
+    if (m_recordName == "LWPOLYLINE") {
+        passLwPolyline();
+    } else if (std::ranges::count(kPlainRecords, m_recordName) != 0) {
+        pass(kRecordStart, m_recordName);
+        passGroups();
+    } else if (m_recordName == "HATCH") {
+        pass(kRecordStart, m_recordName);
+        // Without a loop of its own, a hatch would come with those of the one before.
+        pass(kHatchLoopType, 0);
+        passGroups();
+    } else if (m_recordName == "SPLINE") {
+        // The points of splines and leaders are only counted.
+        pass(kRecordStart, m_recordName);
+        pass(kKnotCount, countGroups(kKnot));
+        pass(kControlPointCount, countGroups(kX));
+    } else if (m_recordName == "LEADER") {
+        pass(kRecordStart, m_recordName);
+        pass(kLeaderVertexCount, countGroups(kX));
+    } else {
+        pass(kRecordStart, kUnusedRecord);
+    }
+}
+
+void DxfScreen::passLwPolyline()
+{
+    const int vertices = countGroups(kX);
+    const auto isFalseCount = [&](const Group& group) {
+        return group.code == kVertexCount && cppAtoi(group.value) != vertices;
+    };
+    if (std::ranges::any_of(m_groups, isFalseCount)) {
+        m_problems.error("%s line %ld: the LWPOLYLINE before it doesn't have the vertices it declares, skipped\n",
+                         m_file.fileName().c_str(), m_lineNumber - 1);
+        return pass(kRecordStart, kUnusedRecord);
+    }
+
+    pass(kRecordStart, m_recordName);
+    pass(kVertexCount, vertices);
+    bool inVertex = false;
+    for (const Group& group : m_groups) {
+        inVertex = inVertex || group.code == kX;
+        if (group.code != kVertexCount && (inVertex || group.code != kBulge)) pass(group.code, group.value);
+    }
+}
+
+void DxfScreen::passGroups()
+{
+    for (const Group& group : m_groups) pass(group.code, group.value);
+}
+
+void DxfScreen::pass(int code, const std::string& value)
+{
+    if (value.size() > kMaxValueLength) {
+        m_problems.warn("%s line %ld: a value in the %s before it is cut to %zu characters\n",
+                        m_file.fileName().c_str(), m_lineNumber - 1, m_recordName.c_str(), kMaxValueLength);
+    }
+    // dxflib shows the raw groups only when it reads from a file.
+    m_receiver.processCodeValuePair(code, value);
+    m_buffer.load(code, std::string_view(value).substr(0, kMaxValueLength));
+    m_dxf.readDxfGroups(m_stream, &m_receiver);
+}
+
+void DxfScreen::GroupBuffer::load(int code, std::string_view value)
+{
+    m_text.clear();
+    m_text.append(std::to_string(code)).append(1, '\n').append(value).append(1, '\n');
+    setg(m_text.data(), m_text.data(), m_text.data() + m_text.size());
+}

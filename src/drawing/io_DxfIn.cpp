@@ -1,0 +1,212 @@
+// The reader's life, and what all entities share: raw groups, layers, units and errors.
+
+#include "drawing/io_DxfIn.h"
+
+#include "drawing/DxfScreen.h"
+#include "drawing/drawingInput.h"
+#include "platform/cdb/techFile.h"
+#include "platform/host/MasterBinder.h"
+#include "platform/utility/cppException.h"
+#include "platform/utility/cppNumber.h"
+
+#include <cmath>
+
+namespace {
+
+enum GroupCode : unsigned {
+    kRecordStart = 0,
+    kName = 2,
+    kFirstX = 10,
+    kFourthX = 13,
+    kFirstZ = 30,
+    kLastZ = 39,
+    kStartWidth = 40,
+    kEndWidth = 41,
+    kConstantWidth = 43,
+    kAngle = 50,
+    kFirstInteger = 60,
+    kLastInteger = 79,
+};
+
+// A drawing's "wire" or "pin" is a mask layer. The database's layers of these names are not, and the stream writers
+// pass over them.
+constexpr short kPlainlyNamedReservedLayers[] = {cdb::kPinFigureLayer, cdb::kSymbolLayer, cdb::kWireLayer,
+                                                 cdb::kInstanceLayer};
+
+// Like dxflib, this takes a comma for a decimal point.
+std::optional<double> parseNumber(const std::string& text)
+{
+    if (const std::optional<double> number = cppParseDouble(cppTrim(text))) return number;
+    std::string pointed = text;
+    std::ranges::replace(pointed, ',', '.');
+    return cppParseDouble(cppTrim(pointed));
+}
+
+// A layer that is switched off has a negative colour number.
+QColor colourOf(int number)
+{
+    const double* fractions = dxfColors[std::min<int64_t>(std::abs(int64_t{number}), 255)];
+    const auto component = [&](int i) { return static_cast<int>(fractions[i] * 255); };
+    return {component(0), component(1), component(2)};
+}
+
+} // namespace
+
+io_DxfIn::io_DxfIn(const char* libName, const char* cellName, unsigned dbuPerUU)
+{
+    CPP_CHECK_NULL(libName);
+    CPP_CHECK_NULL(cellName);
+    CPP_CHECK_RANGE(dbuPerUU > 0 && cppFitsInt(int64_t{dbuPerUU}));
+    m_lib = db::createLib(libName);
+    const bool wasEmpty = m_lib->cells().size() == 0;
+    m_current = createCellView(cellName);
+    if (!m_current) cppRaise(cppFormat("Can't create %s layout!\n", cellName));
+    if (wasEmpty) {
+        m_lib->dbuPerUU = static_cast<int>(dbuPerUU);
+        m_lib->metresPerDbu = 1 / (1e6 * dbuPerUU);
+        m_lib->userUnits = cdb::UserUnit::Micron;
+    }
+}
+
+io_DxfIn::~io_DxfIn()
+{
+    try {
+        MasterBinder::Options options;
+        options.searchOtherLibs = false;
+        options.reportUnbound = [](const cdb::inst& instance, db::MessageCap&) {
+            db::errorNoPrompt("Inst master %s is unbound!\n", instance.cellName().c_str());
+        };
+        options.reportRecursion = [](const cdb::inst& instance, const cdb::cellView& master) {
+            if (&master == instance.owner()) return MasterBinder::reportRecursivePlacement(instance);
+            db::errorNoPrompt("Recursive placement involving cell %s!\n", master.cellName().c_str());
+        };
+        MasterBinder binder(*m_lib, std::move(options));
+        for (cdb::cellView* cv : m_created) binder.updateCellBBox(cv);
+        cdb::cellView::optimiseTrees(m_created);
+    } catch (...) {
+        db::reportException();
+    }
+}
+
+bool io_DxfIn::read(const char* fileName)
+{
+    const std::unique_ptr<cppStreamReader> file = openDrawing(fileName);
+    return file && DxfScreen(*file, *this).read();
+}
+
+// Null for an empty name.
+cdb::cellView* io_DxfIn::createCellView(const std::string& name)
+{
+    if (m_lib->dbFindCellViewByName(name, "layout")) cppRaiseCheck("Cell already exists: ", name);
+    cdb::cellView* cv = m_lib->dbOpenCellView(name, "layout", 'w');
+    if (!cv) return nullptr;
+    cv->createDate(db_DateTime());
+    cv->modDate(cv->createDate());
+    cv->setOutOfDate(true);
+    return m_created.emplace_back(cv);
+}
+
+void io_DxfIn::processCodeValuePair(unsigned code, const std::string& value)
+{
+    if (code == kRecordStart) return endRecord(value);
+    RawRecord& record = m_nextRecord;
+    if (code == kName) record.hasName = !value.empty();
+    if (code < kFirstX || code > kLastInteger || (code >= kFirstZ && code <= kLastZ)) return;
+
+    const std::optional<double> number = parseNumber(value);
+    if (!number || (code >= kFirstInteger && !cppFitsInt(*number))) {
+        record.hasBadNumber = true;
+        return;
+    }
+    if (code == kFourthX) record.lacksFourthCorner = false;
+    if (code == kAngle && !record.degrees) record.degrees = number;
+    if (*number != 0 && (code == kStartWidth || code == kConstantWidth)) record.startWidth = *number;
+    if (*number != 0 && (code == kEndWidth || code == kConstantWidth)) record.endWidth = *number;
+}
+
+void io_DxfIn::endRecord(const std::string& nextType)
+{
+    m_record = std::exchange(m_nextRecord, {});
+    m_nextRecord.type = nextType;
+
+    // dxflib passes over these without a word, which would leave the block's contents in the top cell.
+    if (m_record.hasName) return;
+    if (m_record.type == "BLOCK") addBlock(DL_BlockData("", 0, 0, 0, 0));
+    if (m_record.type == "INSERT" && m_current) skip("INSERT", "it names no block");
+}
+
+void io_DxfIn::addLayer(const DL_LayerData& data)
+{
+    if (layerFor(data.name, attributes.getColor()) < 0) m_errors.error("Can't create layer %s\n", data.name.c_str());
+}
+
+// Negative when the technology is full.
+short io_DxfIn::layerFor(const std::string& name, int colour)
+{
+    cdb::techFile& tech = *m_lib->tech();
+    const cppText layerName = name.empty() ? cppText("0") : cppText(name);
+    short layer = tech.getLayerNum(layerName, "drawing");
+    if (std::ranges::count(kPlainlyNamedReservedLayers, layer) != 0) return layerFor(name + '_', colour);
+    if (layer < 0) {
+        layer = tech.createLayer(layerName, "drawing");
+        if (layer < 0) return layer;
+        tech.color(layer, colourOf(colour));
+        tech.setFillType(layer, cdb::lyrFillType::Solid);
+        tech.setStipple(layer, "solid");
+    }
+    if (tech.getLayerGdsLayer(layer) < 0) tech.addLayerGDSPair(layer, {static_cast<uint16_t>(layer), 0});
+    return layer;
+}
+
+// Gives the layer the fill of the last hatch, and returns it.
+short io_DxfIn::withHatchFill(short layer)
+{
+    m_lib->tech()->setFillType(layer, m_hatchSolid ? cdb::lyrFillType::Solid : cdb::lyrFillType::Outline);
+    return layer;
+}
+
+std::optional<int> io_DxfIn::toLength(double value, int base) const
+{
+    const double units = std::round(m_lib->dbuPerUU * value) - base;
+    return cppFitsInt(units) ? std::optional(static_cast<int>(units)) : std::nullopt;
+}
+
+std::optional<cdb::Point> io_DxfIn::toPoint(double x, double y) const
+{
+    const std::optional<int> dbuX = toLength(x, m_base.x);
+    const std::optional<int> dbuY = toLength(y, m_base.y);
+    return dbuX && dbuY ? std::optional(cdb::Point(*dbuX, *dbuY)) : std::nullopt;
+}
+
+double io_DxfIn::normalisedDegrees(double degrees)
+{
+    const double remainder = std::fmod(degrees, 360.0);
+    return remainder < 0 ? remainder + 360 : remainder;
+}
+
+std::optional<int> io_DxfIn::quarterTurns(double degrees)
+{
+    constexpr double kTolerance = 0.0001;
+    for (int turns = 0; turns <= 4; ++turns) {
+        if (std::abs(degrees - 90 * turns) < kTolerance) return turns % 4;
+    }
+    return std::nullopt;
+}
+
+bool io_DxfIn::accept(const char* entity, bool isRepresentable)
+{
+    if (!m_current) return false;
+    if (isRepresentable && !m_record.hasBadNumber) return true;
+    skip(entity, "a number is malformed or out of range");
+    return false;
+}
+
+void io_DxfIn::checkCreated(const char* entity, const cdb::dbObj* created)
+{
+    if (!created) skip(entity, "it has too few points, or no layer that can hold it");
+}
+
+void io_DxfIn::skip(const char* entity, const char* reason)
+{
+    m_errors.error("%s in cell %s skipped: %s\n", entity, m_current->cellName().c_str(), reason);
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "platform/cdb/cdb.h"
+#include "platform/host/messages.h"
+
+#include <dl_creationadapter.h>
+
+#include <bitset>
+#include <optional>
+
+// Imports a DXF drawing: its entities go into a new "layout" cellView, and each block into one of its own. Every
+// value is taken as microns. The destructor binds the instances and updates the new cellViews.
+//
+// It is a callback object of dxflib. A host may hand it to DL_Dxf::in() itself, but only read() is safe on a file that
+// may be damaged.
+class io_DxfIn : public DL_CreationAdapter {
+public:
+    // Finds or creates the library, which takes `dbuPerUU` only while it has no cellViews. Raises a cppException when
+    // the cell's "layout" view exists; so does the read, for a block's.
+    io_DxfIn(const char* libName, const char* cellName, unsigned dbuPerUU);
+    io_DxfIn(const io_DxfIn&) = delete;
+    io_DxfIn& operator=(const io_DxfIn&) = delete;
+    ~io_DxfIn() override;
+
+    // False, after an error message, when the file can't be opened, is no DXF or is cut off.
+    bool read(const char* fileName);
+    // The top cellView, then those of the blocks.
+    const std::vector<cdb::cellView*>& createdCellViews() const { return m_created; }
+
+    // Joins the lines and arcs of each layer, and adds the rings they form as polygons.
+    static void mergeLayers(cdb::cellView* cv);
+
+    void processCodeValuePair(unsigned code, const std::string& value) override;
+    void addLayer(const DL_LayerData& data) override;
+    void addBlock(const DL_BlockData& data) override;
+    void endBlock() override;
+    void addInsert(const DL_InsertData& data) override;
+    void addLine(const DL_LineData& data) override;
+    void addArc(const DL_ArcData& data) override;
+    void addCircle(const DL_CircleData& data) override;
+    void addEllipse(const DL_EllipseData& data) override;
+    void addSolid(const DL_SolidData& data) override;
+    void addPolyline(const DL_PolylineData& data) override;
+    void addVertex(const DL_VertexData& data) override;
+    void endEntity() override;
+    void addText(const DL_TextData& data) override;
+    void addMText(const DL_MTextData& data) override;
+    void addHatch(const DL_HatchData& data) override;
+
+    void addMTextChunk(const std::string&) override { drop("addMTextChunk"); }
+    void addHatchLoop(const DL_HatchLoopData&) override { drop("addHatchLoop"); }
+    void addHatchEdge(const DL_HatchEdgeData&) override { drop("addHatchEdge"); }
+    void addSpline(const DL_SplineData&) override { drop("spline"); }
+    void addControlPoint(const DL_ControlPointData&) override { drop("ControlPoint"); }
+    void addKnot(const DL_KnotData&) override { drop("Knot"); }
+    void addTrace(const DL_TraceData&) override { drop("trace"); }
+    void addLeader(const DL_LeaderData&) override { drop("Leader"); }
+    void addLeaderVertex(const DL_LeaderVertexData&) override { drop("LeaderVertex"); }
+    void addDimAlign(const DL_DimensionData&, const DL_DimAlignedData&) override { log("addDimAlign"); }
+    void addDimRadial(const DL_DimensionData&, const DL_DimRadialData&) override { log("addDimRadial"); }
+    void addDimDiametric(const DL_DimensionData&, const DL_DimDiametricData&) override { log("addDimDiametric"); }
+    void addDimAngular(const DL_DimensionData&, const DL_DimAngular2LData&) override { log("addDimAngular"); }
+    void addDimAngular3P(const DL_DimensionData&, const DL_DimAngular3PData&) override { log("addDimAngular3P"); }
+
+private:
+    // What the groups of one record say beyond the data that dxflib hands over.
+    struct RawRecord {
+        std::string type;
+        bool hasName = false;
+        // dxflib reads a number that is none as 0, or leaves the variable unset.
+        bool hasBadNumber = false;
+        bool lacksFourthCorner = true;
+        // A polyline's widths; of several, the last that is not 0.
+        double startWidth = 0;
+        double endWidth = 0;
+        std::optional<double> degrees;
+    };
+
+    struct Polyline {
+        bool isPending = false;
+        bool isClosed = false;
+        bool isRepresentable = true;
+        // Every bulge is 1: each segment is a half circle.
+        bool isAllHalfCircles = true;
+        double startWidth = 0;
+        double endWidth = 0;
+        // Its own; by the end, dxflib holds those of the last vertex.
+        DL_Attributes attributes;
+        std::vector<cdb::Point> points;
+    };
+
+    static void drop(const char* what) { db::msgNoPrompt("%s not supported, dropped\n", what); }
+    static void log(const char* what) { db::msgNoPrompt("%s\n", what); }
+    static double normalisedDegrees(double degrees);
+    // Nothing unless the normalised angle is a multiple of 90 degrees.
+    static std::optional<int> quarterTurns(double degrees);
+
+    void endRecord(const std::string& nextType);
+    cdb::cellView* createCellView(const std::string& name);
+    short layerFor(const std::string& name, int colour);
+    short entityLayer() { return layerFor(attributes.getLayer(), attributes.getColor()); }
+    short withHatchFill(short layer);
+    std::optional<int> toLength(double value, int base = 0) const;
+    std::optional<cdb::Point> toPoint(double x, double y) const;
+    // Whether to create an entity: false in a block that is passed over, and, with an error, for unusable numbers.
+    bool accept(const char* entity, bool isRepresentable);
+    void checkCreated(const char* entity, const cdb::dbObj* created);
+    void skip(const char* entity, const char* reason);
+
+    const cdb::shape* createPolylineShape(int width, short layer);
+    void addLabel(std::optional<cdb::Point> origin, const std::string& text, double degrees, double height,
+                  cdb::db_TextAlign align);
+    std::optional<cdb::array::Grid> toGrid(const DL_InsertData& data, int turns) const;
+
+    cdb::library* m_lib = nullptr;
+    std::vector<cdb::cellView*> m_created;
+    // Where entities go; null in a block that is passed over.
+    cdb::cellView* m_current = nullptr;
+    bool m_inBlock = false;
+    cdb::Point m_base;
+    bool m_hatchSolid = false;
+    Polyline m_polyline;
+    // dxflib hands a record over after it has shown the first group of the next.
+    RawRecord m_record;
+    RawRecord m_nextRecord;
+    db::MessageCap m_errors;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+class cppStreamReader;
+
+// Parses a Gerber RS-274X file and logs its comments and coordinates. The cellView it creates stays empty.
+class io_GerberIn {
+public:
+    // 1 at the end of the file; 0, after an error message, when the library is missing, the file can't be opened or
+    // the cellView can't be created. A malformed format statement raises a cppException.
+    int read(const char* fileName, const char* libName, const char* cellName, const char* viewName);
+
+private:
+    enum class ZeroOmission { Leading, Trailing };
+
+    void readBlock(cppStreamReader& file);
+    void parseLine();
+    void parseExtendedCmd(std::string_view block);
+    void parseDataBlock(std::string_view block);
+    bool takeCoordinatePair(std::string_view& rest) const;
+    std::optional<double> numToFloat(std::string_view digits) const;
+
+    std::string m_block;
+    bool m_isExtended = false;
+    int m_integerDigits = 0;
+    int m_decimalDigits = 0;
+    ZeroOmission m_zeroOmission = ZeroOmission::Leading;
+};

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "platform/utility/cppStreamReader.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The kinds of record that have an accessor. A file may hold any other positive tag.
+enum class LaffTag : int {
+    End = 0,
+    Rectangle = 1,
+    Poly = 2,
+    Clf = 3,
+    Circle = 7,
+    SignalName = 8,
+    TextName = 9,
+    AttrName = 10,
+    Instance = 11,
+    CellName = 15,
+    LibName = 18,
+    PortName = 22,
+    Name = 23,
+};
+
+struct LaffRectangle {
+    int layer, x1, y1, x2, y2;
+};
+
+// A polygon, or a centre line with its width. The coordinates alternate x and y, as many as the file gives.
+struct LaffChain {
+    int layer = 0;
+    int width = 0;
+    std::vector<int> coordinates;
+};
+
+struct LaffCircle {
+    int layer, radius, x, y;
+};
+
+struct LaffSignalName {
+    int layer, height, spare, x, y;
+    std::string name;
+};
+
+struct LaffInstance {
+    int columns, rows, orientation, x, y, columnSpacing, rowSpacing;
+    std::string name;
+};
+
+struct LaffName {
+    int number;
+    std::string name;
+};
+
+// The records of a LAFF file in the text form of docs/formats.md. laffRead() moves to the next record; the accessor
+// for its tag then gives its values, once, or nothing when they are malformed.
+class LaffReader {
+public:
+    static constexpr size_t kMaxCoordinates = 4096;
+
+    // Is told of each line that can't be read.
+    using ProblemHandler = std::function<void(const char* problem)>;
+
+    LaffReader(cppStreamReader& file, ProblemHandler onProblem) : m_file(file), m_onProblem(std::move(onProblem)) {}
+
+    LaffTag laffRead();
+    long lineNumber() const { return m_lineNumber; }
+
+    std::optional<LaffRectangle> laffReadRectangle();
+    std::optional<LaffChain> laffReadPoly();
+    std::optional<LaffChain> laffReadClf();
+    std::optional<LaffCircle> laffReadCircle();
+    std::optional<LaffSignalName> laffReadSignalName();
+    std::optional<LaffInstance> laffReadInstance();
+    std::optional<LaffName> laffReadName();
+    std::optional<std::string> laffReadTextName() { return finish(takeName()); }
+    std::optional<std::string> laffReadAttrName() { return finish(takeName()); }
+    std::optional<std::string> laffReadCellName() { return finish(takeName()); }
+    std::optional<std::string> laffReadLibName() { return finish(takeName()); }
+
+private:
+    std::string_view takeWord();
+    int takeInt();
+    std::string takeName();
+    std::vector<int> takeCoordinates();
+
+    template <class Record>
+    std::optional<Record> finish(Record record)
+    {
+        if (!m_problem && !m_rest.empty()) m_problem = "too many values";
+        if (!m_problem) return record;
+        m_onProblem(m_problem);
+        return std::nullopt;
+    }
+
+    cppStreamReader& m_file;
+    ProblemHandler m_onProblem;
+    std::string m_line;
+    // What is still unread of the line, trimmed.
+    std::string_view m_rest;
+    long m_lineNumber = 0;
+    const char* m_problem = nullptr;
+};

@@ -1,0 +1,317 @@
+#include "describe.h"
+#include "drawing/io_DxfIn.h"
+#include "platform/cdb/techFile.h"
+#include "support/Fixture.h"
+
+#include <dl_dxf.h>
+
+namespace {
+
+using testing::HasSubstr;
+
+struct Case {
+    std::string groups;
+    std::string figures;
+    std::string log = {};
+};
+
+// Codes and values are given as words; "~" is the empty value.
+std::string dxfText(const std::string& groups)
+{
+    std::string text;
+    for (const std::string_view word : cppSplit(groups)) text.append(word == "~" ? "" : word).append("\r\n");
+    return text;
+}
+
+class DxfIn : public test::Fixture {
+protected:
+    bool readText(const std::string& text, const char* cellName = "top", unsigned units = 100)
+    {
+        return io_DxfIn("work", cellName, units).read(writeFile("in.dxf", text).c_str());
+    }
+    bool read(const std::string& groups, const char* cellName = "top", unsigned units = 100)
+    {
+        return readText(dxfText("0 SECTION 2 ENTITIES " + groups + " 0 ENDSEC 0 EOF"), cellName, units);
+    }
+    cdb::cellView* cell(const char* name) const { return lib->dbFindCellViewByName(name, "layout"); }
+
+    void startAgain()
+    {
+        db::closeLibraries();
+        lib = db::createLib("work");
+        messages = {};
+    }
+    void check(std::initializer_list<Case> cases, const std::string& before = "")
+    {
+        for (const Case& c : cases) {
+            startAgain();
+            EXPECT_TRUE(read(before + " " + c.groups)) << c.groups;
+            EXPECT_EQ(test::describe(cell("top")), c.figures) << c.groups;
+            EXPECT_EQ(messages.all, c.log) << c.groups;
+        }
+    }
+};
+
+const std::string kBlockA = "0 BLOCK 2 a 10 0 20 0 0 LINE 10 0 20 0 11 1 21 2 0 ENDBLK";
+
+TEST_F(DxfIn, MakesShapes)
+{
+    check({
+        {"0 POINT 10 1 20 1 0 LINE 8 m1 10 0.005 20 -0.005 30 nan 11 1,5 21 2e1", "m1 line 1,-1 150,2000\n"},
+        {"0 LINE 8 wire 11 1", "wire_ line 0,0 100,0\n"},
+        {"0 ARC 10 1 20 2 40 3 50 350 51 10", "0 arc 100,200 r300 350+20\n"},
+        {"0 ARC 40 1 50 720 51 10", "0 arc 0,0 r100 720+10\n"},
+        {"0 CIRCLE 8 ~ 10 1 20 2 40 3", "0 ellipse 100,200 r300,300\n"},
+        {"0 ELLIPSE 11 3 21 -4 40 0.5", "0 ellipse 0,0 r200,400\n"},
+        {"0 ELLIPSE 11 -1 21 0 40 0.29", "0 ellipse 0,0 r100,29\n"},
+        {"0 SOLID 10 1 20 1 11 2 21 1 12 1 22 2 13 2 23 2", "0 polygon 100,100 200,100 200,200 100,200\n"},
+        {"0 SOLID 10 1 20 1 11 2 21 1 12 1 22 2 13 1 23 2", "0 polygon 100,100 200,100 100,200\n"},
+        {"0 SOLID 10 1 20 1 11 2 21 1 12 1 22 2", "0 polygon 100,100 200,100 100,200\n"},
+        {"0 SOLID 11 1 12 1 13 1", "0 polygon 0,0 100,0 100,0\n", "Bad solid!\n"},
+    });
+}
+
+TEST_F(DxfIn, MakesPolylines)
+{
+    const std::string points = " 10 0 20 0 10 1 20 0 10 2 20 0 10 2 20 2";
+    const std::string vertices = " 0 VERTEX 10 0 20 0 0 VERTEX 10 2 20 0 0 SEQEND";
+    check({
+        {"0 LWPOLYLINE 90 4 70 129" + points, "0 polygon 0,0 200,0 200,200\n"},
+        {"0 LWPOLYLINE 90 4 70 0" + points, "0 path w0 style 1 ext 0 0,0 200,0 200,200\n"},
+        {"0 LWPOLYLINE 90 4 70 1 43 0.11" + points, "0 path w11 style 1 ext 5 0,0 200,0 200,200 0,0\n"},
+        {"0 LWPOLYLINE 90 2 70 1 43 2 10 0 20 0 42 1 10 10 20 0 42 1", "0 ellipse 500,0 r600,600\n"},
+        {"0 LWPOLYLINE 90 2 43 2 10 0 20 0 42 1 10 10 20 0", "0 path w200 style 1 ext 100 0,0 1000,0\n"},
+        {"0 POLYLINE 8 m1 40 0.1 41 0.2" + vertices, "m1 path w20 style 1 ext 10 0,0 200,0\n"},
+        {"0 POLYLINE 40 0.1" + vertices + vertices, "0 path w10 style 1 ext 5 0,0 200,0\n"},
+        {"0 POLYLINE 0 VERTEX 40 0.3 41 0.3 0 VERTEX 10 1 0 SEQEND", "0 path w30 style 1 ext 15 0,0 100,0\n"},
+    });
+}
+
+TEST_F(DxfIn, MakesLabels)
+{
+    const std::string text = "0 TEXT 8 m1 1 t 40 2.5 10 1 20 2 ";
+    const std::string mtext = "0 MTEXT 1 t 40 2.5 10 1 20 2 ";
+    check({
+        {text + "11 3 21 4 50 450", "pinLabel 't' 100,200 R90 h2.5 align 2\n"},
+        {text + "11 3 21 4 72 1 73 2 50 -90", "pinLabel 't' 300,400 R270 h2.5 align 4\n"},
+        {text + "11 3 21 4 73 3 50 1e300", "pinLabel 't' 300,400 R0 h2.5 align 0\n"},
+        {text + "72 2 73 1 50 180.00005", "pinLabel 't' 100,200 R180 h2.5 align 8\n"},
+        {text + "11 3 21 4 72 5 73 3 50 45", "pinLabel 't' 100,200 R0 h2.5 align 2\n",
+         "Unsupported orientation 45.000000 for text t\n"},
+        {mtext + "71 2 50 90", "pinLabel 't' 100,200 R90 h2.5 align 3\n"},
+        {mtext + "71 6 11 -1 21 0 101 Embedded 10 9 40 9", "pinLabel 't' 100,200 R180 h2.5 align 7\n"},
+        {mtext + "71 10 3 chunk", "pinLabel 't' 100,200 R0 h2.5 align 2\n", "addMTextChunk not supported, dropped\n"},
+    });
+    EXPECT_EQ(lib->tech()->numUserLayers(), 0);
+}
+
+TEST_F(DxfIn, NamesWhatItDrops)
+{
+    check({
+        {"0 SPLINE 72 1 73 2 40 0 10 0 20 0 10 1 20 1", "",
+         "spline not supported, dropped\nControlPoint not supported, dropped\nControlPoint not supported, dropped\n"
+         "Knot not supported, dropped\n"},
+        {"0 TRACE 0 LEADER 76 1 10 0 20 0", "",
+         "trace not supported, dropped\nLeader not supported, dropped\nLeaderVertex not supported, dropped\n"},
+        {"0 HATCH 91 1 92 1 93 1 72 1 10 0 20 0 11 1 21 1 97 0 0 HATCH", "",
+         "addHatchLoop not supported, dropped\naddHatchEdge not supported, dropped\n"},
+        {"0 DIMENSION 70 0 0 DIMENSION 70 1 0 DIMENSION 70 2 0 DIMENSION 70 3 0 DIMENSION 70 4 0 DIMENSION 70 5", "",
+         "addDimAlign\naddDimAngular\naddDimDiametric\naddDimRadial\naddDimAngular3P\n"},
+    });
+}
+
+TEST_F(DxfIn, LayersGetColourFillAndAStreamPair)
+{
+    cdb::techFile& tech = *lib->tech();
+    const short old = tech.createLayer("old", "drawing");
+    tech.color(old, Qt::gray);
+    read("0 LAYER 2 old 62 1 0 LAYER 2 off 62 -5 0 LINE 8 byLine 62 3 0 CIRCLE 8 hollow "
+         "0 HATCH 2 Solid 70 0 0 LWPOLYLINE 8 filled 10 0 20 0 0 HATCH 2 ANSI31 0 ELLIPSE 8 hatched 62 999");
+
+    using Fill = cdb::lyrFillType;
+    const std::pair<const char*, Fill> layers[] = {{"old", Fill::Outline},  {"off", Fill::Solid},
+                                                   {"byLine", Fill::Solid}, {"hollow", Fill::Outline},
+                                                   {"filled", Fill::Solid}, {"hatched", Fill::Outline}};
+    for (uint16_t layer = 0; const auto& [name, fill] : layers) {
+        EXPECT_STREQ(tech.getLayerName(layer), name);
+        EXPECT_EQ(tech.layerTable(layer).fillType, fill) << name;
+        EXPECT_THAT(tech.getLayerGDSPair(layer), testing::ElementsAre(cdb::StreamPair{layer, 0})) << name;
+        ++layer;
+    }
+    EXPECT_EQ(tech.color(0), QColor(Qt::gray));
+    EXPECT_EQ(tech.color(1), QColor(0, 0, 255));
+    EXPECT_EQ(tech.color(2), QColor(0, 255, 0));
+    EXPECT_EQ(tech.layerTable(2).stipple.name, "solid");
+
+    while (tech.createLayer("n" + std::to_string(tech.numUserLayers()), "drawing") >= 0) {
+    }
+    read("0 LINE 8 oneTooMany", "second");
+    EXPECT_THAT(messages.errors, HasSubstr("LINE in cell second skipped"));
+}
+
+TEST_F(DxfIn, MakesInstancesAndArrays)
+{
+    const std::string scaled = "Instance a with magnification other than 1!\n";
+    check(
+        {
+            {"0 INSERT 2 a 10 1 20 2 50 -90 70 0 71 1", "instance a 100,200 R270 x1\n"},
+            {"0 INSERT 2 a 50 90 41 -1", "instance a 0,0 MYR90 x1\n"},
+            {"0 INSERT 2 a 50 270 41 -1", "instance a 0,0 MXR90 x1\n"},
+            {"0 INSERT 2 a 50 180 42 -1", "instance a 0,0 MY x1\n"},
+            {"0 INSERT 2 a 50 90 41 -1 42 -1", "instance a 0,0 R270 x1\n"},
+            {"0 INSERT 2 a 50 359.99995", "instance a 0,0 R0 x1\n"},
+            {"0 INSERT 2 a 50 45", "instance a 0,0 R0 x1\n", "Unsupported orientation 45.000000 for instance a\n"},
+            {"0 INSERT 2 a 41 2 42 2", "instance a 0,0 R0 x2\n", scaled},
+            {"0 INSERT 2 a 42 -2", "instance a 0,0 MX x1\n", scaled},
+            {"0 INSERT 2 a 70 3 71 0 44 10 45 1e20", "instance a 0,0 R0 x1 columns 3 by 1000,0 rows 1 by 0,0\n"},
+            {"0 INSERT 2 a 50 90 41 -1 42 -1 70 3 71 2 44 10 45 5",
+             "instance a 0,0 R270 x1 columns 3 by 0,1000 rows 2 by -500,0\n"},
+        },
+        kBlockA);
+    EXPECT_EQ(cell("top")->bBox(), cdb::Rect(-500, -100, 200, 2000));
+}
+
+TEST_F(DxfIn, BindsLaterBlocksAndCutsCycles)
+{
+    read("0 INSERT 2 late 0 INSERT 2 never 0 INSERT 2 ping "
+         "0 BLOCK 2 late 10 1 20 1 0 LINE 10 1 20 1 11 3 21 4 0 ENDBLK "
+         "0 BLOCK 2 self 0 INSERT 2 self 0 INSERT 2 pong 0 ENDBLK "
+         "0 BLOCK 2 ping 0 INSERT 2 pong 0 ENDBLK 0 BLOCK 2 pong 0 INSERT 2 ping 0 ENDBLK 0 LINE 11 1 21 1");
+    EXPECT_EQ(messages.errors, "Recursive placement involving cell ping!\nInst master never is unbound!\n"
+                               "Recursive placement of inst I__0 in cell self!\n");
+    EXPECT_EQ(test::describe(cell("top")), "0 line 0,0 100,100\ninstance late 0,0 R0 x1\n"
+                                           "instance never 0,0 R0 x1 unbound\ninstance ping 0,0 R0 x1\n");
+    EXPECT_EQ(test::describe(cell("self")), "instance self 0,0 R0 x1 unbound\ninstance pong 0,0 R0 x1\n");
+    EXPECT_EQ(cell("top")->bBox(), cdb::Rect(0, 0, 200, 300));
+    for (const cdb::cellView* cv : lib->cellViews()) EXPECT_FALSE(cv->isOutOfDate()) << cv->cellName();
+}
+
+TEST_F(DxfIn, ASecondImportLeavesTheFirstAlone)
+{
+    const std::string standard = "0 BLOCK 2 *Model_Space 0 ENDBLK 0 BLOCK 2 $PAPER_SPACE0 0 LINE 0 ENDBLK ";
+    read(standard + kBlockA, "first", 2000);
+    read(standard + "0 LINE 11 1", "second", 10);
+    EXPECT_EQ(test::describe(cell("second")), "0 line 0,0 2000,0\n");
+    EXPECT_EQ(cell("$PAPER_SPACE0")->getNumShapes(), 1U);
+
+    EXPECT_EQ(test::raisedBy([&] { read("", "first"); }), "Cell already exists: first\n");
+    EXPECT_EQ(test::raisedBy([&] { read(kBlockA, "third"); }), "Cell already exists: a\n");
+    EXPECT_EQ(test::raisedBy([] { io_DxfIn("work", nullptr, 1); }), "NULL Pointer: cellName\n");
+    EXPECT_NE(test::raisedBy([] { io_DxfIn("work", "", 1); }), "");
+    EXPECT_EQ(lib->dbuPerUU, 2000);
+    EXPECT_EQ(lib->metresPerDbu, 5e-10);
+    EXPECT_EQ(messages.all, "");
+}
+
+TEST_F(DxfIn, ABadEntityIsSkippedWithAnError)
+{
+    const char* const cases[] = {
+        "0 LINE 10 3e7",
+        "0 LINE 10 nan",
+        "0 LINE 10 ~",
+        "0 LINE 8 viaInstance",
+        "0 ARC 40 1 50 1e999",
+        "0 CIRCLE 40 1e30",
+        "0 ELLIPSE 11 1 40 1e30",
+        "0 SOLID 13 1e30",
+        "0 TEXT 1 t 40 1e300",
+        "0 POLYLINE 0 VERTEX 10 1 0 VERTEX 10 one 0 VERTEX 10 3 0 SEQEND",
+        "0 LWPOLYLINE 70 1 10 0 20 0 10 1 20 1",
+        "0 LWPOLYLINE 43 1e30 10 0 20 0",
+        "0 LWPOLYLINE 90 2000000000 10 0 20 0",
+        "0 LWPOLYLINE 90 1 10 0 20 0 10 1 20 1",
+        "0 INSERT 2 ~",
+        "0 INSERT 2 a 70 65536",
+        "0 INSERT 2 a 70 4294967298",
+        "0 INSERT 2 a 71 -1",
+        "0 INSERT 2 a 70 2 44 3e7",
+        "0 BLOCK 0 LINE 0 ENDBLK",
+        "0 BLOCK 2 b 10 1e30 0 LINE 0 ENDBLK",
+        "0 ENDBLK",
+    };
+    for (const char* groups : cases) {
+        startAgain();
+        read(kBlockA + " " + groups + " 0 CIRCLE 40 1");
+        EXPECT_EQ(test::countOf(messages.errors, "\n"), 1U) << groups << "\n" << messages.errors;
+        EXPECT_EQ(test::describe(cell("top")), "0 ellipse 0,0 r100,100\n") << groups;
+    }
+}
+
+TEST_F(DxfIn, SurvivesWhatDxflibDoesNot)
+{
+    const std::string point = "0 path w0 style 1 ext 0 100,200\n";
+    check({
+        {"999 dxflib", ""},
+        {"0 LWPOLYLINE 90 1 42 1 10 1 20 2", point},
+        {"0 LWPOLYLINE 90 1 10 1 20 2 0 LWPOLYLINE", point},
+        {"0 LINE 9 LWPOLYLINE 90 2000000000", "0 line 0,0 0,0\n"},
+        {"0 SPLINE 72 2000000000 73 0 74 2000000000 41 1", "", "spline not supported, dropped\n"},
+        {"0 LEADER 76 2000000000", "", "Leader not supported, dropped\n"},
+    });
+
+    startAgain();
+    read("0 TEXT 40 1 1 " + std::string(5000, 'x') + " 10 1");
+    EXPECT_EQ(test::describe(cell("top")), "pinLabel '" + std::string(1022, 'x') + "' 100,0 R0 h1 align 2\n");
+    EXPECT_THAT(messages.warnings, HasSubstr("cut to 1022 characters"));
+}
+
+TEST_F(DxfIn, ReportsAFileThatIsNoWholeDrawing)
+{
+    const std::string start = "\xEF\xBB\xBF" + dxfText("0 SECTION 2 ENTITIES 0 CIRCLE 40 1");
+    const std::string circle = "0 ellipse 0,0 r100,100\n";
+    const Case cases[] = {
+        {"", "", "is not an ASCII DXF file"},
+        {"1\n2\n3\n4\n", "", "is not an ASCII DXF file"},
+        {start + dxfText("0 LINE 10 1"), circle, "ends before its EOF record"},
+        {start + dxfText("0 POLYLINE 0 VERTEX 0 VERTEX 10 1"), circle, "ends before its EOF record"},
+        {start + dxfText("0 LINE ten 1 0 EOF"), circle, "line 11: a group code is expected"},
+    };
+    for (const Case& c : cases) {
+        startAgain();
+        EXPECT_FALSE(readText(c.groups));
+        EXPECT_EQ(test::describe(cell("top")), c.figures);
+        EXPECT_THAT(messages.errors, HasSubstr(c.log));
+    }
+    EXPECT_FALSE(io_DxfIn("work", "other", 100).read("/absent"));
+    EXPECT_THAT(messages.errors, HasSubstr("Can't open file /absent for read!\n"));
+}
+
+TEST_F(DxfIn, WorksAsAPlainCallbackObject)
+{
+    const std::string file =
+        writeFile("in.dxf", dxfText("999 dxflib_3.26.4.0 0 SECTION 9 $A 10 x 0 MTEXT 1 t 40 1 71 1 50 90 "
+                                    "0 LWPOLYLINE 90 1 43 1 10 1 20 2 0 EOF"));
+    {
+        io_DxfIn reader("work", "top", 100);
+        ASSERT_TRUE(DL_Dxf().in(file, &reader));
+    }
+    EXPECT_EQ(test::describe(cell("top")), "0 path w100 style 1 ext 50 100,200\npinLabel 't' 0,0 R90 h1 align 0\n");
+}
+
+TEST_F(DxfIn, MergesOutlinesIntoPolygons)
+{
+    const auto square = [](int low, int high) {
+        return cppFormat(" 0 LINE 10 %1$d 20 %1$d 11 %2$d 21 %1$d 0 LINE 10 %2$d 20 %2$d 11 %2$d 21 %1$d"
+                         " 0 LINE 10 %1$d 20 %2$d 11 %1$d 21 %1$d 0 LINE 10 %1$d 20 %2$d 11 %2$d 21 %2$d",
+                         low, high);
+    };
+    // The arc's right end is rounded to 100, and the line's to 101.
+    read(square(0, 3) + " 0 CIRCLE 40 9 0 ARC 8 dome 10 0.004 40 1.004 50 0 51 180 0 LINE 8 dome 10 -1 11 1.008");
+    io_DxfIn::mergeLayers(cell("top"));
+    EXPECT_EQ(messages.all, "Pre merge shape count in cell top= 5\nPost merge shape count = 1\n"
+                            "Pre merge shape count in cell top= 2\nPost merge shape count = 1\n");
+    std::vector<cdb::Rect> polygons;
+    for (const cdb::lpp* pair : cell("top")->lpps()) {
+        for (const cdb::figure* object : pair->objects())
+            if (object->objType() == cdb::ObjType::Polygon) polygons.push_back(object->bBox());
+    }
+    EXPECT_THAT(polygons, testing::ElementsAre(cdb::Rect(0, 0, 300, 300), cdb::Rect(-100, 0, 101, 100)));
+    EXPECT_EQ(cell("top")->getNumShapes(), 9U);
+
+    read(square(0, 3) + square(1, 2), "frame");
+    io_DxfIn::mergeLayers(cell("frame"));
+    EXPECT_EQ(messages.errors, "hole encountered!\n");
+    EXPECT_EQ(cell("frame")->getNumShapes(), 9U);
+}
+
+} // namespace

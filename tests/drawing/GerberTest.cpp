@@ -1,0 +1,64 @@
+#include "drawing/io_GerberIn.h"
+#include "support/Fixture.h"
+
+namespace {
+
+class Gerber : public test::Fixture {
+protected:
+    int read(const std::string& text)
+    {
+        messages = {};
+        lib->dbDeleteCellView("top", "layout");
+        return io_GerberIn().read(writeFile("in.gbr", text).c_str(), "work", "top", "layout");
+    }
+};
+
+TEST_F(Gerber, LogsCommentsAndCoordinates)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"%FSTAX24Y24*%X123Y5D01*", "Got coord 12300 50000\n"},
+        {"%FSLAX24Y24*%X123Y57D01*", "Got coord 12 6\n"},
+        {"%fsLIx24y24*%x10005Y*", "Got coord 1001 0\n"},
+        {"X1Y2", "Got coord 1000 2000\n"},
+        {"G01X1\r\n 2Y\t3X4Y5D02*", "Got coord 12000 3000\nGot coord 4000 5000\n"},
+        {"G03X1Y2I3J4*G02X5Y6*G54D10*Y7D01*M02*", "Got coord 1000 2000\n"},
+        {"G04 a comment*\n", "G04acomment\n"},
+        {"%MOIN*FSLAX13Y13*%X1Y2*%ADD10C,0.1*X3Y4*", "Got coord 1000 2000\n"},
+        {"X1Y2*X-3Y4*X5*X6y7*X2147484Y0*X8Y9*",
+         "Got coord 1000 2000\nExpecting 'Y', got -\nExpecting 'Y', got *\nExpecting 'Y', got y\n"
+         "Coordinate out of range in X2147484Y0\nGot coord 8000 9000\n"},
+    };
+    for (const auto& [text, log] : cases) {
+        EXPECT_EQ(read(text), 1) << text;
+        EXPECT_EQ(messages.all, log) << text;
+        EXPECT_EQ(lib->dbFindCellViewByName("top", "layout")->getNumShapes(), 0U);
+    }
+}
+
+TEST_F(Gerber, ABadFormatStatementRaises)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"%FSLAZ24Y24*%", "Bad FS format at line FSLAZ24Y24\n"},
+        {"%FSLAX24Z24*%", "Bad FS format at line FSLAX24Z24\n"},
+        {"%FSLAX24Y2*%", "Bad FS format at line FSLAX24Y2\n"},
+        {"%FSLAX24Y25*%", "Inconsistent X/Y units at line FSLAX24Y25\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(test::raisedBy([&] { read(c.first); }), c.second);
+}
+
+TEST_F(Gerber, AFailedStartLeavesTheLibraryAsItWas)
+{
+    const std::string file = writeFile("in.gbr", "M02*");
+    cdb::cellView* kept = lib->dbOpenCellView("kept", "layout", 'w');
+    kept->dbCreateRect({0, 0, 1, 1}, 0);
+
+    EXPECT_EQ(io_GerberIn().read(file.c_str(), "absent", "top", "layout"), 0);
+    EXPECT_EQ(io_GerberIn().read("/", "work", "top", "layout"), 0);
+    EXPECT_EQ(io_GerberIn().read(file.c_str(), "work", "kept", "layout"), 0);
+    EXPECT_EQ(messages.errors,
+              "Library absent does not exist!\nCan't open file / for read!\nCan't create kept layout!\n");
+    EXPECT_EQ(lib->cellViews().size(), 1U);
+    EXPECT_EQ(kept->getNumShapes(), 1U);
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+#include "describe.h"
+
+#include "platform/cdb/techFile.h"
+
+namespace test {
+
+namespace {
+
+std::string pointsText(std::span<const cdb::Point> points)
+{
+    std::string text;
+    for (const cdb::Point p : points) text += cppFormat(" %d,%d", p.x, p.y);
+    return text;
+}
+
+std::string at(cdb::Point p)
+{
+    return pointsText({&p, 1});
+}
+
+std::string describe(const cdb::figure* object)
+{
+    const std::string points = pointsText({object->ptlist(), object->ptlist() ? object->nPoints() : 0});
+    if (const auto* i = dynamic_cast<const cdb::inst*>(object)) {
+        std::string text = i->cellName() + at(i->origin()) + cppFormat(" %s x%g", getOrient(i->orient()), i->mag());
+        if (i->objType() == cdb::ObjType::Array) {
+            text += cppFormat(" columns %d by %d,%d rows %d by %d,%d", i->numCols(), i->colXSpacing(), i->colYSpacing(),
+                              i->numRows(), i->rowXSpacing(), i->rowYSpacing());
+        }
+        return text + (i->masterBound() ? "" : " unbound");
+    }
+    if (const auto* p = dynamic_cast<const cdb::path*>(object))
+        return cppFormat("path w%d style %d ext %d", p->width(), static_cast<int>(p->style()), p->endExt()) + points;
+    if (const auto* e = dynamic_cast<const cdb::ellipse*>(object))
+        return "ellipse" + at(e->centre()) + cppFormat(" r%d,%d", e->xRadius(), e->yRadius());
+    if (const auto* a = dynamic_cast<const cdb::arc*>(object))
+        return "arc" + at(a->centre()) + cppFormat(" r%d %g+%g", a->xRadius(), a->startAngle(), a->sweepAngle());
+    if (const auto* l = dynamic_cast<const cdb::label*>(object)) {
+        return "'" + l->theLabel() + "'" + at(l->origin()) +
+               cppFormat(" %s h%g align %d", getOrient(l->orient()), l->height(), static_cast<int>(l->align()));
+    }
+    if (const auto* r = dynamic_cast<const cdb::rectangle*>(object))
+        return "rectangle" + at({r->left(), r->bottom()}) + at({r->right(), r->top()});
+    return (object->objType() == cdb::ObjType::Line ? "line" : "polygon") + points;
+}
+
+} // namespace
+
+std::string describe(const cdb::cellView* cv)
+{
+    if (!cv) return "no such cellView";
+    std::string text;
+    for (const cdb::lpp* pair : cv->lpps()) {
+        for (const cdb::figure* object : pair->objects())
+            text += std::string(cv->tech()->getLayerName(pair->layer())) + " " + describe(object) + "\n";
+    }
+    return text;
+}
+
+} // namespace test
