@@ -1,0 +1,215 @@
+#include "platform/oasis/oaInput.h"
+
+#include "platform/utility/cppNumber.h"
+#include "platform/utility/cppString.h"
+
+#define ZLIB_CONST
+#include <zlib.h>
+
+#include <algorithm>
+#include <bit>
+#include <cinttypes>
+
+namespace {
+
+constexpr size_t kPieceSize = size_t{256} * 1024;
+// DEFLATE can pack no tighter.
+constexpr uint64_t kMaxPackingRatio = 1032;
+
+const uint8_t* bytesOf(std::string_view text)
+{
+    return reinterpret_cast<const uint8_t*>(text.data());
+}
+
+} // namespace
+
+struct oaInput::Block {
+    Block()
+    {
+        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) throw std::bad_alloc();
+    }
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    ~Block() { inflateEnd(&stream); }
+
+    z_stream stream{};
+    const uint8_t* packedEnd = nullptr;
+    uint64_t bytesOwed = 0;
+    bool ended = false;
+    std::array<uint8_t, kPieceSize> piece;
+};
+
+oaInput::oaInput(std::string_view file) : m_file(file)
+{
+    seek(0);
+}
+
+oaInput::~oaInput() = default;
+
+size_t oaInput::position() const
+{
+    return (m_inCBlock ? m_block->stream.next_in : m_next) - bytesOf(m_file);
+}
+
+void oaInput::seek(uint64_t offset)
+{
+    if (offset > m_file.size()) fail("offset beyond the end of the file");
+    m_inCBlock = false;
+    m_next = bytesOf(m_file) + offset;
+    m_end = bytesOf(m_file) + m_file.size();
+}
+
+void oaInput::enterCBlock()
+{
+    if (m_inCBlock) fail("CBLOCK inside a CBLOCK");
+    if (const uint64_t method = unsigned64(); method != 0) failCode("CBLOCK compression", method);
+    const uint64_t size = unsigned64();
+    const uint64_t packedSize = unsigned64();
+    if (packedSize > static_cast<uint64_t>(m_end - m_next)) fail("CBLOCK reaches beyond the end of the file");
+    if (size / kMaxPackingRatio > packedSize) fail("CBLOCK does not unpack to its stated size");
+
+    if (!m_block) m_block = std::make_unique<Block>();
+    inflateReset(&m_block->stream);
+    m_block->stream.next_in = m_next;
+    m_block->packedEnd = m_next + packedSize;
+    m_block->bytesOwed = size;
+    m_block->ended = size == 0 && packedSize == 0;
+    m_inCBlock = true;
+    m_end = m_next;
+}
+
+void oaInput::refill()
+{
+    if (m_inCBlock) {
+        if (unpackMore()) return;
+        seek(m_block->packedEnd - bytesOf(m_file));
+    }
+    if (m_next == m_end) fail("unexpected end of file");
+}
+
+bool oaInput::unpackMore()
+{
+    Block& block = *m_block;
+    z_stream& stream = block.stream;
+    stream.next_out = block.piece.data();
+    stream.avail_out = kPieceSize;
+    while (!block.ended && stream.avail_out == kPieceSize) {
+        stream.avail_in = static_cast<uInt>(std::min<size_t>(block.packedEnd - stream.next_in, kPieceSize));
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        block.ended = status == Z_STREAM_END;
+        if (status != Z_OK && !block.ended) fail("damaged CBLOCK");
+    }
+    const size_t count = kPieceSize - stream.avail_out;
+    if (count > block.bytesOwed || (block.ended && count != block.bytesOwed))
+        fail("CBLOCK does not unpack to its stated size");
+    block.bytesOwed -= count;
+    m_next = block.piece.data();
+    m_end = m_next + count;
+    return count != 0;
+}
+
+uint64_t oaInput::unsignedTail(uint8_t first)
+{
+    uint64_t value = first & 0x7F;
+    uint8_t next = first;
+    for (int shift = 7; shift < 63 && next >= 0x80; shift += 7) {
+        next = byte();
+        value |= uint64_t{next & 0x7FU} << shift;
+    }
+    // There is room for one more bit. After it a writer may pad the number with any count of zeros.
+    for (uint8_t allowed = 1; next >= 0x80; allowed = 0) {
+        next = byte();
+        if ((next & 0x7F) > allowed) fail("integer beyond 64 bits");
+        value |= uint64_t{next & 1U} << 63;
+    }
+    return value;
+}
+
+unsigned oaInput::unsigned32()
+{
+    const uint64_t value = unsigned64();
+    if (value > UINT32_MAX) failRange();
+    return static_cast<unsigned>(value);
+}
+
+int oaInput::signed32()
+{
+    const int64_t value = signed64();
+    if (!cppFitsInt(value)) failRange();
+    return static_cast<int>(value);
+}
+
+double oaInput::real(oa::RealType type)
+{
+    using enum oa::RealType;
+    if (type == Float) return std::bit_cast<float>(static_cast<uint32_t>(littleEndian(4)));
+    if (type == Double) return std::bit_cast<double>(littleEndian(8));
+
+    const uint64_t numerator = type == Reciprocal || type == NegReciprocal ? 1 : unsigned64();
+    const uint64_t denominator = type == Whole || type == NegWhole ? 1 : unsigned64();
+    if (denominator == 0) fail("real number with the denominator 0");
+    const double magnitude = static_cast<double>(numerator) / static_cast<double>(denominator);
+    return type == NegWhole || type == NegReciprocal || type == NegRatio ? -magnitude : magnitude;
+}
+
+void oaInput::string(std::string& text)
+{
+    const uint64_t size = unsigned64();
+    if (size > kMaxStringSize) fail("string of %" PRIu64 " bytes", size);
+    text.clear();
+    while (text.size() < size) {
+        if (m_next == m_end) refill();
+        const size_t count = std::min<size_t>(size - text.size(), m_end - m_next);
+        text.append(reinterpret_cast<const char*>(m_next), count);
+        m_next += count;
+    }
+}
+
+uint64_t oaInput::littleEndian(int byteCount)
+{
+    uint64_t value = 0;
+    for (int i = 0; i < byteCount; ++i) value |= uint64_t{byte()} << 8 * i;
+    return value;
+}
+
+int64_t oaInput::distance(int64_t value) const
+{
+    if (static_cast<uint64_t>(std::abs(value)) > kMaxDistance) failRange();
+    return value;
+}
+
+int64_t oaInput::oneDelta()
+{
+    return distance(signed64());
+}
+
+oa::Delta oaInput::directed(uint64_t word, int directionBits) const
+{
+    return oa::kDirections[word & ((1U << directionBits) - 1)] * distance(static_cast<int64_t>(word >> directionBits));
+}
+
+oa::Delta oaInput::gDelta()
+{
+    const uint64_t word = unsigned64();
+    if ((word & 1) == 0) return directed(word >> 1, 3);
+    return {distance(withSign(word, 2)), oneDelta()};
+}
+
+void oaInput::fail(const char* format, ...) const
+{
+    va_list arguments;
+    va_start(arguments, format);
+    const std::string reason = cppVFormat(format, arguments);
+    va_end(arguments);
+    throw oaFault{cppFormat("%s near byte %zu", reason.c_str(), position())};
+}
+
+void oaInput::failRange() const
+{
+    fail("value beyond 32 bits");
+}
+
+void oaInput::failCode(const char* what, uint64_t number) const
+{
+    fail("unknown %s type %" PRIu64, what, number);
+}

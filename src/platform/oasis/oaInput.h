@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/oasis/oaFormat.h"
+
+#include <memory>
+#include <string>
+
+// What is wrong with a file, and where.
+struct oaFault {
+    std::string text;
+};
+
+// Reads the numbers and strings of an OASIS file in memory. A CBLOCK is unpacked piece by piece as it is read, so no
+// size that a file claims is ever allocated. Bad data raises an oaFault.
+class oaInput {
+public:
+    // No delta is longer, which keeps every sum and product of the parser within 64 bits.
+    static constexpr uint64_t kMaxDistance = UINT32_MAX;
+    static constexpr size_t kMaxStringSize = size_t{1} << 24;
+
+    explicit oaInput(std::string_view file);
+    ~oaInput();
+
+    std::string_view file() const { return m_file; }
+    // Inside a CBLOCK, how far its packed bytes were used.
+    size_t position() const;
+    void seek(uint64_t offset);
+    // Whether the last byte came out of a CBLOCK.
+    bool inCBlock() const { return m_inCBlock; }
+    // Reads the fields of a CBLOCK record; its contents come next.
+    void enterCBlock();
+
+    uint8_t byte()
+    {
+        if (m_next == m_end) refill();
+        return *m_next++;
+    }
+    uint64_t unsigned64()
+    {
+        const uint8_t first = byte();
+        return first < 0x80 ? first : unsignedTail(first);
+    }
+    int64_t signed64() { return withSign(unsigned64(), 1); }
+    unsigned unsigned32();
+    int signed32();
+    // An enumeration whose codes run up to `last`.
+    template <class Code>
+    Code code(Code last, const char* what)
+    {
+        const uint64_t number = unsigned64();
+        if (number > static_cast<uint64_t>(last)) failCode(what, number);
+        return static_cast<Code>(number);
+    }
+
+    double real() { return real(code(oa::RealType::Double, "real number")); }
+    double real(oa::RealType type);
+    void string(std::string& text);
+    uint64_t littleEndian(int byteCount);
+
+    int64_t oneDelta();
+    // A Manhattan delta has two direction bits, an octangular one three.
+    oa::Delta directedDelta(int directionBits) { return directed(unsigned64(), directionBits); }
+    oa::Delta gDelta();
+
+    [[noreturn, gnu::format(printf, 2, 3)]] void fail(const char* format, ...) const;
+    [[noreturn]] void failRange() const;
+
+private:
+    struct Block;
+
+    // The sign is the highest of the `lowBits` below the magnitude.
+    static int64_t withSign(uint64_t word, int lowBits)
+    {
+        const auto magnitude = static_cast<int64_t>(word >> lowBits);
+        return word >> (lowBits - 1) & 1 ? -magnitude : magnitude;
+    }
+
+    uint64_t unsignedTail(uint8_t first);
+    int64_t distance(int64_t value) const;
+    oa::Delta directed(uint64_t word, int directionBits) const;
+    void refill();
+    bool unpackMore();
+    [[noreturn]] void failCode(const char* what, uint64_t number) const;
+
+    std::string_view m_file;
+    const uint8_t* m_next = nullptr;
+    const uint8_t* m_end = nullptr;
+    bool m_inCBlock = false;
+    std::unique_ptr<Block> m_block;
+};

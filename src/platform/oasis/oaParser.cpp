@@ -1,0 +1,208 @@
+#include "platform/oasis/oaParser.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <numeric>
+#include <utility>
+
+using oa::Record;
+
+namespace {
+
+constexpr uint64_t kObjectsOfAnyFile = uint64_t{1} << 25;
+constexpr uint64_t kObjectsPerByte = 1024;
+
+uint32_t signatureOf(oa::Validation scheme, std::string_view text)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    if (scheme == oa::Validation::Crc32) return static_cast<uint32_t>(crc32_z(0, bytes, text.size()));
+    return std::accumulate(bytes, bytes + text.size(), uint32_t{0});
+}
+
+} // namespace
+
+oaParser::oaParser(oaRead& client, std::string_view file)
+    : m_client(client), m_in(file),
+      m_objectLimit(client.objectLimit != 0 ? client.objectLimit : kObjectsOfAnyFile + kObjectsPerByte * file.size())
+{}
+
+bool oaParser::run()
+{
+    if (!m_in.file().starts_with(oa::kMagic)) throw oaFault{"it does not start as an OASIS file"};
+    m_in.seek(oa::kMagic.size());
+    if (nextRecord() != Record::Start) m_in.fail("no START record");
+    startRecord();
+
+    if (!gatherStrictTables()) {
+        m_names = {};
+        beginPass(Pass::GatherNames);
+        if (!parseRecords()) return false;
+    }
+
+    m_client.oaVersion(m_version.c_str());
+    m_client.oaUnits(m_unit);
+    for (const LayerName& named : m_names.layers) {
+        if (m_client.oaIsDone()) return false;
+        m_client.oaLayerName(named.name.c_str(), named.layers.low, named.layers.high, named.datatypes.low,
+                             named.datatypes.high);
+    }
+    beginPass(Pass::Deliver);
+    if (!parseRecords()) return false;
+    // Names that were numbered by their order may then have been taken for one another.
+    if (m_nameRecordsSeen != m_names.recordCount) throw oaFault{"names stand outside their strict tables"};
+    return true;
+}
+
+void oaParser::startRecord()
+{
+    m_in.string(m_version);
+    m_unit = m_in.real();
+    m_offsetsAtEnd = m_in.code(1U, "table offset") == 1;
+    if (!m_offsetsAtEnd) tableOffsets();
+    m_firstRecord = m_in.position();
+}
+
+void oaParser::tableOffsets()
+{
+    for (TableOffset& table : m_tableOffsets) {
+        table.strict = m_in.unsigned64() == 1;
+        table.offset = m_in.unsigned64();
+    }
+}
+
+void oaParser::endRecord()
+{
+    if (m_in.inCBlock()) m_in.fail("END record inside a CBLOCK");
+    if (m_offsetsAtEnd) tableOffsets();
+    m_in.string(m_text);
+    const oa::Validation scheme = m_in.code(oa::Validation::Checksum32, "validation");
+    if (scheme != oa::Validation::None) checkSignature(scheme);
+}
+
+void oaParser::checkSignature(oa::Validation scheme)
+{
+    const std::string_view covered = m_in.file().substr(0, m_in.position());
+    const uint64_t signature = m_in.littleEndian(4);
+    if (m_signedSize == covered.size()) return;
+    // Writers disagree on whether the magic bytes count.
+    if (signature != signatureOf(scheme, covered) &&
+        signature != signatureOf(scheme, covered.substr(oa::kMagic.size())))
+        m_in.fail("the validation signature does not match the contents");
+    m_signedSize = covered.size();
+}
+
+// False when the file must be searched for its names. A fault is left for that search to meet and report.
+bool oaParser::gatherStrictTables()
+{
+    try {
+        beginPass(Pass::GatherNames);
+        m_in.seek(m_in.file().size() - oa::kEndRecordSize);
+        if (m_in.byte() != static_cast<uint8_t>(Record::End)) return false;
+        endRecord();
+        const auto isStrict = [](const TableOffset& table) { return table.strict; };
+        if (!std::all_of(m_tableOffsets.begin(), m_tableOffsets.begin() + oa::kXNames, isStrict)) return false;
+        for (int table = 0; table < oa::kXNames; ++table) gatherStrictTable(static_cast<oa::Table>(table));
+        return true;
+    } catch (const oaFault&) {
+        return false;
+    }
+}
+
+void oaParser::gatherStrictTable(oa::Table table)
+{
+    if (m_tableOffsets[table].offset == 0) return;
+    m_in.seek(m_tableOffsets[table].offset);
+    Record record = nextRecord();
+    if (tableOf(record) != table) m_in.fail("no name table");
+    for (; tableOf(record) == table || isProperty(record); record = nextRecord()) parseRecord(record);
+}
+
+void oaParser::beginPass(Pass pass)
+{
+    m_pass = pass;
+    m_in.seek(m_firstRecord);
+    m_modal = {};
+    m_recordAhead.reset();
+    m_ownerDelivered = true;
+    m_nameRecordsSeen = 0;
+    m_objectsLeft = m_objectLimit;
+}
+
+bool oaParser::parseRecords()
+{
+    while (!m_client.oaIsDone()) {
+        const Record record = nextRecord();
+        if (record == Record::End) {
+            endRecord();
+            reportProgress();
+            if (m_pass == Pass::Deliver && m_in.position() != m_in.file().size())
+                m_client.oaWarn("Bytes after the END record of the OASIS file are ignored\n");
+            return true;
+        }
+        parseRecord(record);
+        tick();
+    }
+    return false;
+}
+
+// Deals with the records that may stand anywhere, even between an element and its properties.
+Record oaParser::nextRecord()
+{
+    if (m_recordAhead) return *std::exchange(m_recordAhead, std::nullopt);
+    for (;;) {
+        switch (const Record record = m_in.code(Record::CBlock, "record")) {
+        case Record::Pad: break;
+        case Record::CBlock: m_in.enterCBlock(); break;
+        case Record::XYAbsolute:
+        case Record::XYRelative: m_modal.xyRelative = record == Record::XYRelative; break;
+        default: return record;
+        }
+    }
+}
+
+void oaParser::parseRecord(Record record)
+{
+    if (isProperty(record)) {
+        propertyRecord(record);
+        return deliverProperty();
+    }
+    m_ownerDelivered = true;
+    switch (record) {
+    case Record::Start: m_in.fail("second START record");
+    case Record::CellByNumber:
+    case Record::CellByName: return cellRecord(record == Record::CellByNumber);
+    case Record::Placement:
+    case Record::PlacementMagnified: return placementRecord(record == Record::PlacementMagnified);
+    case Record::Text: return textRecord();
+    case Record::Rectangle: return rectangleRecord();
+    case Record::Polygon: return polygonRecord();
+    case Record::Path: return pathRecord();
+    case Record::Trapezoid:
+    case Record::TrapezoidA:
+    case Record::TrapezoidB: return trapezoidRecord(record);
+    case Record::CTrapezoid: return ctrapezoidRecord();
+    case Record::Circle: return circleRecord();
+    case Record::XElement: return xElementRecord();
+    case Record::XGeometry: return xGeometryRecord();
+    default: return nameRecord(record);
+    }
+}
+
+void oaParser::charge(uint64_t count, uint64_t weight)
+{
+    uint64_t objects = 0;
+    if (__builtin_mul_overflow(count, weight, &objects) || objects > m_objectsLeft)
+        m_in.fail("more than the limit of %" PRIu64 " objects", m_objectLimit);
+    m_objectsLeft -= objects;
+}
+
+void oaParser::reportProgress()
+{
+    m_ticks = 0;
+    const size_t position = m_pass == Pass::Deliver ? m_in.position() : 0;
+    const auto bytes = static_cast<unsigned>(std::min<size_t>(position - m_reportedPosition, UINT32_MAX));
+    m_reportedPosition += bytes;
+    m_client.oaProgress(bytes);
+}
