@@ -6,6 +6,7 @@ namespace app {
 
 // The steps of each format folder, in the order that --help lists them.
 void addGdsSteps(StepKinds& kinds);
+void addOasisSteps(StepKinds& kinds);
 void addEdifSteps(StepKinds& kinds);
 void addDrawingSteps(StepKinds& kinds);
 void addListStep(StepKinds& kinds);
@@ -14,6 +15,7 @@ inline StepKinds allSteps()
 {
     StepKinds kinds;
     addGdsSteps(kinds);
+    addOasisSteps(kinds);
     addEdifSteps(kinds);
     addDrawingSteps(kinds);
     addListStep(kinds);

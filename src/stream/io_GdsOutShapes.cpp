@@ -19,18 +19,9 @@ namespace {
 constexpr size_t kPolygonWarningLimit = 600;
 constexpr size_t kPathWarningLimit = 200;
 
-constexpr unsigned kDefaultEllipseSegments = 128;
-
 bool isWritableLayer(short layer)
 {
     return layer <= cdb::kFirstReservedLayer || layer == cdb::kBoundaryLayer || layer == cdb::kMarkerLayer;
-}
-
-// The same metal with both extensions spelt out.
-cdb::stroke withVariableEnds(const cdb::stroke& pen)
-{
-    return {pen.width, db_PathStyle::Variable, cppClampToInt(pen.reach(pen.beginExt)),
-            cppClampToInt(pen.reach(pen.endExt))};
 }
 
 // Whether a half-width stroke has extensions of its own, which PATHTYPE 2 can't carry.
@@ -38,11 +29,6 @@ bool needsVariableEnds(const cdb::stroke& pen)
 {
     const auto isOwn = [&pen](int extension) { return extension != 0 && extension != pen.width / 2; };
     return pen.style == db_PathStyle::HalfWidth && (isOwn(pen.beginExt) || isOwn(pen.endExt));
-}
-
-bool hasExtensions(const cdb::stroke& pen)
-{
-    return pen.style == db_PathStyle::HalfWidth || pen.style == db_PathStyle::Variable;
 }
 
 // Collects the pieces of a polygon: lower left, lower right, upper right, upper left.
@@ -185,16 +171,8 @@ void io_GdsOut::writeEllipse(const cdb::ellipse& ellipse)
     if (count > kPathWarningLimit)
         db::warnNoPrompt("Ellipse with %u vertices written on layer %s.\n", count, layerName());
 
-    // The points are cut, not rounded, so a fuller pi would move some of those in files already written.
-    constexpr double kPi = 3.1415926535;
-    const Point start = cdb::moved(ellipse.centre(), ellipse.xRadius(), 0);
-    m_points.assign(1, start);
-    for (unsigned i = 1; i < count; ++i) {
-        const double halfAngle = i * kPi / count;
-        const double sine = std::sin(halfAngle);
-        m_points.push_back(snapped({cppClampToInt(start.x - 2.0 * ellipse.xRadius() * sine * sine),
-                                    cppClampToInt(start.y + 2.0 * ellipse.yRadius() * sine * std::cos(halfAngle))}));
-    }
+    ellipseOutline(ellipse, count, m_points);
+    for (size_t i = 1; i < m_points.size(); ++i) m_points[i] = snapped(m_points[i]);
     writeRing(ellipse, m_points);
 }
 
@@ -207,8 +185,7 @@ Point io_GdsOut::snapped(Point p) const
 
 void io_GdsOut::writeMpp(const cdb::mpp& path)
 {
-    // The nudge keeps a product such as 100 x 0.29 from being cut to one unit less.
-    const int grid = cppClampToInt(m_cellView->dbuPerUU() * m_tech->manufacturingGrid + 1e-6);
+    const int grid = manufacturingGrid(*m_cellView, *m_tech);
     for (const cdb::mpp::Part& part : path.createPolygons(grid, grid)) {
         if (useLayer(part.layer) && isLayerSelected(m_options.layerSel, *m_tech, part.layer))
             writePolygon(path, part.points);

@@ -1,8 +1,11 @@
 #include "stream/streamGeometry.h"
 
+#include "platform/cdb/cellView.h"
 #include "platform/cdb/techFile.h"
 #include "platform/utility/cppNumber.h"
 #include "stream/streamOptions.h"
+
+#include <cmath>
 
 namespace {
 
@@ -46,4 +49,41 @@ std::optional<cdb::Rect> pathRectangle(cdb::Point from, cdb::Point to, int64_t h
     const auto high = checkedPoint(to.x + (vertical ? halfWidth : endExt), to.y + (vertical ? endExt : halfWidth));
     if (!low || !high) return std::nullopt;
     return cdb::Rect(low->x, low->y, high->x, high->y);
+}
+
+bool hasExtensions(const cdb::stroke& pen)
+{
+    return pen.style == cdb::db_PathStyle::HalfWidth || pen.style == cdb::db_PathStyle::Variable;
+}
+
+cdb::stroke withVariableEnds(const cdb::stroke& pen)
+{
+    return {pen.width, cdb::db_PathStyle::Variable, cppClampToInt(pen.reach(pen.beginExt)),
+            cppClampToInt(pen.reach(pen.endExt))};
+}
+
+int manufacturingGrid(const cdb::cellView& cv, const cdb::techFile& tech)
+{
+    // The nudge keeps a product such as 100 x 0.29 from being cut to one unit less.
+    return cppClampToInt(cv.dbuPerUU() * tech.manufacturingGrid + 1e-6);
+}
+
+bool ellipseFits(cdb::Point centre, int xRadius, int yRadius)
+{
+    return checkedPoint(int64_t{centre.x} - xRadius, int64_t{centre.y} - yRadius) &&
+           checkedPoint(int64_t{centre.x} + xRadius, int64_t{centre.y} + yRadius);
+}
+
+void ellipseOutline(const cdb::ellipse& ellipse, unsigned count, std::vector<cdb::Point>& ring)
+{
+    // The points are cut, not rounded, so a fuller pi would move some of those in files already written.
+    constexpr double kPi = 3.1415926535;
+    const cdb::Point start = cdb::moved(ellipse.centre(), ellipse.xRadius(), 0);
+    ring.assign(1, start);
+    for (unsigned i = 1; i < count; ++i) {
+        const double halfAngle = i * kPi / count;
+        const double sine = std::sin(halfAngle);
+        ring.emplace_back(cppClampToInt(start.x - 2.0 * ellipse.xRadius() * sine * sine),
+                          cppClampToInt(start.y + 2.0 * ellipse.yRadius() * sine * std::cos(halfAngle)));
+    }
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-// What the GDSII and OASIS code asks alike of layers, arrays and paths.
+// What the GDSII and OASIS code asks alike of layers, arrays, paths and ellipses.
 
+#include "platform/cdb/ellipse.h"
 #include "platform/cdb/inst.h"
+#include "platform/cdb/stroke.h"
 
 #include <optional>
 
@@ -22,3 +24,18 @@ std::optional<cdb::Point> arrayPoint(const cdb::inst& instance, int row, int col
 // The metal of a horizontal or vertical path between two distinct points; nothing when it leaves the 32-bit range.
 std::optional<cdb::Rect> pathRectangle(cdb::Point from, cdb::Point to, int64_t halfWidth, int64_t beginExt,
                                        int64_t endExt);
+
+// Whether the style is one whose ends a stream file gives as numbers.
+bool hasExtensions(const cdb::stroke& pen);
+// The same metal with both extensions spelt out.
+cdb::stroke withVariableEnds(const cdb::stroke& pen);
+
+// The technology's grid in the cellView's database units.
+int manufacturingGrid(const cdb::cellView& cv, const cdb::techFile& tech);
+
+// For an ellipse that leaves the choice open.
+inline constexpr unsigned kDefaultEllipseSegments = 128;
+// Whether the outline stays within the 32-bit range.
+bool ellipseFits(cdb::Point centre, int xRadius, int yRadius);
+// `count` points, counter-clockwise from the right.
+void ellipseOutline(const cdb::ellipse& ellipse, unsigned count, std::vector<cdb::Point>& ring);

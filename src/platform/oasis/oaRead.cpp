@@ -35,7 +35,7 @@ bool oaRead::oaReadFile(cppText fileName)
     try {
         complete = oaParser(*this, file).run();
     } catch (const oaFault& fault) {
-        oaError(cppFormat("Error in OASIS file %s: %s\n", std::string(fileName).c_str(), fault.text.c_str()).c_str());
+        oaError(cppFormat("Bad OASIS file %s: %s\n", std::string(fileName).c_str(), fault.text.c_str()).c_str());
     }
     oaEnd();
     return complete;

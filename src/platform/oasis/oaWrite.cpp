@@ -76,7 +76,9 @@ void writeLayer(oaOutput& out, uint8_t info, unsigned layer, unsigned datatype)
 void writeExtensions(oaOutput& out, unsigned halfWidth, int start, int end)
 {
     using enum oa::Extension;
-    const auto schemeOf = [&](int64_t length) { return length == 0 ? Flush : length == halfWidth ? HalfWidth : Explicit; };
+    const auto schemeOf = [&](int64_t length) {
+        return length == 0 ? Flush : length == halfWidth ? HalfWidth : Explicit;
+    };
     out.unsignedInt(static_cast<unsigned>(schemeOf(start)) << 2 | static_cast<unsigned>(schemeOf(end)));
     if (schemeOf(start) == Explicit) out.signedInt(start);
     if (schemeOf(end) == Explicit) out.signedInt(end);

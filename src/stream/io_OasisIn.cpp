@@ -1,0 +1,212 @@
+#include "stream/io_OasisIn.h"
+
+#include "platform/cdb/techFile.h"
+#include "platform/host/MasterBinder.h"
+#include "platform/host/application.h"
+#include "stream/streamGeometry.h"
+
+#include <cmath>
+
+namespace {
+
+std::optional<cdb::StreamPair> streamPair(unsigned layer, unsigned datatype)
+{
+    if (std::max(layer, datatype) > UINT16_MAX) return std::nullopt;
+    return cdb::StreamPair{static_cast<uint16_t>(layer), static_cast<uint16_t>(datatype)};
+}
+
+// An instance has no box before it is bound, but its origins must fit all the same.
+cdb::Rect extentOf(const cdb::figure& object)
+{
+    cdb::Rect box = object.bBox();
+    if (object.layer() != cdb::kInstanceLayer) return box;
+    const auto& instance = static_cast<const cdb::inst&>(object);
+    for (const int row : {0, instance.numRows() - 1}) {
+        for (const int column : {0, instance.numCols() - 1})
+            box.extend(arrayPoint(instance, row, column).value_or(instance.origin()));
+    }
+    return box;
+}
+
+} // namespace
+
+io_OasisIn::io_OasisIn() = default;
+
+io_OasisIn::~io_OasisIn() = default;
+
+void io_OasisIn::oaStart()
+{
+    CPP_CHECK_NULL(library);
+    CPP_CHECK_NULL(techFile);
+    CPP_CHECK_NULL(viewName);
+    m_cellMap = StreamCellMap(cellMapList);
+    m_cellView = nullptr;
+    m_lastObj = nullptr;
+    m_cacheLayerNum = cdb::kNoLayer;
+    m_readCells.clear();
+    m_placedCells.clear();
+    m_oldObjects.clear();
+    m_progressValue = 0;
+    m_progress.emplace(oaGetFileSize(), "Abort OASIS import", this);
+}
+
+void io_OasisIn::oaProgress(unsigned bytes)
+{
+    m_progressValue += bytes;
+    if (m_progress && m_progress->isShown()) m_progress->update(m_progressValue);
+}
+
+void io_OasisIn::abort_reading()
+{
+    db::warnNoPrompt("Import OASIS aborted!\n");
+    oaSetDone(true);
+}
+
+void io_OasisIn::oaVersion(const char* version)
+{
+    db::info("OASIS version %s\n", version);
+}
+
+void io_OasisIn::oaUnits(double unit)
+{
+    if (!cppFitsInt(std::round(unit)) || dbRound(unit) < 1) {
+        db::error("Invalid OASIS unit of %g database units per micron\n", unit);
+        return oaSetDone(true);
+    }
+    library->dbuPerUU = dbRound(unit);
+    library->metresPerDbu = static_cast<double>(1.0L / unit * 1e-6L);
+}
+
+void io_OasisIn::oaLayerName(const char* name, unsigned layerA, unsigned layerB, unsigned datatypeA, unsigned datatypeB)
+{
+    if (!createLayers) return;
+    if (layerB != layerA) {
+        db::warnNoPrompt("Layer name %s bounda=%u boundb=%u\n", name, layerA, layerB);
+        db::warnNoPrompt("Only type 3 layernames supported!\n");
+    }
+    if (datatypeB != datatypeA) {
+        db::warnNoPrompt("Datatype name %s bounda=%u boundb=%u\n", name, datatypeA, datatypeB);
+        db::warnNoPrompt("Only type 3 datatypes supported!\n");
+    }
+    const std::optional<cdb::StreamPair> pair = streamPair(layerA, datatypeA);
+    const short layer = pair ? techFile->createLayer(name, "drawing") : cdb::kNoLayer;
+    if (!pair || layer < 0)
+        return m_skippedRecords.error("Cannot create layer %s for %u/%u, name skipped\n", name, layerA, datatypeA);
+    techFile->setLayerGdsLayer(layer, pair->layer);
+    techFile->setLayerDataType(layer, pair->datatype);
+    techFile->addLayerGDSPair(layer, *pair);
+}
+
+void io_OasisIn::oaInfo(const char* text)
+{
+    if (text) db::infoNoPrompt("%s", text);
+}
+
+void io_OasisIn::oaWarn(const char* text)
+{
+    if (text) db::warnNoPrompt("%s", text);
+}
+
+void io_OasisIn::oaError(const char* text)
+{
+    if (text) db::errorNoPrompt("%s", text);
+}
+
+// False when the shape or placement has no cell to go into.
+bool io_OasisIn::beginRecord()
+{
+    m_lastObj = nullptr;
+    m_outOfRange = false;
+    if (m_skipCell) return false;
+    if (!m_cellView) m_skippedRecords.error("OASIS record before the first cell skipped\n");
+    return m_cellView != nullptr;
+}
+
+// The technology's layer for a shape that is to be made.
+std::optional<short> io_OasisIn::beginShape(unsigned layer, unsigned datatype)
+{
+    if (!beginRecord()) return std::nullopt;
+    if (m_cacheLayerNum >= 0 && layer == m_cacheLayer && datatype == m_cacheDatatype) return m_cacheLayerNum;
+
+    const std::optional<cdb::StreamPair> pair = streamPair(layer, datatype);
+    m_cacheLayer = layer;
+    m_cacheDatatype = datatype;
+    m_cacheLayerNum = pair ? techFile->getLayerNum(*pair, true) : cdb::kNoLayer;
+    if (m_cacheLayerNum >= 0) return m_cacheLayerNum;
+    m_skippedRecords.error("Cannot create a layer for %u/%u, shape in cell %s skipped\n", layer, datatype, cellName());
+    return std::nullopt;
+}
+
+// Holds until the next call.
+const std::string& io_OasisIn::caseConverted(const char* text)
+{
+    m_name = cppText(text);
+    convertCase(m_name, caseMode);
+    return m_name;
+}
+
+// A side may be longer than the largest coordinate.
+int64_t io_OasisIn::scaledSide(unsigned side)
+{
+    const double length = side * scaleFactor;
+    if (std::abs(length) <= UINT32_MAX) return static_cast<int64_t>(length);
+    m_outOfRange = true;
+    return 0;
+}
+
+void io_OasisIn::reportOutOfRange()
+{
+    m_skippedRecords.error("Coordinate beyond 32 bits, record in cell %s skipped\n", cellName());
+}
+
+void io_OasisIn::oaEnd()
+{
+    m_skipCell = false;
+    db::info("Finished reading, elapsed time = %fs\n", db::getElapsed());
+    db::info("Optimising...\n");
+    db::processEvents();
+    offsetTopCells();
+
+    MasterBinder::Options options;
+    if (warnUnbound) {
+        options.reportUnbound = [](const cdb::inst& instance, db::MessageCap& cap) {
+            cap.warn("Instance master %s is unbound!\n", instance.cellName().c_str());
+        };
+    }
+    std::vector<cdb::cellView*> elsewhere;
+    for (const auto& [name, cv] : m_readCells) {
+        if (cv->lib() != library) elsewhere.push_back(cv);
+    }
+    MasterBinder(*library, std::move(options)).finishLibrary(elsewhere);
+}
+
+void io_OasisIn::offsetTopCells()
+{
+    const int64_t dx = int64_t{topCellOffset.x} * library->dbuPerUU;
+    const int64_t dy = int64_t{topCellOffset.y} * library->dbuPerUU;
+    if (dx == 0 && dy == 0) return;
+    // A cell map may send several names to one cellView.
+    std::unordered_set<const cdb::cellView*> moved;
+    for (const auto& [name, cv] : m_readCells) {
+        if (!m_placedCells.contains(name) && moved.insert(cv).second) offsetTopCell(*cv, dx, dy);
+    }
+}
+
+void io_OasisIn::offsetTopCell(cdb::cellView& cv, int64_t dx, int64_t dy)
+{
+    const std::unordered_set<const cdb::figure*>& old = m_oldObjects[&cv];
+    std::vector<cdb::figure*> objects;
+    cdb::Rect extent(0, 0, 0, 0);
+    for (const cdb::lpp* pair : cv.lpps()) {
+        for (cdb::figure* object : pair->objects()) {
+            if (old.contains(object)) continue;
+            objects.push_back(object);
+            extent.extend(extentOf(*object));
+        }
+    }
+    if (!cppFitsInt(extent.left + dx) || !cppFitsInt(extent.right + dx) || !cppFitsInt(extent.bottom + dy) ||
+        !cppFitsInt(extent.top + dy))
+        return db::error("Coordinate beyond 32 bits, top cell %s not moved\n", cv.cellName().c_str());
+    for (cdb::figure* object : objects) object->Move(&cv, {static_cast<int>(dx), static_cast<int>(dy)});
+    cv.updateBbox();
+}

@@ -1,0 +1,214 @@
+// Objects that differ in their position alone share one record, followed by the list of their positions.
+
+#include "stream/io_OasisOut.h"
+
+#include <numeric>
+
+using cdb::Point;
+
+namespace {
+
+// The points of a shape as seen from its first, and whatever else tells it from others.
+using Outline = std::vector<oa::Delta>;
+
+struct polyHash {
+    size_t operator()(const Outline& outline) const
+    {
+        constexpr uint64_t kFactor = 1000003;
+        uint64_t hash = outline.size();
+        for (const oa::Delta point : outline)
+            hash = (hash * kFactor + static_cast<uint32_t>(point.x)) * kFactor + static_cast<uint32_t>(point.y);
+        return hash ^ hash >> 29;
+    }
+};
+
+// A name with two more fields.
+template <class First, class Second>
+struct NamedKey {
+    std::string_view name;
+    First first;
+    Second second;
+
+    bool operator==(const NamedKey&) const = default;
+    struct Hash {
+        size_t operator()(const NamedKey& key) const
+        {
+            const size_t hash = size_t{cppXorHashString(key.name)} * 31 + std::hash<First>()(key.first);
+            return hash * 31 + std::hash<Second>()(key.second);
+        }
+    };
+};
+using textRepKey = NamedKey<cdb::db_TextAlign, cdb::orient_t>;
+using instRepKey = NamedKey<cdb::orient_t, float>;
+
+// These give each key the number of its group.
+template <class Key, class Hash = std::hash<Key>>
+using HashIndex = std::unordered_map<Key, size_t, Hash>;
+using EllipseKey = std::tuple<int, int, unsigned>;
+
+EllipseKey keyOf(const cdb::ellipse& ellipse)
+{
+    return {ellipse.xRadius(), ellipse.yRadius(), ellipse.numSegments()};
+}
+
+oa::Delta wayBetween(Point from, Point to)
+{
+    return {int64_t{to.x} - from.x, int64_t{to.y} - from.y};
+}
+
+// Returns the first point.
+Point takeOutline(std::span<const Point> points, Outline& outline)
+{
+    outline.clear();
+    for (const Point p : points) outline.push_back(wayBetween(points[0], p));
+    return points[0];
+}
+
+void appendPen(const cdb::stroke& pen, Outline& outline)
+{
+    outline.push_back({pen.beginExt, pen.endExt});
+    outline.push_back({pen.width, static_cast<int>(pen.style)});
+}
+
+// By y, then x. Returns the way from the point that was first to the one that is.
+oa::Delta sortReps(std::vector<Point>& points)
+{
+    const Point first = points.front();
+    const auto rank = [](Point p) { return p.y * (int64_t{1} << 32) + (int64_t{p.x} - INT32_MIN); };
+    std::sort(points.begin(), points.end(), [&](Point a, Point b) { return rank(a) < rank(b); });
+    return wayBetween(first, points.front());
+}
+
+int64_t find_gcd(const std::vector<int64_t>& xs, const std::vector<int64_t>& ys)
+{
+    int64_t grid = 0;
+    for (size_t i = 0; i < xs.size() && grid != 1; ++i) {
+        for (const int64_t length : {xs[i], ys[i]}) {
+            if (grid == 0 || length % grid != 0) grid = std::gcd(grid, length);
+        }
+    }
+    return std::max<int64_t>(grid, 1);
+}
+
+} // namespace
+
+// describe(object, key) fills in the object's key and returns its reference point. The groups come in the order of
+// their first members.
+template <class Index, class Object, class Describe>
+std::vector<io_OasisOut::Group<Object>> io_OasisOut::groupsOf(const Objects<Object>& objects, Describe describe)
+{
+    std::vector<Group<Object>> groups;
+    Index index;
+    typename Index::key_type key{};
+    for (const Object* object : objects) {
+        const Point reference = describe(*object, key);
+        const auto [entry, isNew] = index.try_emplace(key, groups.size());
+        if (isNew) groups.push_back({object, {}, {}});
+        groups[entry->second].points.push_back(reference);
+    }
+    return groups;
+}
+
+template <class Shape>
+void io_OasisOut::writeGroups(short layer, std::vector<Group<Shape>> groups)
+{
+    if (groups.empty()) return;
+    const std::vector<cdb::StreamPair>& pairs = streamPairs(layer);
+    for (size_t pass = 0; pass < pairs.size(); ++pass) {
+        for (Group<Shape>& group : groups) {
+            if (pass == 0) {
+                m_progress->advance(group.points.size());
+                group.toLeader = sortReps(group.points);
+                if (group.points.size() == 1) writeOnEachPair(*group.first);
+            }
+            if (group.points.size() > 1 && record(*group.first, pairs[pass], {group.toLeader, true}))
+                writeRepetition(group.points);
+        }
+    }
+}
+
+void io_OasisOut::writeRepetition(const std::vector<Point>& sortedPoints)
+{
+    m_repX.assign(1, 0);
+    m_repY.assign(1, 0);
+    for (size_t i = 1; i < sortedPoints.size(); ++i) {
+        const oa::Delta step = wayBetween(sortedPoints[i - 1], sortedPoints[i]);
+        m_repX.push_back(step.x);
+        m_repY.push_back(step.y);
+    }
+    oaWriteRepetition11(static_cast<unsigned>(m_repX.size()), find_gcd(m_repX, m_repY), m_repX.data(), m_repY.data());
+}
+
+void io_OasisOut::writeRepRects(short layer, const Objects<cdb::rectangle>& objects)
+{
+    const auto describe = [](const cdb::rectangle& rect, uint64_t& key) {
+        const cdb::Rect box = rect.bBox();
+        key = static_cast<uint64_t>(box.width()) << 32 | box.height();
+        return box.lowerLeft();
+    };
+    writeGroups(layer, groupsOf<HashIndex<uint64_t>>(objects, describe));
+}
+
+void io_OasisOut::writeRepPolys(short layer, const Objects<cdb::polygon>& objects)
+{
+    const auto describe = [this](const cdb::polygon& polygon, Outline& key) {
+        return takeOutline(polygon.points(m_ring), key);
+    };
+    writeGroups(layer, groupsOf<HashIndex<Outline, polyHash>>(objects, describe));
+}
+
+void io_OasisOut::writeRepPaths(short layer, const Objects<cdb::path>& objects)
+{
+    const auto describe = [](const cdb::path& path, Outline& key) {
+        const Point first = takeOutline(path.points(), key);
+        appendPen(path.getStroke(), key);
+        return first;
+    };
+    writeGroups(layer, groupsOf<HashIndex<Outline, polyHash>>(objects, describe));
+}
+
+void io_OasisOut::writeRepSegments(short layer, const Objects<cdb::wireSeg>& objects)
+{
+    const auto describe = [](const cdb::wireSeg& segment, Outline& key) {
+        const Point start = takeOutline(segment.centreLine(), key);
+        appendPen(segment.getStroke(), key);
+        return start;
+    };
+    writeGroups(layer, groupsOf<HashIndex<Outline, polyHash>>(objects, describe));
+}
+
+void io_OasisOut::writeRepTexts(short layer, const Objects<cdb::label>& objects)
+{
+    const auto describe = [](const cdb::label& label, textRepKey& key) {
+        key = {label.theLabel(), label.align(), label.orient()};
+        return label.origin();
+    };
+    writeGroups(layer, groupsOf<HashIndex<textRepKey, textRepKey::Hash>>(objects, describe));
+}
+
+void io_OasisOut::writeRepEllipses(short layer, const Objects<cdb::ellipse>& objects)
+{
+    const auto describe = [](const cdb::ellipse& ellipse, EllipseKey& key) {
+        key = keyOf(ellipse);
+        return ellipse.centre();
+    };
+    std::vector<Group<cdb::ellipse>> groups = groupsOf<std::map<EllipseKey, size_t>>(objects, describe);
+    std::sort(groups.begin(), groups.end(), [](auto& a, auto& b) { return keyOf(*a.first) < keyOf(*b.first); });
+    writeGroups(layer, std::move(groups));
+}
+
+void io_OasisOut::writeRepInsts(const Objects<cdb::inst>& objects)
+{
+    const auto describe = [this](const cdb::inst& instance, instRepKey& key) {
+        key = {m_renames.streamNameOfMaster(instance), instance.orient(), instance.mag()};
+        return instance.origin();
+    };
+    for (Group<cdb::inst>& group : groupsOf<HashIndex<instRepKey, instRepKey::Hash>>(objects, describe)) {
+        m_progress->advance(group.points.size());
+        sortReps(group.points);
+        const bool repeated = group.points.size() > 1;
+        placementRecord(addExtraCell(m_renames.streamNameOfMaster(*group.first)), group.points.front(),
+                        group.first->orient(), group.first->mag(), repeated);
+        if (repeated) writeRepetition(group.points);
+    }
+}
