@@ -7,6 +7,7 @@ namespace app {
 // The steps of each format folder, in the order that --help lists them.
 void addGdsSteps(StepKinds& kinds);
 void addOasisSteps(StepKinds& kinds);
+void addVerilogSteps(StepKinds& kinds);
 void addEdifSteps(StepKinds& kinds);
 void addDrawingSteps(StepKinds& kinds);
 void addListStep(StepKinds& kinds);
@@ -16,6 +17,7 @@ inline StepKinds allSteps()
     StepKinds kinds;
     addGdsSteps(kinds);
     addOasisSteps(kinds);
+    addVerilogSteps(kinds);
     addEdifSteps(kinds);
     addDrawingSteps(kinds);
     addListStep(kinds);

@@ -24,6 +24,8 @@ public:
     void close();
     // False once it is closed or has failed.
     bool isOpen() const { return m_file != nullptr; }
+    // Hands what is buffered to the system, for a file that stays open. Gzip data is complete only after close().
+    void flush() { flush(false); }
 
     const std::string& fileName() const { return m_fileName; }
     // The bytes written so far, before compression.

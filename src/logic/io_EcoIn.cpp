@@ -1,0 +1,307 @@
+#include "logic/io_EcoIn.h"
+
+#include "logic/openInput.h"
+#include "platform/cdb/library.h"
+#include "platform/host/messages.h"
+#include "platform/host/wlist.h"
+
+namespace {
+
+// The verbs, then the objects.
+enum eco_tok_type { Add, Attach, Change, Delete, Detach, Cell, Net, Pin };
+constexpr std::string_view kKeywords[] = {"Add", "Attach", "Change", "Delete", "Detach", "Cell", "Net", "Pin"};
+
+// Where the words stand in "- VERB OBJECT name . . first . . second"; those between are not looked at.
+enum Position : size_t { kDash = 1, kVerb, kObject, kName, kFirstValue = 7, kSecondValue = 10 };
+
+eco_tok_type keywordOf(const char* word, const char* complaint)
+{
+    const auto found = std::find(std::begin(kKeywords), std::end(kKeywords), word);
+    if (found == std::end(kKeywords)) cppRaiseCheck(complaint, word);
+    return static_cast<eco_tok_type>(found - std::begin(kKeywords));
+}
+
+[[noreturn]] void raiseMissing(const char* what, const char* handler)
+{
+    cppRaiseCheck("NULL Pointer: ", cppFormat("%s in %s", what, handler));
+}
+
+const char* required(const wlist& words, Position position, const char* what, const char* handler)
+{
+    if (position > words.size()) raiseMissing(what, handler);
+    return words.nthelem(position);
+}
+
+} // namespace
+
+// The word "instance.pin". The instance's name may hold dots of its own.
+struct io_EcoIn::Terminal {
+    Terminal(const wlist& words, const char* handler)
+    {
+        const std::string_view word = required(words, kName, "instName", handler);
+        const size_t dot = word.rfind('.');
+        if (dot == 0) raiseMissing("instName", handler);
+        if (dot >= word.size() - 1) raiseMissing("pinName", handler);
+        instName = word.substr(0, dot);
+        pinName = word.substr(dot + 1);
+    }
+
+    std::string instName;
+    std::string pinName;
+};
+
+int io_EcoIn::runECO(unsigned, cdb::cellView* cv)
+{
+    if (!cv) cppRaiseCheck("NULL Pointer: ", "cellView pointer");
+    m_cv = cv;
+    const std::unique_ptr<cppStreamReader> file = openInput(m_fileName);
+    if (!file) {
+        db::errorNoPrompt("Can't open ECO file %s\n", m_fileName.c_str());
+        return 0;
+    }
+
+    for (m_line = 1; getLine(*file);) {
+        const wlist words(m_statement, "\n\t ");
+        if (words.size() == 0) {
+            db::warnNoPrompt("Empty statement at line %d\n", m_line);
+        } else if (cppStrcmp(words.nthelem(kDash), "-") == 0) {
+            apply(words);
+        } else {
+            db::errorNoPrompt("Expecting '-', got %s at line %d\n", words.nthelem(kDash), m_line);
+            return 0;
+        }
+    }
+    if (!cppTrim(m_statement).empty())
+        db::warn("Unfinished statement at the end of ECO file %s is ignored\n", m_fileName.c_str());
+
+    placeAddedInsts();
+    printStatistics();
+    return 1;
+}
+
+// False at the end of the file, with what follows the last ';' as the statement.
+bool io_EcoIn::getLine(cppStreamReader& file)
+{
+    m_statement.clear();
+    for (int c = file.get(); c != ';'; c = file.get()) {
+        if (c == cppStreamReader::kEnd) return false;
+        if (c == '#' || c == '*') {
+            while (!file.atEnd() && file.get() != '\n') {
+            }
+            c = '\n';
+        }
+        if (c == '\n') ++m_line;
+        m_statement += c == '\n' || c == '\r' || c == '\0' ? ' ' : static_cast<char>(c);
+        if (m_statement.size() >= kMaxStatement)
+            cppRaise(cppFormat("Line %d too long (more than %d chars)", m_line, kMaxStatement));
+    }
+    return true;
+}
+
+void io_EcoIn::apply(const wlist& words)
+{
+    struct Form {
+        eco_tok_type verb;
+        eco_tok_type object;
+        void (io_EcoIn::*handler)(const wlist&);
+    };
+    // The design's own pins are neither added nor deleted.
+    static constexpr Form kForms[] = {
+        {Add, Cell, &io_EcoIn::ecoAddCell},
+        {Add, Net, &io_EcoIn::ecoAddNet},
+        {Add, Pin, nullptr},
+        {Attach, Pin, &io_EcoIn::ecoAttachPin},
+        {Detach, Pin, &io_EcoIn::ecoDetachPin},
+        {Change, Pin, &io_EcoIn::ecoChangePin},
+        {Change, Cell, &io_EcoIn::ecoChangeCell},
+        {Delete, Cell, &io_EcoIn::ecoDeleteCell},
+        {Delete, Net, &io_EcoIn::ecoDeleteNet},
+        {Delete, Pin, nullptr},
+    };
+
+    if (words.size() < kVerb) return reportIncomplete();
+    const eco_tok_type verb = keywordOf(words.nthelem(kVerb), "Unknown keyword : ");
+    if (verb > Detach)
+        cppRaiseCheck("Expecting one of Add, Detach, Delete, Change, Attach, got : ", words.nthelem(kVerb));
+    if (words.size() < kObject) return reportIncomplete();
+    const eco_tok_type object = keywordOf(words.nthelem(kObject), "Unknown token : ");
+
+    for (const Form& form : kForms) {
+        if (form.verb != verb || form.object != object) continue;
+        if (form.handler) (this->*form.handler)(words);
+        return;
+    }
+    cppRaiseCheck("Bad token : ", words.nthelem(kObject));
+}
+
+void io_EcoIn::reportIncomplete() const
+{
+    db::errorNoPrompt("Incomplete statement at line %d\n", m_line);
+}
+
+// Null also for a master that the design can't hold, because the design is part of it.
+cdb::cellView* io_EcoIn::findMaster(const char* cellName) const
+{
+    cdb::cellView* master = m_cv->lib()->dbOpenCellView(cellName, "abstract", 'r');
+    return master && !m_cv->wouldRecurse(master) ? master : nullptr;
+}
+
+void io_EcoIn::ecoAddCell(const wlist& words)
+{
+    const char* instName = required(words, kName, "instName", __func__);
+    const char* cellName = required(words, kFirstValue, "cellName", __func__);
+    cdb::cellView* master = findMaster(cellName);
+    if (!master || !m_cv->dbCreateInst(master, {}, cdb::orient_t::R0, 1.0, instName))
+        return db::errorNoPrompt("Can't create inst %s, master %s!\n", instName, cellName);
+    m_addedInsts.emplace_back(instName);
+    ++m_counts.cellsAdded;
+}
+
+void io_EcoIn::ecoAddNet(const wlist& words)
+{
+    const char* netName = required(words, kName, "netName", __func__);
+    if (!m_cv->dbCreateNet(netName)) return db::errorNoPrompt("Can't create net %s!\n", netName);
+    ++m_counts.netsAdded;
+}
+
+void io_EcoIn::ecoAttachPin(const wlist& words)
+{
+    const Terminal terminal(words, __func__);
+    const char* netName = required(words, kFirstValue, "netName", __func__);
+    const cdb::net* net = m_cv->dbFindNetByName(netName);
+    if (!net) return db::errorNoPrompt("Can't find net %s for ecoAttachPin!\n", netName);
+    if (movePin(terminal, net, netName)) ++m_counts.pinsAttached;
+}
+
+void io_EcoIn::ecoDetachPin(const wlist& words)
+{
+    const Terminal terminal(words, __func__);
+    const char* netName = required(words, kFirstValue, "netName", __func__);
+    cdb::net* net = m_cv->dbFindNetByName(netName);
+    if (!net) return db::errorNoPrompt("Cannot find net %s for ecoDetachPin!\n", netName);
+    if (!net->dbDeleteInstPin(m_cv->dbFindInstByName(terminal.instName), terminal.pinName)) {
+        return db::errorNoPrompt("Can't detach pin %s of inst %s from net %s!\n", terminal.pinName.c_str(),
+                                 terminal.instName.c_str(), netName);
+    }
+    ++m_counts.pinsDetached;
+}
+
+void io_EcoIn::ecoChangePin(const wlist& words)
+{
+    const Terminal terminal(words, __func__);
+    const char* fromNet = required(words, kFirstValue, "fromNet", __func__);
+    const char* toNet = required(words, kSecondValue, "toNet", __func__);
+    const cdb::net* from = m_cv->dbFindNetByName(fromNet);
+    if (!from) return db::errorNoPrompt("Can't find net %s for ecoChangePin!\n", fromNet);
+    if (movePin(terminal, from, toNet)) ++m_counts.pinsChanged;
+}
+
+// Puts a pin that is free, or on `from`, on the named net, which is made if need be. Any other pin is reported.
+bool io_EcoIn::movePin(const Terminal& terminal, const cdb::net* from, const char* toNet)
+{
+    cdb::inst* instance = m_cv->dbFindInstByName(terminal.instName);
+    cdb::instPin* connection = instance ? instance->dbFindInstPinByName(terminal.pinName) : nullptr;
+    const bool exists =
+        connection ||
+        (instance && (!instance->masterBound() || instance->getMaster()->dbFindPinByName(terminal.pinName)));
+    const bool isTaken = connection && connection->getNet() && connection->getNet() != from;
+    if (!exists || isTaken) {
+        db::errorNoPrompt("Can't attach pin %s of inst %s to net %s!\n", terminal.pinName.c_str(),
+                          terminal.instName.c_str(), toNet);
+        return false;
+    }
+
+    cdb::net* to = m_cv->dbCreateNet(toNet);
+    if (!connection) connection = instance->dbCreateInstPin(nullptr, terminal.pinName);
+    if (connection->getNet() != to) connection->setSpecial(to->isSpecial() && connection->isSupplyPin());
+    connection->setNet(to);
+    return true;
+}
+
+void io_EcoIn::ecoChangeCell(const wlist& words)
+{
+    const char* instName = required(words, kName, "instName", __func__);
+    const char* fromName = required(words, kFirstValue, "fromName", __func__);
+    const char* toName = required(words, kSecondValue, "toName", __func__);
+    cdb::inst* instance = m_cv->dbFindInstByName(instName);
+    if (!instance) return db::errorNoPrompt("Can't find inst %s for ecoChangeCell!\n", instName);
+    if (instance->cellName() != fromName) {
+        return db::errorNoPrompt("Component for inst %s should be %s, got %s\n", instName, fromName,
+                                 instance->cellName().c_str());
+    }
+    cdb::cellView* master = findMaster(toName);
+    if (!master) return db::errorNoPrompt("Macro %s not found in library!\n", toName);
+
+    instance->setMaster(master);
+    ++m_counts.cellsChanged;
+    for (const cdb::instPin* connection : instance->instPins()) {
+        if (!connection->getPin())
+            db::warnNoPrompt("Pin %s not found on inst master for %s\n", connection->name().c_str(), instName);
+    }
+}
+
+void io_EcoIn::ecoDeleteCell(const wlist& words)
+{
+    const char* instName = words.nthelem(kName);
+    if (!instName) return reportIncomplete();
+    cdb::inst* instance = m_cv->dbFindInstByName(instName);
+    if (!instance) return db::errorNoPrompt("Can't find inst %s for ecoDeleteCell!\n", instName);
+    m_cv->deleteInst(instance);
+    ++m_counts.cellsDeleted;
+}
+
+void io_EcoIn::ecoDeleteNet(const wlist& words)
+{
+    const char* netName = words.nthelem(kName);
+    if (!netName) return reportIncomplete();
+    cdb::net* net = m_cv->dbFindNetByName(netName);
+    if (!net) return db::errorNoPrompt("Can't find net %s for ecoDeleteNet!\n", netName);
+    m_cv->deleteNet(net);
+    ++m_counts.netsDeleted;
+}
+
+// From the last added to the first; each counts as a neighbour for those that follow.
+void io_EcoIn::placeAddedInsts()
+{
+    std::unordered_set<const cdb::inst*> placed;
+    for (auto name = m_addedInsts.rbegin(); name != m_addedInsts.rend(); ++name) {
+        cdb::inst* instance = m_cv->dbFindInstByName(*name);
+        if (instance && placed.insert(instance).second) placeInst(instance);
+    }
+}
+
+// In the middle of the origins of the instances on its signal nets. An origin of (0, 0) stands for "not placed".
+void io_EcoIn::placeInst(cdb::inst* instance)
+{
+    const char* name = instance->name().c_str();
+    cdb::Rect origins;
+    for (const cdb::instPin* connection : instance->instPins()) {
+        const cdb::net* net = connection->getNet();
+        if (!net || net->isSpecial()) continue;
+        if (net->instPins().size() < 2)
+            db::warnNoPrompt("Inst %s net %s has %zu pins!\n", name, net->name().c_str(), net->instPins().size());
+        for (const cdb::instPin* other : net->instPins()) {
+            const cdb::Point origin = other->getInst()->origin();
+            if (other != connection && origin != cdb::Point()) origins.extend(origin);
+        }
+    }
+
+    cdb::Point middle;
+    if (origins.width() != 0 || origins.height() != 0)
+        middle = cdb::moved(origins.lowerLeft(), origins.width() / 2, origins.height() / 2);
+    db::infoNoPrompt("Placing inst %s at (%d %d)\n", name, middle.x, middle.y);
+    instance->origin(middle);
+}
+
+void io_EcoIn::printStatistics() const
+{
+    db::infoNoPrompt("ECO statistics:\n");
+    db::infoNoPrompt(" Cells Added:   %d\n", m_counts.cellsAdded);
+    db::infoNoPrompt(" Nets Added :   %d\n", m_counts.netsAdded);
+    db::infoNoPrompt(" Cells changed: %d\n", m_counts.cellsChanged);
+    db::infoNoPrompt(" Pins changed:  %d\n", m_counts.pinsChanged);
+    db::infoNoPrompt(" Cells deleted: %d\n", m_counts.cellsDeleted);
+    db::infoNoPrompt(" Nets deleted:  %d\n", m_counts.netsDeleted);
+    db::infoNoPrompt(" Pins attached: %d\n", m_counts.pinsAttached);
+    db::info(" Pins detached: %d\n", m_counts.pinsDetached);
+}

@@ -1,0 +1,87 @@
+// The two passes over a file's statements.
+
+#include "logic/io_VerilogIn.h"
+
+#include "logic/openInput.h"
+#include "platform/host/messages.h"
+
+using cdb::db_PinDirection;
+
+void io_VerilogIn::read(cppText fileName, cdb::library* lib, const Options& options)
+{
+    CPP_CHECK_NULL(lib);
+    CPP_ASSERT(!options.powerNet.empty() && !options.groundNet.empty());
+    *this = {};
+    m_options = options;
+    m_lib = lib;
+    m_resolver = std::bind_front(&io_VerilogIn::expandBus, this);
+
+    const std::unique_ptr<cppStreamReader> file = openInput(fileName);
+    if (!file) return db::error("Can't open Verilog file %s\n", std::string(fileName).c_str());
+    while (m_scanner.getLine(*file)) {
+        m_allowance.earn(m_scanner.statement().size());
+        pass1();
+        if (m_scanner.endsModule()) processEndModule();
+    }
+    if (m_scanner.isCutOff())
+        db::warn("Unfinished statement at the end of Verilog file %s is ignored\n", file->fileName().c_str());
+
+    pass2();
+    deleteBusPinMarkers();
+    removeAssigns();
+    if (m_options.flatten) flattenTopCell(m_options.topCell);
+}
+
+void io_VerilogIn::pass1()
+{
+    struct Declaration {
+        std::string_view word;
+        void (*process)(io_VerilogIn&);
+    };
+    // A supply declaration makes plain nets: only the options say which are power and ground.
+    static constexpr Declaration kDeclarations[] = {
+        {"wire", [](io_VerilogIn& in) { in.processWire(); }},
+        {"supply0", [](io_VerilogIn& in) { in.processWire(); }},
+        {"supply1", [](io_VerilogIn& in) { in.processWire(); }},
+        {"input", [](io_VerilogIn& in) { in.processInOut(db_PinDirection::Input); }},
+        {"output", [](io_VerilogIn& in) { in.processInOut(db_PinDirection::Output); }},
+        {"inout", [](io_VerilogIn& in) { in.processInOut(db_PinDirection::InOut); }},
+        {"assign", [](io_VerilogIn& in) { in.processAssign(); }},
+    };
+
+    m_scanner.rewind();
+    // An escaped name is never a keyword.
+    const std::string word = m_scanner.peek() == '\\' ? "" : m_scanner.getToken();
+    if (word == "module") return processModuleHeader();
+    for (const Declaration& declaration : kDeclarations) {
+        if (word != declaration.word) continue;
+        if (m_module) declaration.process(*this);
+        if (!m_inModule)
+            db::errorNoPrompt("Statement %s outside a module at line %d\n", word.c_str(), m_scanner.line());
+        return;
+    }
+    if (m_module) processInst();
+}
+
+void io_VerilogIn::pass2()
+{
+    m_secondPass = true;
+    for (Module& module : m_modules) {
+        m_module = &module;
+        for (Module::Statement& statement : std::exchange(module.postponed, {})) {
+            m_scanner.statement(std::move(statement.text), statement.line);
+            processInst();
+        }
+    }
+    processEndModule();
+}
+
+void io_VerilogIn::fail(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    const std::string text = cppVFormat(format, arguments);
+    va_end(arguments);
+    db::errorNoPrompt("%s", text.c_str());
+    m_error = true;
+}

@@ -1,0 +1,228 @@
+// Module headers, ports, nets, buses and assigns.
+
+#include "logic/NetJoiner.h"
+#include "logic/io_VerilogIn.h"
+#include "platform/host/messages.h"
+#include "platform/utility/cppException.h"
+#include "platform/utility/cppNumber.h"
+
+using cdb::db_PinDirection;
+
+namespace {
+
+cdb::pin* createPinAndNet(cdb::cellView* cv, const std::string& name, db_PinDirection direction)
+{
+    cdb::pin* port = cv->dbCreatePin(name, cv->dbCreateNet(name), direction);
+    port->pinDir(direction);
+    return port;
+}
+
+} // namespace
+
+void io_VerilogIn::processModuleHeader()
+{
+    m_inModule = true;
+    m_module = nullptr;
+    const std::string name = m_scanner.getToken();
+    cdb::cellView* cv = m_lib->dbOpenCellView(name, kModuleView, 'w');
+    if (!cv) return fail("Module name missing at line %d\n", m_scanner.line());
+    db::infoNoPrompt("Reading module %s\n", name.c_str());
+    cv->getView()->viewType(cdb::ViewType::Schematic);
+
+    // A module that is defined again starts afresh, as its cellView does.
+    Module*& module = m_modulesByName[name];
+    if (!module) module = &m_modules.emplace_back();
+    *module = {};
+    module->cv = cv;
+    m_module = module;
+
+    m_scanner.getToken();
+    for (std::string port; !(port = m_scanner.getToken()).empty();) createPinAndNet(cv, port, db_PinDirection::Input);
+    for (const cdb::net* supply : createSupplyNets(cv)) createPinAndNet(cv, supply->name(), db_PinDirection::InOut);
+}
+
+void io_VerilogIn::processEndModule()
+{
+    m_inModule = false;
+    m_module = nullptr;
+}
+
+std::array<cdb::net*, 2> io_VerilogIn::createSupplyNets(cdb::cellView* cv) const
+{
+    const auto create = [cv](const std::string& name, cdb::SigType type) {
+        cdb::net* supply = cv->dbCreateNet(name);
+        supply->sigType(type);
+        supply->setSpecial(true);
+        return supply;
+    };
+    return {create(m_options.powerNet, cdb::SigType::Power), create(m_options.groundNet, cdb::SigType::Ground)};
+}
+
+// Leaves `range` empty for a declaration of scalars; false after reporting a range that can't be read.
+bool io_VerilogIn::readDeclaredRange(std::optional<verilogRange>& range)
+{
+    if (m_scanner.peek() != '[') return true;
+    const std::string_view text = m_scanner.rest();
+    verilogNetExpr parser = netExpr(text);
+    range = parser.parseRange(true);
+    if (range)
+        m_scanner.advance(text.size() - parser.rest().size());
+    else
+        fail("Bad bus bits %s\n", std::string(text).c_str());
+    return range.has_value();
+}
+
+bool io_VerilogIn::admitBus(std::string_view name, const verilogRange& range)
+{
+    if (m_allowance.spend(range.width(), name.size())) return true;
+    fail("Bad bus bits [%d:%d]\n", range.msb, range.lsb);
+    return false;
+}
+
+void io_VerilogIn::processInOut(db_PinDirection direction)
+{
+    std::optional<verilogRange> range;
+    if (!readDeclaredRange(range)) return;
+    for (std::string name; !(name = m_scanner.getToken()).empty();) {
+        cdb::pin* port = m_module->cv->dbFindPinByName(name);
+        if (!range) {
+            if (port) port->pinDir(direction);
+            continue;
+        }
+        if (!port) return db::errorNoPrompt("Pin %s not found at line %d\n", name.c_str(), m_scanner.line());
+        if (!admitBus(name, *range)) return;
+        // The header's pin stays as a marker of the bus until all instances of the module are connected.
+        port->busRange(cppFormat("[%d:%d]", range->msb, range->lsb));
+        for (int64_t position = 0; position < range->width(); ++position)
+            createPinAndNet(m_module->cv, range->bitName(name, position), direction);
+    }
+}
+
+void io_VerilogIn::processWire()
+{
+    std::optional<verilogRange> range;
+    if (!readDeclaredRange(range)) return;
+    while (true) {
+        const bool escaped = m_scanner.peek() == '\\';
+        const std::string name = m_scanner.getToken();
+        if (name.empty()) return;
+        if (!escaped && name.find('=') != std::string::npos)
+            return db::errorNoPrompt("Assignment in a net declaration at line %d is ignored\n", m_scanner.line());
+        if (!range) {
+            m_module->cv->dbCreateNet(name);
+            continue;
+        }
+        if (!admitBus(name, *range)) return;
+        addBusRange(name, *range);
+        for (int64_t position = 0; position < range->width(); ++position)
+            m_module->cv->dbCreateNet(range->bitName(name, position));
+    }
+}
+
+void io_VerilogIn::processAssign()
+{
+    // Takes the name of a single net from the start of `text`; empty when something else stands there.
+    const auto takeNet = [this](std::string_view& text) {
+        verilogNetExpr parser = netExpr(text);
+        m_bits.clear();
+        if (!parser.parseIdent(m_bits) || m_bits.size() != 1) return std::string();
+        text = parser.rest();
+        return m_bits.front();
+    };
+    const auto expecting = [this](const char* what) {
+        db::errorNoPrompt("Assign error at line %d, expecting %s\n", m_scanner.line(), what);
+    };
+
+    std::string_view text = m_scanner.rest();
+    const std::string left = takeNet(text);
+    if (left.empty()) return expecting("a net name");
+    if (!text.starts_with('=')) return expecting("=");
+
+    text = cppTrim(text.substr(1));
+    const bool isConstant = text == "1'b1" || text == "1'b0";
+    const std::string right = isConstant ? std::string(std::exchange(text, {})) : takeNet(text);
+    if (right.empty() || !text.empty()) return expecting("a net name");
+
+    if (!m_module->assignedNets.insert(left).second)
+        return db::error("Duplicate assign definition for net %s\n", left.c_str());
+    db::info("Processing assign '%s = %s'\n", left.c_str(), right.c_str());
+    const std::string& supply = right == "1'b1" ? m_options.powerNet : m_options.groundNet;
+    m_module->assigns.push_back({left, isConstant ? supply : right});
+}
+
+void io_VerilogIn::deleteBusPinMarkers()
+{
+    for (const cdb::cell* cell : m_lib->cells()) {
+        cdb::cellView* cv = cell->dbFindCellViewByView(kModuleView);
+        if (!cv) continue;
+        for (cdb::pin* marker : cv->pins()) {
+            if (marker->busRange().empty()) continue;
+            cdb::net* net = marker->getNet();
+            cv->deletePin(marker);
+            if (net && net->pins().empty() && net->instPins().empty()) cv->deleteNet(net);
+        }
+    }
+}
+
+void io_VerilogIn::removeAssigns()
+{
+    for (const Module& module : m_modules) {
+        NetJoiner joiner;
+        for (const Module::Assign& assign : module.assigns) {
+            cdb::net* source = module.cv->dbCreateNet(assign.source);
+            joiner.join(source, module.cv->dbCreateNet(assign.net));
+        }
+        joiner.merge();
+    }
+}
+
+verilogNetExpr io_VerilogIn::netExpr(std::string_view text)
+{
+    return {text, m_options.powerNet, m_options.groundNet, m_resolver, m_allowance};
+}
+
+bool io_VerilogIn::expandBus(std::string_view name, std::optional<verilogRange> select, verilogNetExpr::Bits& bits)
+{
+    if (!select) select = busRangeOf(m_module->cv->dbFindPinByName(name));
+    if (!select) select = findBusRange(name);
+    if (!select) {
+        bits.emplace_back(name);
+        return true;
+    }
+    if (!m_allowance.spend(select->width(), name.size())) return false;
+    for (int64_t position = 0; position < select->width(); ++position) bits.push_back(select->bitName(name, position));
+    return true;
+}
+
+std::optional<verilogRange> io_VerilogIn::findBusRange(std::string_view net) const
+{
+    const auto found = m_module->busRanges.find(net);
+    return found == m_module->busRanges.end() ? std::nullopt : std::optional(found->second);
+}
+
+void io_VerilogIn::addBusRange(const std::string& net, const verilogRange& range)
+{
+    m_module->busRanges.try_emplace(net, range);
+}
+
+std::optional<verilogRange> io_VerilogIn::busRangeOf(const cdb::pin* terminal)
+{
+    if (!terminal || terminal->busRange().empty()) return std::nullopt;
+    verilogRange range;
+    getBusBits(terminal->busRange().c_str(), range.msb, range.lsb);
+    return range;
+}
+
+void io_VerilogIn::getBusBits(const char* text, int& first, int& second)
+{
+    first = second = 0;
+    if (!text) cppRaiseCheck("NULL Pointer: ", "name");
+    std::string_view range = text;
+    const size_t open = range.find('[');
+    if (open == std::string_view::npos) return db::errorNoPrompt("Bad bus bits %s\n", text);
+    range.remove_prefix(open + 1);
+    const size_t colon = range.find(':');
+    if (colon >= range.find(']')) return;
+    first = cppAtoi(range);
+    second = cppAtoi(range.substr(colon + 1));
+}

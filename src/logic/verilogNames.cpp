@@ -1,0 +1,183 @@
+#include "logic/verilogNames.h"
+
+#include "logic/verilogScanner.h"
+
+namespace verilog {
+
+namespace {
+
+constexpr std::string_view kKeywords =
+    "always and assign automatic begin buf bufif0 bufif1 case casex casez cell cmos config deassign default defparam "
+    "design disable edge else end endcase endconfig endfunction endgenerate endmodule endprimitive endspecify "
+    "endtable endtask event for force forever fork function generate genvar highz0 highz1 if ifnone incdir include "
+    "initial inout input instance integer join large liblist library localparam macromodule medium module nand "
+    "negedge nmos nor noshowcancelled not notif0 notif1 or output parameter pmos posedge primitive pull0 pull1 "
+    "pulldown pullup pulsestyle_ondetect pulsestyle_onevent rcmos real realtime reg release repeat rnmos rpmos rtran "
+    "rtranif0 rtranif1 scalared showcancelled signed small specify specparam strong0 strong1 supply0 supply1 table "
+    "task time tran tranif0 tranif1 tri tri0 tri1 triand trior trireg unsigned use uwire vectored wait wand weak0 "
+    "weak1 while wire wor xnor xor "
+    // Simulators commonly reserve these as well.
+    "bool logic wone wreal";
+
+bool isKeyword(std::string_view name)
+{
+    static const std::vector<std::string_view> words = cppSplit(kKeywords);
+    static const std::unordered_set<std::string_view> keywords(words.begin(), words.end());
+    return keywords.contains(name);
+}
+
+bool isBracket(char c)
+{
+    return c == '[' || c == ']';
+}
+
+bool hasIndex(cppText name)
+{
+    const cdb::BusRange range = cdb::busbits(name);
+    return range.hasIndex && !range.base.empty();
+}
+
+std::string scalarNameOfBit(cppText bit)
+{
+    return std::string(baseName(bit)) + '_' + std::to_string(busBitNum(bit)) + '_';
+}
+
+} // namespace
+
+bool needsEscaping(cppText name)
+{
+    if (name.empty()) return false;
+    const auto isPlain = [](char c) { return isVerilogNameChar(c) || isBracket(c); };
+    return !std::all_of(name.begin(), name.end(), isPlain) || cppIsDigit(name[0]) || name[0] == '$' || isKeyword(name);
+}
+
+std::string identifier(cppText name)
+{
+    if (!needsEscaping(name) && std::none_of(name.begin(), name.end(), isBracket)) return std::string(name);
+    std::string escaped = '\\' + std::string(name);
+    std::replace_if(escaped.begin(), escaped.end(), cppIsSpace, '_');
+    return escaped + ' ';
+}
+
+bool isBus(cppText name)
+{
+    return hasIndex(name) && name.find(':', baseName(name).size()) != std::string_view::npos;
+}
+
+bool isBusBit(cppText name)
+{
+    return hasIndex(name) && !isBus(name);
+}
+
+std::string_view baseName(cppText name)
+{
+    return hasIndex(name) ? cdb::busbits(name).base : name;
+}
+
+int busBitNum(cppText name)
+{
+    return cdb::busbits(name).first;
+}
+
+std::string rangeOf(cppText bus)
+{
+    cdb::BusRange range = cdb::busbits(bus);
+    const int count = range.count();
+    range.step = 1;
+    return cppFormat("[%d:%d]", range.first, range.bit(count - 1));
+}
+
+bool businfo::equals(const cdb::BusRange& range) const
+{
+    return range.first == first && range.last == last && range.step == 1;
+}
+
+ModuleNames::ModuleNames(const cdb::cellView& cv)
+{
+    for (const cdb::pin* terminal : cv.pins()) coverRange(terminal->name());
+    for (const cdb::net* signal : cv.nets()) coverRange(signal->name());
+    for (const cdb::pin* terminal : cv.pins()) {
+        if (!isBus(terminal->name())) continue;
+        businfo& bus = m_buses[m_busIndexes.find(baseName(terminal->name()))->second];
+        bus.isPort = bus.isPort || bus.equals(cdb::busbits(terminal->name()));
+    }
+
+    for (const businfo& bus : m_buses) reserve(cv, bus.name, nullptr);
+    for (const cdb::pin* terminal : cv.pins()) reserve(cv, plainPort(terminal->name()), terminal->getNet());
+    for (const cdb::net* signal : cv.nets()) {
+        if (isBusBit(signal->name()) && !busOf(signal->name())) reserve(cv, scalarNameOfBit(signal->name()), nullptr);
+    }
+}
+
+// The first range that is met decides which way the vector runs.
+void ModuleNames::coverRange(const std::string& name)
+{
+    if (!isBus(name)) return;
+    const cdb::BusRange range = cdb::busbits(name);
+    const auto [entry, isNew] = m_busIndexes.try_emplace(std::string(range.base), m_buses.size());
+    if (isNew) m_buses.push_back({entry->first, range.first, range.last});
+
+    businfo& bus = m_buses[entry->second];
+    const auto [low, high] = std::minmax({bus.first, bus.last, range.first, range.last});
+    const bool ascends = bus.first < bus.last;
+    bus.first = ascends ? low : high;
+    bus.last = ascends ? high : low;
+}
+
+// A net that happens to be named like this spelling would be shorted to what it stands for, and so gives way.
+void ModuleNames::reserve(const cdb::cellView& cv, const std::string& spelling, const cdb::net* rightfulOwner)
+{
+    const cdb::net* namesake = cv.dbFindNetByName(spelling);
+    if (!namesake || namesake == rightfulOwner) return;
+    std::string name = spelling;
+    do name += "_net";
+    while (cv.dbFindNetByName(name) || cv.dbFindPinByName(name) || m_busIndexes.contains(name));
+    m_renamedNets.emplace(namesake, identifier(name));
+}
+
+const businfo* ModuleNames::busOf(cppText name) const
+{
+    const auto found = hasIndex(name) ? m_busIndexes.find(baseName(name)) : m_busIndexes.end();
+    if (found == m_busIndexes.end()) return nullptr;
+    const businfo& bus = m_buses[found->second];
+    return bus.covers(busBitNum(name)) ? &bus : nullptr;
+}
+
+std::string ModuleNames::plainPort(cppText pinName) const
+{
+    if (isBusBit(pinName)) return scalarNameOfBit(pinName);
+    if (!isBus(pinName)) return std::string(pinName);
+    const businfo* bus = busOf(pinName);
+    const cdb::BusRange range = cdb::busbits(pinName);
+    if (!bus || bus->equals(range)) return std::string(range.base);
+    // A pin for a part of a vector is a port of its own.
+    return std::string(range.base) + cppFormat("_%d_%d_", range.first, range.last);
+}
+
+std::string ModuleNames::port(cppText pinName) const
+{
+    return identifier(plainPort(pinName));
+}
+
+std::string ModuleNames::net(const cdb::net& signal) const
+{
+    const std::string& name = signal.name();
+    const businfo* bus = busOf(name);
+    if (!bus) {
+        const auto renamed = m_renamedNets.find(&signal);
+        return renamed != m_renamedNets.end() ? renamed->second : port(name);
+    }
+
+    std::string vector = identifier(bus->name);
+    const cdb::BusRange range = cdb::busbits(name);
+    const auto bit = [&](int position) { return vector + '[' + std::to_string(range.bit(position)) + ']'; };
+    if (bus->equals(range)) return vector;
+    if (range.count() == 1) return bit(0);
+    // A part-select can neither skip bits nor run against its vector.
+    if (range.step == 1 && (range.first < range.last) == (bus->first < bus->last)) return vector + rangeOf(name);
+    std::string bits = '{' + bit(0);
+    for (int position = 1; position < range.count(); ++position) bits += ", " + bit(position);
+    return bits + '}';
+}
+
+} // namespace verilog

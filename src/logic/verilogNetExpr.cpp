@@ -1,0 +1,177 @@
+#include "logic/verilogNetExpr.h"
+
+#include "logic/verilogScanner.h"
+#include "platform/utility/cppNumber.h"
+
+#include <algorithm>
+#include <bitset>
+#include <charconv>
+
+namespace {
+
+constexpr uint64_t kMaxWidth = verilogBitAllowance::kMaxWidth;
+constexpr uint64_t kUnsizedWidth = 32;
+
+std::optional<uint64_t> decimalValue(std::string_view digits)
+{
+    uint64_t value = 0;
+    if (std::from_chars(digits.data(), digits.data() + digits.size(), value).ec != std::errc()) return std::nullopt;
+    return value;
+}
+
+// These two give a constant as the characters 0, 1 and x, the last for undefined and floating bits alike.
+// Empty for a value beyond 64 bits.
+std::string decimalBits(std::string_view digits)
+{
+    if (!std::all_of(digits.begin(), digits.end(), cppIsDigit)) return "x";
+    const std::optional<uint64_t> value = decimalValue(digits);
+    return value ? std::bitset<64>(*value).to_string() : "";
+}
+
+std::string radixBits(std::string_view digits, size_t bitsPerDigit)
+{
+    std::string value;
+    for (const char digit : digits) {
+        const size_t number = std::string_view("0123456789abcdef").find(digit);
+        if (number == std::string_view::npos)
+            value.append(bitsPerDigit, 'x');
+        else
+            value.append(std::bitset<4>(number).to_string(), 4 - bitsPerDigit);
+    }
+    return value;
+}
+
+} // namespace
+
+bool verilogBitAllowance::spend(uint64_t width, size_t nameLength)
+{
+    const uint64_t cost = width * (kBytesPerBit + nameLength);
+    if (width > kMaxWidth || cost > m_bytes) return false;
+    m_bytes -= cost;
+    return true;
+}
+
+std::string verilogRange::bitName(std::string_view bus, int64_t position) const
+{
+    return std::string(bus) + '[' + std::to_string(msb <= lsb ? msb + position : msb - position) + ']';
+}
+
+bool verilogNetExpr::parse(Bits& bits)
+{
+    skipBlanks();
+    if (accept('{')) return parseConcat(bits);
+    if (cppIsDigit(peek()) || peek() == '\'') return parseNumberOrReplication(bits);
+    return parseIdent(bits);
+}
+
+bool verilogNetExpr::parseIdent(Bits& bits)
+{
+    skipBlanks();
+    if (cppIsDigit(peek())) return false;
+    const bool escaped = peek() == '\\';
+    if (escaped) m_rest.remove_prefix(1);
+    const auto isPartOfName = [escaped](char c) { return escaped ? !cppIsSpace(c) : isVerilogNameChar(c); };
+    const std::string_view name(m_rest.begin(), std::find_if_not(m_rest.begin(), m_rest.end(), isPartOfName));
+    if (name.empty()) return false;
+    m_rest.remove_prefix(name.size());
+    skipBlanks();
+
+    if (peek() != '[') return m_resolver(name, std::nullopt, bits);
+    const std::optional<verilogRange> select = parseRange(false);
+    return select && m_resolver(name, select, bits);
+}
+
+std::optional<verilogRange> verilogNetExpr::parseRange(bool needsBoth)
+{
+    const std::optional<int> msb = accept('[') ? parseIndex() : std::nullopt;
+    if (!msb || (needsBoth && peek() != ':')) return std::nullopt;
+    const std::optional<int> lsb = accept(':') ? parseIndex() : msb;
+    if (!lsb || !accept(']')) return std::nullopt;
+    return verilogRange{*msb, *lsb};
+}
+
+bool verilogNetExpr::parseConcat(Bits& bits)
+{
+    if (++m_depth > kMaxDepth) return false;
+    do {
+        if (!parse(bits) || bits.size() > kMaxWidth) return false;
+    } while (accept(','));
+    --m_depth;
+    return accept('}');
+}
+
+bool verilogNetExpr::parseNumberOrReplication(Bits& bits)
+{
+    const std::string digits = takeDigits("0123456789");
+    const std::optional<uint64_t> size = digits.empty() ? kUnsizedWidth : decimalValue(digits);
+    if (!size) return false;
+    if (accept('{')) return parseReplication(*size, bits);
+    if (accept('\'')) return parseBasedConstant(*size, bits);
+    return appendConstant(decimalBits(digits), kUnsizedWidth, bits);
+}
+
+bool verilogNetExpr::parseReplication(uint64_t count, Bits& bits)
+{
+    Bits inner;
+    if (!parseConcat(inner) || count > kMaxWidth) return false;
+    size_t longest = 0;
+    for (const std::string& name : inner) longest = std::max(longest, name.size());
+    if (!m_allowance.spend(count * inner.size(), longest)) return false;
+    for (uint64_t copy = 0; copy < count; ++copy) bits.insert(bits.end(), inner.begin(), inner.end());
+    return true;
+}
+
+bool verilogNetExpr::parseBasedConstant(uint64_t width, Bits& bits)
+{
+    if (cppToLower(peek()) == 's') m_rest.remove_prefix(1);
+    const char base = cppToLower(peek());
+    if (base != 'b' && base != 'o' && base != 'd' && base != 'h') return false;
+    accept(peek());
+    const std::string digits = takeDigits("0123456789abcdefxz?");
+    const size_t bitsPerDigit = base == 'b' ? 1 : base == 'o' ? 3 : 4;
+    return appendConstant(base == 'd' ? decimalBits(digits) : radixBits(digits, bitsPerDigit), width, bits);
+}
+
+bool verilogNetExpr::appendConstant(std::string_view value, uint64_t width, Bits& bits)
+{
+    const size_t longest = std::max(m_powerName.size(), m_groundName.size());
+    if (value.empty() || width == 0 || !m_allowance.spend(width, longest)) return false;
+    const char padding = value.front() == 'x' ? 'x' : '0';
+    for (uint64_t place = width; place > 0; --place) {
+        const char bit = place > value.size() ? padding : value[value.size() - place];
+        bits.emplace_back(bit == '1' ? m_powerName : bit == '0' ? m_groundName : std::string_view());
+    }
+    return true;
+}
+
+std::optional<int> verilogNetExpr::parseIndex()
+{
+    const std::optional<int64_t> index = cppTakeInt64(m_rest);
+    if (!index || !cppFitsInt(*index)) return std::nullopt;
+    skipBlanks();
+    return static_cast<int>(*index);
+}
+
+// In lower case and without the underscores that group them.
+std::string verilogNetExpr::takeDigits(std::string_view alphabet)
+{
+    std::string digits;
+    for (; peek() == '_' || alphabet.find(cppToLower(peek())) != std::string_view::npos; m_rest.remove_prefix(1)) {
+        if (peek() != '_') digits += cppToLower(peek());
+    }
+    skipBlanks();
+    return digits;
+}
+
+bool verilogNetExpr::accept(char c)
+{
+    if (peek() != c) return false;
+    m_rest.remove_prefix(1);
+    skipBlanks();
+    return true;
+}
+
+void verilogNetExpr::skipBlanks()
+{
+    while (cppIsSpace(peek())) m_rest.remove_prefix(1);
+}

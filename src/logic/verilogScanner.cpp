@@ -1,0 +1,175 @@
+#include "logic/verilogScanner.h"
+
+#include "platform/utility/cppException.h"
+#include "platform/utility/cppStreamReader.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kEnd = cppStreamReader::kEnd;
+
+bool endsToken(char c)
+{
+    return c == ' ' || c == '(' || c == ')' || c == ',' || c == '\0';
+}
+
+bool mayPrecedeName(char c)
+{
+    return endsToken(c) || c == '.' || c == '=' || c == '{';
+}
+
+void skipRestOfLine(cppStreamReader& file)
+{
+    while (!file.atEnd() && file.peek() != '\n') file.get();
+}
+
+void skipRestOfString(cppStreamReader& file)
+{
+    for (bool escaped = false; !file.atEnd() && file.peek() != '\n';) {
+        const int c = file.get();
+        if (c == '"' && !escaped) return;
+        escaped = c == '\\' && !escaped;
+    }
+}
+
+} // namespace
+
+bool verilogScanner::getLine(cppStreamReader& file)
+{
+    m_text.clear();
+    m_cursor = m_lineStart = 0;
+    m_endsModule = false;
+    for (int c = file.get(); c != kEnd; c = file.get()) {
+        if (c == ';') return true;
+        if (!isVerilogNameChar(c)) {
+            readPunctuation(c, file);
+            continue;
+        }
+        store(c);
+        if (c == 'e' && !isVerilogNameChar(file.peek()) && takeEndModule()) return true;
+    }
+    return false;
+}
+
+void verilogScanner::store(int c)
+{
+    m_text += static_cast<char>(c);
+    if (m_text.size() >= kMaxStatement)
+        cppRaise(cppFormat("Line %d too long (more than %zu chars)", m_line, kMaxStatement));
+}
+
+void verilogScanner::readPunctuation(int c, cppStreamReader& file)
+{
+    const auto isBlank = [](int byte) { return cppIsSpace(byte) || byte == '\0'; };
+    const auto startsLine = [this] { return m_text.find_last_not_of(' ') + 1 <= m_lineStart; };
+
+    if (c == '\n') {
+        ++m_line;
+        store(' ');
+        m_lineStart = m_text.size();
+    } else if (isBlank(c) || skipComment(c, file)) {
+        store(' ');
+    } else if (c == '(' && file.peek() == '*') {
+        file.get();
+        // "(*)" is an event list, which has no other end.
+        const bool isAttribute = file.peek() != ')';
+        if (isAttribute) skipBlock(')', file);
+        store(isAttribute ? ' ' : '(');
+    } else if (c == '`' && startsLine()) {
+        skipDirective(file);
+    } else if (c == '\\' && (m_text.empty() || mayPrecedeName(m_text.back()))) {
+        store(c);
+        while (!file.atEnd() && !isBlank(file.peek())) store(file.get());
+    } else {
+        store(c);
+    }
+}
+
+bool verilogScanner::takeEndModule()
+{
+    constexpr std::string_view kWord = "endmodule";
+    if (!m_text.ends_with(kWord)) return false;
+    const size_t start = m_text.size() - kWord.size();
+    m_endsModule = start == 0 || !isVerilogNameChar(m_text[start - 1]);
+    if (m_endsModule) m_text.resize(start);
+    return m_endsModule;
+}
+
+bool verilogScanner::skipComment(int c, cppStreamReader& file)
+{
+    if (c != '/' || (file.peek() != '/' && file.peek() != '*')) return false;
+    if (file.get() == '/')
+        skipRestOfLine(file);
+    else
+        skipBlock('/', file);
+    return true;
+}
+
+// Skips to just after a '*' that `closer` follows.
+void verilogScanner::skipBlock(char closer, cppStreamReader& file)
+{
+    for (int previous = 0, c = file.get(); c != kEnd; previous = c, c = file.get()) {
+        if (previous == '*' && c == closer) return;
+        if (c == '\n') ++m_line;
+        if (c == '"' && closer == ')') skipRestOfString(file);
+    }
+    m_inComment = true;
+}
+
+void verilogScanner::skipDirective(cppStreamReader& file)
+{
+    for (bool continued = false; !file.atEnd() && (continued || file.peek() != '\n');) {
+        const int c = file.get();
+        if (c == '\n') ++m_line;
+        if (c == '"') skipRestOfString(file);
+        skipComment(c, file);
+        continued = c == '\\' || (c == '\r' && continued);
+    }
+}
+
+void verilogScanner::statement(std::string text, int line)
+{
+    m_text = std::move(text);
+    m_line = line;
+    rewind();
+}
+
+std::string verilogScanner::getToken()
+{
+    std::string token;
+    if (peek() == '\\') {
+        const size_t end = std::min(m_text.find(' ', m_cursor), m_text.size());
+        token.assign(m_text, m_cursor + 1, end - m_cursor - 1);
+        m_cursor = end;
+    } else if (endsToken(peek())) {
+        if (peek() != '\0') ++m_cursor;
+    } else {
+        for (; !endsToken(peek()); ++m_cursor) {
+            // Within a word, a backslash protects just the next character.
+            if (peek() == '\\' && ++m_cursor == m_text.size()) break;
+            token += peek();
+        }
+    }
+    skipWhiteSpace();
+    return token;
+}
+
+void verilogScanner::skipWhiteSpace()
+{
+    while (peek() == ' ' || peek() == ',') ++m_cursor;
+}
+
+bool verilogScanner::accept(char c)
+{
+    if (peek() != c) return false;
+    ++m_cursor;
+    skipWhiteSpace();
+    return true;
+}
+
+void verilogScanner::rewind()
+{
+    m_cursor = 0;
+    skipWhiteSpace();
+}

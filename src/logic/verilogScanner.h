@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/utility/cppString.h"
+
+class cppStreamReader;
+
+// Whether a character may stand in a name that is not escaped.
+constexpr bool isVerilogNameChar(int c)
+{
+    return cppIsAlpha(c) || cppIsDigit(c) || c == '_' || c == '$';
+}
+
+// Cuts a Verilog file into statements, and the current statement into tokens. Comments, attributes, directive lines
+// and white space of any kind arrive in the statement as blanks.
+class verilogScanner {
+public:
+    static constexpr size_t kMaxStatement = 65536;
+
+    // Reads up to a ';' or the word "endmodule", neither of which is kept; false at the end of the file. Raises a
+    // cppException when the statement reaches kMaxStatement characters.
+    bool getLine(cppStreamReader& file);
+    bool endsModule() const { return m_endsModule; }
+    // After the last statement: whether the file broke off in a further one, or in a comment.
+    bool isCutOff() const { return m_inComment || !cppTrim(m_text).empty(); }
+    // The line ends read so far.
+    int line() const { return m_line; }
+
+    const std::string& statement() const { return m_text; }
+    // Returns to a statement that was put aside.
+    void statement(std::string text, int line);
+
+    // The next word, without the backslash of an escaped name. Empty at the end of the statement, and at a
+    // parenthesis, which is stepped over.
+    std::string getToken();
+    // Commas count as white space.
+    void skipWhiteSpace();
+    // Steps over `c` and the white space after it, if `c` comes next.
+    bool accept(char c);
+    // The next character; NUL at the end of the statement.
+    char peek() const { return m_text[m_cursor]; }
+    std::string_view rest() const { return std::string_view(m_text).substr(m_cursor); }
+    void advance(size_t count) { m_cursor += count; }
+    void rewind();
+
+private:
+    void store(int c);
+    void readPunctuation(int c, cppStreamReader& file);
+    bool takeEndModule();
+    bool skipComment(int c, cppStreamReader& file);
+    void skipBlock(char closer, cppStreamReader& file);
+    void skipDirective(cppStreamReader& file);
+
+    std::string m_text;
+    size_t m_cursor = 0;
+    size_t m_lineStart = 0;
+    int m_line = 0;
+    bool m_endsModule = false;
+    bool m_inComment = false;
+};

@@ -1,0 +1,202 @@
+#include "GateFixture.h"
+
+using testing::HasSubstr;
+
+namespace {
+
+using VerilogIn = GateFixture;
+
+TEST_F(VerilogIn, MakesPinsAndNetsForPortsBusesAndSupplies)
+{
+    const cdb::cellView* top = read("module top (d, e, s, z, io); input [1: 0] d; output [0:1]e; input [0:0] s;\n"
+                                    "output z, absent; inout io; wire [ 1 : -1 ] w, v; supply0 gnd; wire n;\n"
+                                    "INV u (.A(s), .Z(e[1])); endmodule");
+    EXPECT_EQ(messages.all, "Reading module top\n");
+    EXPECT_EQ(ports(top), ">z <>io <>VDD <>VSS <d[1] <d[0] >e[0] >e[1] <s[0]");
+    EXPECT_EQ(namesOf(top->nets()), "z io VDD VSS d[1] d[0] e[0] e[1] s[0] w[1] w[0] w[-1] v[1] v[0] v[-1] gnd n");
+    EXPECT_EQ(wiring(top), "u(A=s[0] Z=e[1])");
+    EXPECT_EQ(top->viewType(), cdb::ViewType::Schematic);
+    EXPECT_EQ(top->dbFindNetByName("VDD")->sigType(), cdb::SigType::Power);
+    EXPECT_EQ(top->dbFindNetByName("VSS")->sigType(), cdb::SigType::Ground);
+    EXPECT_TRUE(top->dbFindNetByName("VSS")->isSpecial());
+    EXPECT_FALSE(top->dbFindNetByName("gnd")->isSpecial());
+}
+
+TEST_F(VerilogIn, SkipsCommentsAttributesAndDirectivesButCountsTheirLines)
+{
+    const cdb::cellView* top = read("`timescale 1ns / 1ps /* a;\n b */\n"
+                                    "`define X a; \\\r\n  b;\r\n"
+                                    "/** netlist; **/ module m; endmodule module\ttop (a); // INV c1 (.A(a));\n"
+                                    "/* INV c2 (.A(a));\n endmodule */ (* src = \"x*);\", keep *) INV/**/u1 (\n"
+                                    "  `ifdef POWER\n .A(my_endmodule),\n .Z(endmodule$1));\n"
+                                    "endmodule\r\nmodule last; assign ;\nendmodule");
+    EXPECT_EQ(wiring(top), "u1(A=my_endmodule Z=endmodule$1)");
+    EXPECT_TRUE(module("m"));
+    EXPECT_EQ(messages.errors, "Assign error at line 11, expecting a net name\n");
+    EXPECT_EQ(messages.warnings, "");
+}
+
+TEST_F(VerilogIn, EscapedNamesRunToTheNextWhiteSpaceEverywhere)
+{
+    createGate(lib, "wire", {"D[0]"});
+    const cdb::cellView* top = read("module top (\\a(1),; ); output \\a(1),;\n; wire \\n//x , p\\,q;\n"
+                                    "\\wire \\u/*(*; (.\\D[0] (\\n//x )); assign \\n//x =\\a(1),; ; endmodule");
+    EXPECT_EQ(ports(top), ">a(1),; <>VDD <>VSS");
+    EXPECT_EQ(namesOf(top->nets()), "a(1),; VDD VSS p,q");
+    EXPECT_EQ(wiring(top), "u/*(*;(D[0]=a(1),;)");
+}
+
+TEST_F(VerilogIn, ExpandsExpressionsAndAlignsThemAtTheLowBit)
+{
+    options.powerNet = "1";
+    options.groundNet = "0";
+    const struct {
+        std::string expression, bits;
+        int width = 4;
+    } cases[] = {
+        {"p", "p[3] p[2] p[1] p[0]"},
+        {"w", "w[0] w[1] w[2] w[3]"},
+        {"{ s, p [ 2 : 1 ], \\w [3] }", "s p[2] p[1] w[3]"},
+        {"{2{s, {1'b1}}}", "s 1 s 1"},
+        {"{{0{s}}, 2'b1_0, 2 'SD 1}", "1 0 0 1"},
+        {"4'bx01", "- - 0 1"},
+        {"4'hA", "1 0 1 0"},
+        {"4'o5", "0 1 0 1"},
+        {"4'd?", "- - - -"},
+        {"4'd18446744073709551613", "1 1 0 1"},
+        {"5", "0 1 0 1", 32},
+        {"'hz1", "0 0 0 1", 32},
+        {"p[0:1]", "- - p[0] p[1]", 2},
+    };
+    for (const auto& c : cases) {
+        const cdb::cellView* top = read("module top (p); input [3:0] p; wire [0:3] w; m u (.d(" + c.expression +
+                                        ")); endmodule module m (d); input [4:7] d; endmodule");
+        std::string bits;
+        for (const char* terminal : {"d[4]", "d[5]", "d[6]", "d[7]"}) {
+            const cdb::instPin* connection = top->dbFindInstByName("u")->dbFindInstPinByName(terminal);
+            bits += std::string(bits.empty() ? "" : " ") + (connection ? connection->getNetName() : "-");
+        }
+        EXPECT_EQ(bits + messages.errors, c.bits) << c.expression;
+        const char* warning = "Pin d of inst u is 4 bits wide but is connected to %d bits at line 0\n";
+        EXPECT_EQ(messages.warnings, c.width == 4 ? "" : cppFormat(warning, c.width));
+    }
+}
+
+TEST_F(VerilogIn, ReportsWhatItCannotReadAndThenRefusesToFlatten)
+{
+    const auto cannotParse = [](const char* pin, const char* inst = "u") {
+        return cppFormat("Cannot parse the connection to pin %s of inst %s at line 1\n", pin, inst);
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {"NOR u (.A(a))", "Can't find master NOR\n"},
+        {"INV (.A(a))", "Instance name missing at line 1\n"},
+        {"INV u (a, b)", "Pin name missing leading '.' at line 1\n"},
+        {"INV #(1) u (.A(a))", cannotParse("#", "#")},
+        {"INV u [3:0] (.A(a))", cannotParse("[3:0]")},
+        {"INV u[3:0] (.A(a))", cannotParse("u[3:0]", "u[3:0]")},
+        {"INV u (.A(a)), v (.A(a))", cannotParse("v")},
+        {"INV u (.A, .Z(a))", cannotParse("A")},
+        {"INV u (.A(a .Z(b))", cannotParse("A")},
+        {"INV u (.A(~a))", cannotParse("A")},
+        {"INV u (.A(a[1))", cannotParse("A")},
+        {"INV u (.A(1'q1))", cannotParse("A")},
+        {"INV u (.A(1'b))", cannotParse("A")},
+        {"INV u (.A(0'b1))", cannotParse("A")},
+        {"INV u (.A(18446744073709551616))", cannotParse("A")},
+        {"INV u (.A(999999999'b1))", cannotParse("A")},
+        {"INV u (.A(a[2147483647:-2147483648]))", cannotParse("A")},
+        {"INV u (.A({60000{{60000{a}}}}))", cannotParse("A")},
+        {"INV u (.A(" + std::string(20000, '{') + "a" + std::string(20000, '}') + "))", cannotParse("A")},
+        {"wire [99999999:0] w", "Bad bus bits [99999999:0]\n"},
+        {"wire [65535:0] " + std::string(5000, 'w'), "Bad bus bits [65535:0]\n"},
+        {"input [N-1:0] a", "Bad bus bits [N-1:0] a\n"},
+        {"module (a)", "Module name missing at line 1\n"},
+    };
+    for (const auto& [statement, error] : cases) {
+        EXPECT_FALSE(flatten("module top (a);\n" + statement + ";\nendmodule\n")) << statement;
+        EXPECT_EQ(messages.errors, error + "Errors found during import, flattening will not be performed.\n");
+    }
+}
+
+TEST_F(VerilogIn, GoesOnAfterLesserFaults)
+{
+    const cdb::cellView* top = read("wire early; module top (a); output [1:0] b; wire c = a;\n"
+                                    "INV u (.A({a, c}), .Q(a), .Z()); INV u (.Z(z)); INV v (.A(1'bz));\n"
+                                    "endmodule assign a = c; INV stray (.A(a)); module cut (a");
+    EXPECT_EQ(wiring(top), "u(A=c Z=z) v()");
+    EXPECT_EQ(messages.errors, "Statement wire outside a module at line 0\nPin b not found at line 0\n"
+                               "Assignment in a net declaration at line 0 is ignored\n"
+                               "Statement assign outside a module at line 2\n");
+    EXPECT_EQ(messages.warnings, "Pin A of inst u is 1 bit wide but is connected to 2 bits at line 1\n"
+                                 "Pin Q not found on inst master for u\n"
+                                 "Unfinished statement at the end of Verilog file " +
+                                     path("in.v") + " is ignored\n");
+    EXPECT_THAT(messages.infos, HasSubstr("Pin Z is unconnected on inst u\n"));
+
+    read("module top; /* INV u ();");
+    EXPECT_THAT(messages.warnings, HasSubstr("Unfinished statement"));
+    io_VerilogIn().read(path("absent.v"), lib, options);
+    EXPECT_EQ(messages.errors, "Can't open Verilog file " + path("absent.v") + "\n");
+    EXPECT_EQ(test::raisedBy([&] { read("\n" + std::string(65534, 'a') + ";"); }), "");
+    EXPECT_EQ(test::raisedBy([&] { read("\n" + std::string(65535, 'a') + ";"); }),
+              "Line 1 too long (more than 65536 chars)");
+}
+
+TEST_F(VerilogIn, AssignsMergeNetsWithinTheirOwnModule)
+{
+    const cdb::cellView* top = read("module m (y, z); output y, z; assign y = 1'b0; endmodule\n"
+                                    "module top (a, y, z, b); input a; output y, z; output [1:0] b;\n"
+                                    "assign y=n2; assign n2 =n1; assign n1= a; assign b [0] = \\b[1] ;\n"
+                                    "assign p = q; assign q = p; assign VDD = 1'b1; assign z = 1'b1; assign VSS = g;\n"
+                                    "INV u (.A(n2), .Z(p)); INV v (.A(z), .Z(q)); INV w (.A(g)); endmodule");
+    EXPECT_EQ(messages.errors, "");
+    EXPECT_THAT(messages.infos, HasSubstr("Processing assign 'z = 1'b1'\n"));
+    EXPECT_EQ(ports(top), "<a >y=a >z=VDD <>VDD <>VSS >b[1] >b[0]=b[1]");
+    EXPECT_EQ(wiring(top), "u(A=a Z=q) v(A=VDD Z=q) w(A=VSS)");
+    EXPECT_EQ(namesOf(top->nets()), "a VDD VSS b[1] q");
+    EXPECT_EQ(ports(module("m")), ">y=VSS >z <>VDD <>VSS");
+}
+
+TEST_F(VerilogIn, RefusesAssignsThatAreNotOneNetToAnother)
+{
+    const auto errorsOf = [this](const std::string& assign) {
+        EXPECT_EQ(ports(read("module top (z); wire [1:0] v, w; assign " + assign + "; endmodule")), "<z <>VDD <>VSS");
+        return messages.errors;
+    };
+    for (const char* assign : {"z = ~a", "z = {a}", "z = 1'h0", "z = a & b", "z =", "z = w", "v = w", "{z} = a"})
+        EXPECT_EQ(errorsOf(assign), "Assign error at line 0, expecting a net name\n") << assign;
+    EXPECT_EQ(errorsOf("z a"), "Assign error at line 0, expecting =\n");
+    EXPECT_EQ(errorsOf("z = z; assign z = a"), "Duplicate assign definition for net z\n");
+}
+
+TEST_F(VerilogIn, GivesEachTerminalOneConnection)
+{
+    createGate(lib, "BUF", {"A", "VDD", "VSS"});
+    const cdb::cellView* top = read("module m (d); input [99:0] d; endmodule module top; wire [99:0] w;\n"
+                                    "BUF u (); BUF v (.VDD(VDD), .VSS(quiet)); BUF v (.A(1'b1));\n"
+                                    "m wide (.d(w), .\\d[70] (x), .VDD(high)); endmodule");
+    EXPECT_THAT(wiring(top), testing::StartsWith("u(VDD=VDD! VSS=VSS!) v(A=VDD VDD=VDD! VSS=quiet) wide(VDD=high "));
+    EXPECT_EQ(top->dbFindInstByName("wide")->instPins().size(), 102);
+    EXPECT_EQ(namesOf(top->dbFindNetByName("x")->instPins()), "d[70]");
+    EXPECT_EQ(namesOf(top->dbFindNetByName("w[70]")->instPins()), "");
+}
+
+TEST_F(VerilogIn, PrefersLeafCellsAndThenTheLatestDefinition)
+{
+    const cdb::cellView* netlist = createGate(lib, "NOR", {}, "netlist");
+    createGate(db::createLib("other"), "NOR", {});
+    const cdb::cellView* foreign = createGate(db::createLib("other"), "XOR", {});
+    const cdb::cellView* top = read("module XOR; endmodule module top; NOR a (); XOR b (); endmodule");
+    EXPECT_EQ(top->dbFindInstByName("a")->getMaster(), netlist);
+    EXPECT_EQ(top->dbFindInstByName("b")->getMaster(), foreign);
+
+    // The second time, the library holds a module m whose bus is gone.
+    for (int round = 0; round < 2; ++round) {
+        top = read("module top; m stale (); endmodule module top; m u (.d({a, b})); endmodule\n"
+                   "module m (d); input [1:0] d; endmodule");
+        EXPECT_EQ(wiring(top), "u(VDD=VDD! VSS=VSS! d[0]=b d[1]=a)");
+    }
+    EXPECT_EQ(wiring(read("module top; m u (.\\d[0] (a)); endmodule")), "u(VDD=VDD! VSS=VSS! d[0]=a)");
+}
+
+} // namespace
