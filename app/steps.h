@@ -10,6 +10,7 @@ void addOasisSteps(StepKinds& kinds);
 void addVerilogSteps(StepKinds& kinds);
 void addEdifSteps(StepKinds& kinds);
 void addDrawingSteps(StepKinds& kinds);
+void addLefDefSteps(StepKinds& kinds);
 void addListStep(StepKinds& kinds);
 
 inline StepKinds allSteps()
@@ -20,6 +21,7 @@ inline StepKinds allSteps()
     addVerilogSteps(kinds);
     addEdifSteps(kinds);
     addDrawingSteps(kinds);
+    addLefDefSteps(kinds);
     addListStep(kinds);
     return kinds;
 }

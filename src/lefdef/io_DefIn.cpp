@@ -1,0 +1,256 @@
+#include "lefdef/io_DefIn.h"
+
+#include "lefdef/io_DefInBlockage.h"
+#include "lefdef/io_DefInComp.h"
+#include "lefdef/io_DefInGroup.h"
+#include "lefdef/io_DefInNet.h"
+#include "lefdef/io_DefInPin.h"
+#include "lefdef/io_DefInSNet.h"
+#include "lefdef/io_DefInVia.h"
+#include "platform/host/StatusProgress.h"
+#include "platform/host/application.h"
+#include "platform/utility/cppException.h"
+#include "platform/utility/cppNumber.h"
+
+#include <cmath>
+
+using namespace LefDefParser;
+
+namespace {
+
+constexpr int kHighestStyle = 8191;
+
+struct SectionTraits {
+    // What its items are called in messages.
+    const char* items;
+    const char* progressFormat;
+    bool readInUpdate;
+    bool eventsAtEnd;
+};
+
+// In the order of defiSection.
+constexpr SectionTraits kSections[] = {
+    {"vias", nullptr, false, false},
+    {"styles", nullptr, true, false},
+    {"rules", nullptr, true, true},
+    {"regions", nullptr, false, false},
+    {"components", "Components: %p%", true, true},
+    {"pins", nullptr, true, true},
+    {"blockages", nullptr, false, true},
+    {"special nets", "Special Nets: %p%", false, true},
+    {"nets", "Nets: %p%", false, true},
+    {"groups", nullptr, false, false},
+};
+
+const SectionTraits& traitsOf(defiSection section)
+{
+    return kSections[static_cast<size_t>(section)];
+}
+
+} // namespace
+
+bool io_DefIn::ErrorCap::admit()
+{
+    if (++m_count == db::m_MaxErrCount) db::warnNoPrompt("Further warnings will be suppressed\n");
+    return m_count < db::m_MaxErrCount;
+}
+
+io_DefIn::io_DefIn(const char* fileName, cdb::library* lib, const char* viewName)
+    : io_LefDefBase(fileName, lib), m_viewName(cppText(viewName))
+{
+    CPP_CHECK_NULL(viewName);
+}
+
+io_DefIn::~io_DefIn() = default;
+
+void io_DefIn::parse(const Options& options)
+{
+    m_options = options;
+    setViewList(options.viewList);
+    if (!readFile("DEF", options.gz, [this](cppStreamReader& file) { defrRead(file, *this); })) return;
+    closeSection();
+    if (options.updatePlacement) processComps();
+    if (appWindow()) db::processEvents();
+}
+
+void io_DefIn::setViewList(cppText viewList)
+{
+    std::string text(viewList);
+    std::erase(text, '"');
+    const std::vector<std::string_view> views = cppSplit(text, std::string(kWhiteSpace) + ',');
+    m_viewList = {views.begin(), views.end()};
+}
+
+cdb::cellView& io_DefIn::cellView() const
+{
+    if (!m_cellView) cppRaise("DEF statement before DESIGN!\n");
+    return *m_cellView;
+}
+
+cdb::orient_t io_DefIn::toOrient(defiOrient orient)
+{
+    using enum cdb::orient_t;
+    static constexpr cdb::orient_t kOrients[] = {R0, R90, R180, R270, MY, MXR90, MX, MYR90};
+    return kOrients[static_cast<size_t>(orient)];
+}
+
+cdb::shape* io_DefIn::createShape(const defiShape& record, short layer)
+{
+    const std::vector<cdb::Point>& points = toPoints(record.points);
+    if (record.isPolygon) return cellView().dbCreatePolygon(points, layer);
+    return cellView().dbCreateRect({points[0], points[1]}, layer);
+}
+
+void io_DefIn::parseDividerChar(const std::string& character)
+{
+    lib().defDividerChar = character;
+}
+
+void io_DefIn::parseBusBitChars(const std::string& characters)
+{
+    lib().defBusBitChars = characters;
+}
+
+void io_DefIn::parseDesign(const std::string& name)
+{
+    const bool update = m_options.updatePlacement;
+    if (!update && lib().dbFindCellViewByName(name, m_viewName)) {
+        db::warn("Deleting existing cellView of the same name!\n");
+        lib().dbDeleteCellView(name, m_viewName);
+    }
+    db::infoNoPrompt("%s cell %s view %s\n", update ? "Opening" : "Creating", name.c_str(), m_viewName.c_str());
+    m_cellView = lib().dbOpenCellView(name, m_viewName, update ? 'a' : 'w');
+    if (!m_cellView) cppRaiseCheck("Can't open cellView for DEF design: ", name);
+
+    m_cellView->modDate(db_DateTime());
+    if (!update) m_cellView->createDate(m_cellView->modDate());
+    m_cellView->getView()->viewType(cdb::ViewType::Design);
+    m_cellView->dbAddProp("def_file", true);
+}
+
+void io_DefIn::parseDesignEnd()
+{
+    if (!cellView().isLeftOutOfFinishing() || m_options.updatePlacement) cellView().update();
+}
+
+void io_DefIn::parseUnits(double units)
+{
+    static constexpr int kLegalUnits[] = {100, 200, 400, 800, 1000, 2000, 4000, 8000, 10000, 20000};
+    if (!m_cellView) db::errorNoPrompt("UNITS before DESIGN in DEF, setting to 1000!\n");
+    const int defUnits = cppClampToInt(units);
+    if (std::count(std::begin(kLegalUnits), std::end(kLegalUnits), defUnits) == 0)
+        db::errorNoPrompt("Invalid DEF UNITS: %d\n", defUnits);
+    if (defUnits <= 0) return;
+
+    const int lefUnits = lib().lefUnits > 0 ? lib().lefUnits : lib().dbuPerUU;
+    lib().defUnits = defUnits;
+    m_UnitsScale = static_cast<double>(lefUnits) / defUnits;
+    if (defUnits != lefUnits)
+        db::warnNoPrompt("DEF UNITS of %d do not match LEF units of %d\nA scale factor of %f will be applied\n",
+                         defUnits, lefUnits, m_UnitsScale);
+}
+
+void io_DefIn::parseSectionStart(Section section, int count)
+{
+    m_skipSection = m_options.updatePlacement && !traitsOf(section).readInUpdate;
+    m_itemsRead = 0;
+    m_itemsExpected = count;
+    if (m_skipSection) return;
+    if (section == Section::Styles) {
+        if (count > kHighestStyle) cppRaiseCheck("Invalid index: ", "Style table size overflow!");
+        return;
+    }
+
+    db::infoNoPrompt("Reading %d %s\n", count, sectionKeyword(section));
+    if (const char* format = traitsOf(section).progressFormat)
+        m_progress = std::make_unique<SectionProgress>(format, std::max(count, 0));
+    if (section == Section::Components) m_compReader = std::make_unique<io_DefInComp>(*this);
+    if (section == Section::Pins) m_pinReader = std::make_unique<io_DefInPin>(*this);
+    if (section == Section::SpecialNets) m_specialNetReader = std::make_unique<io_DefInSNet>(*this);
+    if (section == Section::Nets) m_netReader = std::make_unique<io_DefInNet>(*this);
+    if (section == Section::Groups) m_groupReader = std::make_unique<io_DefInGroup>(*this);
+}
+
+void io_DefIn::parseSectionEnd(Section section)
+{
+    if (m_skipSection || section == Section::Styles) return;
+    if (m_itemsRead == m_itemsExpected)
+        db::infoNoPrompt("Finished reading %d %s\n", m_itemsRead, sectionKeyword(section));
+    else
+        db::warnNoPrompt("Number of %s read (%d) does not equal expected (%d)\n", traitsOf(section).items, m_itemsRead,
+                         m_itemsExpected);
+    closeSection();
+    if (traitsOf(section).eventsAtEnd && appWindow()) db::processEvents();
+}
+
+void io_DefIn::closeSection()
+{
+    m_progress.reset();
+    m_compReader.reset();
+    m_pinReader.reset();
+    m_specialNetReader.reset();
+    m_netReader.reset();
+    m_groupReader.reset();
+}
+
+// False for the items of a section that is skipped.
+bool io_DefIn::countItem()
+{
+    ++m_itemsRead;
+    if (m_progress) m_progress->advance();
+    return !m_skipSection;
+}
+
+void io_DefIn::parseVias(const defiVia& via)
+{
+    if (countItem()) ifInRange("Via", via.name, [&] { io_DefInVia(*this).parse(via); });
+}
+
+void io_DefIn::parseStyle(const defiStyles& style)
+{
+    ifInRange("Style", std::to_string(style.number), [&] {
+        if (style.number < 0 || style.number > kHighestStyle) throw OutOfRange();
+        lib().addStyle(style.number, {toPoints(style.points)});
+    });
+}
+
+void io_DefIn::parseNonDef(const defiNonDefault& rule)
+{
+    if (!countItem()) return;
+    std::vector<RuleLayer> layers = rule.layers;
+    for (RuleLayer& layer : layers) {
+        for (double* value : {&layer.width, &layer.diagWidth, &layer.spacing, &layer.extension})
+            *value = std::trunc(*value);
+    }
+    addNonDefRule(rule.name, layers);
+}
+
+void io_DefIn::parseComponent(const defiComponent& component)
+{
+    if (countItem()) ifInRange("Component", component.name, [&] { m_compReader->parse(component); });
+}
+
+void io_DefIn::parsePin(const defiPin& pin)
+{
+    if (countItem()) m_pinReader->parse(pin);
+}
+
+void io_DefIn::parseBlockage(const defiBlockage& blockage)
+{
+    if (countItem()) io_DefInBlockage(*this).parse(blockage);
+}
+
+void io_DefIn::parseSpecialNet(const defiNet& net)
+{
+    if (countItem()) m_specialNetReader->parse(net);
+}
+
+void io_DefIn::parseNet(const defiNet& net)
+{
+    if (countItem() && !net.name.empty()) m_netReader->parse(net);
+}
+
+void io_DefIn::parseGroup(const defiGroup& group)
+{
+    if (countItem()) m_groupReader->parse(group);
+}

@@ -1,0 +1,19 @@
+#include "lefdef/io_DefInGroup.h"
+
+io_DefInGroup::io_DefInGroup(io_DefIn& reader) : m_cellView(reader.cellView())
+{
+    for (cdb::figure* box : m_cellView.objectsOn(cdb::kRegionLayer)) {
+        if (const char* name = box->dbGetStringProp("name")) m_regions[name].push_back(box);
+    }
+}
+
+void io_DefInGroup::parse(const LefDefParser::defiGroup& group)
+{
+    for (const std::string& member : group.members) {
+        if (cdb::inst* instance = m_cellView.dbFindInstByName(member))
+            instance->dbAddProp("group", group.name);
+        else
+            db::errorNoPrompt("Inst %s not found for group %s\n", member.c_str(), group.name.c_str());
+    }
+    for (cdb::figure* box : m_regions[group.region]) box->dbAddProp("group", group.name);
+}

@@ -1,0 +1,140 @@
+#include "lefdef/io_DefInNet.h"
+
+#include "platform/cdb/techFile.h"
+
+using cdb::db_PathStyle;
+using LefDefParser::defiNet;
+using LefDefParser::defiPathElement;
+
+void io_DefInNet::parse(const defiNet& record)
+{
+    m_net = m_cellView.dbCreateNet(record.name);
+    parseConnections(record);
+    if (!record.use.empty()) m_net->sigType(cdb::fromKeyword<cdb::SigType>(record.use).value_or(m_net->sigType()));
+    if (!record.source.empty())
+        m_net->netSource(cdb::fromKeyword<cdb::NetSource>(record.source).value_or(m_net->netSource()));
+    m_netRule = record.nonDefaultRule.empty() ? nullptr : findRule(record.nonDefaultRule);
+    if (m_netRule) m_net->ruleIndex(m_netRule->index);
+
+    if (!m_reader.options().readNetRouting) return;
+    for (const defiNet::Path& path : record.paths)
+        m_reader.ifInRange("A wire of net", record.name, [&] { parsePath(record.elementsOf(path)); });
+}
+
+void io_DefInNet::parseConnections(const defiNet& record)
+{
+    const auto orDefault = [](std::string_view busBits) { return busBits.size() == 2 ? busBits : "[]"; };
+    const std::string_view def = orDefault(m_reader.lib().defBusBitChars);
+    const std::string_view lef = orDefault(m_reader.lib().lefBusBitChars);
+    for (const defiNet::Connection& connection : record.connections) {
+        if (connection.component == "PIN") continue;
+        std::string pin = connection.pin;
+        for (char& c : pin) c = c == def[0] ? lef[0] : c == def[1] ? lef[1] : c;
+        m_net->dbCreateInstPin(connection.component, pin);
+    }
+}
+
+const cdb::nonDefRule* io_DefInNet::findRule(const std::string& name) const
+{
+    const cdb::nonDefRule* rule = m_reader.lib().getNonDefRule(name);
+    if (!rule) db::error("NONDEFAULT rule %s not found!\n", name.c_str());
+    return rule;
+}
+
+void io_DefInNet::parsePath(std::span<const defiPathElement> elements)
+{
+    m_rule = m_netRule;
+    m_tapered = false;
+    m_last.reset();
+    for (const defiPathElement& element : elements) parseElement(element);
+}
+
+// A via or a rectangle always follows a point.
+void io_DefInNet::parseElement(const defiPathElement& element)
+{
+    using Kind = defiPathElement::Kind;
+    switch (element.kind) {
+    case Kind::Layer: return enterLayer(m_reader.openLayer(element.name, "net"));
+    case Kind::Width: m_width = m_reader.unitsToDBU(element.value); return;
+    case Kind::Point: return moveTo({m_reader.toPoint(element.point)});
+    case Kind::FlushPoint: return moveTo({m_reader.toPoint(element.point), m_reader.unitsToDBU(element.value)});
+    case Kind::VirtualPoint: m_last = Vertex{m_reader.toPoint(element.point)}; return;
+    case Kind::Rect: return addRect(element);
+    case Kind::Via:
+        if (const cdb::viaInst* via = createViaInst(element.name, m_last->point, element.orient))
+            enterLayer(layerBehind(*via));
+        m_last->extension = -1;
+        return;
+    case Kind::Taper:
+        m_rule = nullptr;
+        m_tapered = false;
+        return enterLayer(m_layer);
+    case Kind::TaperRule: return parseTaperRule(element.name);
+    case Kind::Mask: m_layer = maskLayer(m_layer, static_cast<int>(element.value)); return;
+    case Kind::Shape: return db::msgNoPrompt("Unsupported DEF net construct SHAPE!\n");
+    case Kind::Style: return db::msgNoPrompt("Unsupported DEF net construct STYLE!\n");
+    case Kind::ViaData: return db::msgNoPrompt("Unsupported DEF net construct VIADATA!\n");
+    case Kind::ViaMask: return db::msgNoPrompt("Unsupported DEF net construct VIAMASK, ignoring!\n");
+    }
+}
+
+void io_DefInNet::parseTaperRule(const std::string& name)
+{
+    const cdb::nonDefRule* rule = findRule(name);
+    if (!rule) return;
+    m_rule = rule;
+    m_tapered = true;
+    if (const cdb::nonDefRule::LayerRule* entry = rule->findLayer(m_layer)) m_width = entry->width;
+}
+
+void io_DefInNet::enterLayer(short layer)
+{
+    const cdb::nonDefRule::LayerRule* entry = m_rule ? m_rule->findLayer(layer) : nullptr;
+    m_layer = layer;
+    m_width = entry && entry->width > 0 ? entry->width : m_tech.getLayerWidth(layer);
+}
+
+void io_DefInNet::moveTo(Vertex next)
+{
+    if (m_last && m_last->point != next.point) {
+        if (cdb::shape* wire = addWire(*m_last, next)) {
+            wire->setNet(m_net);
+            if (m_tapered) wire->dbAddProp("taper", m_rule->name());
+        }
+    }
+    m_last = next;
+}
+
+cdb::shape* io_DefInNet::addWire(Vertex from, Vertex to)
+{
+    const int half = m_width / 2;
+    const cdb::Point ends[] = {from.point, to.point};
+    const bool horizontal = from.point.y == to.point.y;
+    if (!horizontal && from.point.x != to.point.x)
+        return m_cellView.dbCreatePath(ends, m_layer, m_width, db_PathStyle::Octagon, half, half);
+
+    const int begin = from.extension < 0 ? half : from.extension;
+    const int end = to.extension < 0 ? half : to.extension;
+    if (begin != half || end != half)
+        return m_cellView.dbCreatePath(ends, m_layer, m_width, db_PathStyle::Variable, begin, end);
+    return createSegment(from.point, to.point, segmentWidth(horizontal), db_PathStyle::HalfWidth, half);
+}
+
+// A wire of the default width is drawn at the wrong-way width where it crosses the layer's direction.
+int io_DefInNet::segmentWidth(bool horizontal) const
+{
+    const cdb::Layer& rules = m_tech.layerTable(m_layer);
+    const bool wrongWay = rules.direction != (horizontal ? cdb::db_RouteDir::Horizontal : cdb::db_RouteDir::Vertical);
+    return wrongWay && rules.wrongWayWidth >= 0 && m_width == rules.width ? rules.wrongWayWidth : m_width;
+}
+
+void io_DefInNet::addRect(const defiPathElement& element)
+{
+    const auto fromLastPoint = [&](LefDefParser::Point delta) {
+        const cdb::Point offset = m_reader.toPoint(delta);
+        return cdb::Point(io_LefDefBase::rounded(1.0 * m_last->point.x + offset.x),
+                          io_LefDefBase::rounded(1.0 * m_last->point.y + offset.y));
+    };
+    const cdb::Rect box(fromLastPoint(element.point), fromLastPoint(element.corner));
+    if (cdb::shape* rect = m_cellView.dbCreateRect(box, m_layer)) rect->setNet(m_net);
+}

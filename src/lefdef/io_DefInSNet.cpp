@@ -1,0 +1,157 @@
+#include "lefdef/io_DefInSNet.h"
+
+#include "platform/cdb/techFile.h"
+
+using cdb::db_PathStyle;
+using LefDefParser::defiNet;
+using LefDefParser::defiPathElement;
+
+void io_DefInSNet::parse(const defiNet& record)
+{
+    m_net = m_cellView.dbCreateNet(record.name);
+    m_net->setSpecial(true);
+    parseConnections(record);
+    const std::optional<cdb::SigType> use = cdb::fromKeyword<cdb::SigType>(record.use);
+    if (use && *use <= cdb::SigType::TieOff) m_net->sigType(*use);
+    if (m_reader.options().readSNetRouting) parseWires(record);
+}
+
+void io_DefInSNet::parseConnections(const defiNet& record)
+{
+    for (const defiNet::Connection& connection : record.connections) {
+        if (connection.component == "*") {
+            for (cdb::inst* instance : m_cellView.instances()) connectInst(*instance, connection.pin);
+        } else if (connection.component != "PIN") {
+            if (cdb::inst* instance = m_cellView.dbFindInstByName(connection.component))
+                connectInst(*instance, connection.pin);
+        }
+    }
+}
+
+void io_DefInSNet::connectInst(cdb::inst& instance, const std::string& pinName)
+{
+    const cdb::cellView* master = instance.getMaster();
+    if (!master)
+        db::errorNoPrompt("Can't find master for inst %s\n", instance.name().c_str());
+    else if (master->dbFindPinByName(pinName))
+        instance.dbCreateInstPin(m_net, pinName)->setSpecial(true);
+    else if (m_reader.options().reportMissingPins && m_missingPins.admit())
+        db::errorNoPrompt("Can't find pin %s in master %s (inst %s) for net %s\n", pinName.c_str(),
+                          master->cellName().c_str(), instance.name().c_str(), m_net->name().c_str());
+}
+
+void io_DefInSNet::parseWires(const defiNet& record)
+{
+    for (const defiNet::Path& path : record.paths) {
+        parseType(path.status);
+        m_reader.ifInRange("A wire of net", record.name, [&] { parsePath(record.elementsOf(path)); });
+    }
+
+    m_wiringType = cdb::WiringType::Routed;
+    m_wireShape = cdb::WireShape::None;
+    for (const LefDefParser::defiShape& shape : record.shapes) {
+        const short layer = maskLayer(m_reader.openLayer(shape.layer, "net"), shape.mask);
+        m_reader.ifInRange("A shape of net", record.name, [&] { markSpecial(m_reader.createShape(shape, layer)); });
+    }
+
+    for (const defiNet::Vias& vias : record.vias) {
+        parseType(vias.status);
+        parseShape(vias.shape);
+        for (const LefDefParser::Point& point : vias.points) {
+            m_reader.ifInRange("A via of net", record.name,
+                               [&] { markSpecial(createViaInst(vias.name, m_reader.toPoint(point), vias.orient)); });
+        }
+    }
+}
+
+void io_DefInSNet::parseType(const std::string& status)
+{
+    m_wiringType = cdb::fromKeyword<cdb::WiringType>(status).value_or(cdb::WiringType::Routed);
+}
+
+void io_DefInSNet::parseShape(const std::string& word)
+{
+    m_wireShape = cdb::fromKeyword<cdb::WireShape>(word).value_or(cdb::WireShape::None);
+}
+
+void io_DefInSNet::parsePath(std::span<const defiPathElement> elements)
+{
+    m_wireShape = cdb::WireShape::None;
+    m_points.clear();
+    for (const defiPathElement& element : elements) parseElement(element);
+    finishWire();
+}
+
+void io_DefInSNet::parseElement(const defiPathElement& element)
+{
+    using Kind = defiPathElement::Kind;
+    switch (element.kind) {
+    case Kind::Layer: m_layer = m_reader.openLayer(element.name, "net"); return;
+    case Kind::Width: m_width = m_reader.unitsToDBU(element.value); return;
+    case Kind::Point:
+    case Kind::FlushPoint: return addPoint(m_reader.toPoint(element.point), m_reader.unitsToDBU(element.value));
+    case Kind::Via: return addVia(element);
+    case Kind::Shape: return parseShape(element.name);
+    case Kind::Mask: m_layer = maskLayer(m_layer, static_cast<int>(element.value)); return;
+    case Kind::Style:
+    case Kind::Taper: return;
+    case Kind::TaperRule: return db::msgNoPrompt("Unsupported DEF snet construct TAPERRULE!\n");
+    case Kind::ViaData: return db::msgNoPrompt("Unsupported DEF snet construct VIADATA!\n");
+    case Kind::Rect: return db::msgNoPrompt("Unsupported DEF snet construct RECT, ignoring!\n");
+    case Kind::VirtualPoint: return db::msgNoPrompt("Unsupported DEF snet construct VIRTUALPOINT, ignoring!\n");
+    case Kind::ViaMask: return db::msgNoPrompt("Unsupported DEF snet construct VIAMASK, ignoring!\n");
+    }
+}
+
+void io_DefInSNet::addPoint(cdb::Point point, int extension)
+{
+    if (m_points.empty() || m_points.back() != point) m_points.push_back(point);
+    m_endExt = extension;
+    if (m_points.size() == 1) m_beginExt = extension;
+}
+
+// A via always follows a point.
+void io_DefInSNet::addVia(const defiPathElement& element)
+{
+    finishWire();
+    cdb::viaInst* via = createViaInst(element.name, m_points.back(), element.orient);
+    if (!via) return;
+    markSpecial(via);
+    const short next = layerBehind(*via);
+    if (std::exchange(m_layer, next) != next) m_width = m_tech.getLayerWidth(next);
+}
+
+// The next wire starts where this one ends.
+void io_DefInSNet::finishWire()
+{
+    if (m_points.size() < 2) return;
+    markSpecial(createWire());
+    m_points.erase(m_points.begin(), m_points.end() - 1);
+    m_beginExt = m_endExt;
+}
+
+cdb::shape* io_DefInSNet::createWire()
+{
+    const int half = m_width / 2;
+    const bool straight = m_points.size() == 2;
+    const auto isDiagonal = [](cdb::Point a, cdb::Point b) { return a.x != b.x && a.y != b.y; };
+    if (std::adjacent_find(m_points.begin(), m_points.end(), isDiagonal) != m_points.end()) {
+        const int extension = straight ? 0 : half;
+        return m_cellView.dbCreatePath(m_points, m_layer, m_width, db_PathStyle::Octagon, extension, extension);
+    }
+
+    db_PathStyle style = db_PathStyle::Variable;
+    if (m_beginExt == half && m_endExt == half) style = db_PathStyle::HalfWidth;
+    if (m_beginExt == 0 && m_endExt == 0) style = db_PathStyle::Flush;
+    if (straight && style == db_PathStyle::Flush) return createSegment(m_points[0], m_points[1], m_width, style, 0);
+    return m_cellView.dbCreatePath(m_points, m_layer, m_width, style, m_beginExt, m_endExt);
+}
+
+void io_DefInSNet::markSpecial(cdb::shape* shape) const
+{
+    if (!shape) return;
+    shape->setNet(m_net);
+    shape->setSpecial(true);
+    shape->wiringType(m_wiringType);
+    shape->wireShape(m_wireShape);
+}

@@ -1,0 +1,78 @@
+#include "lefdef/io_LefInPin.h"
+
+#include "lefdef/io_LefInLayer.h"
+
+namespace {
+
+// Metal layers get a colour by the lowest digit in their names.
+QColor pinColour(std::string_view layerName)
+{
+    static constexpr std::pair<char, QRgb> kMetalColours[] = {
+        {'1', qRgb(0, 0, 255)},    {'2', qRgb(255, 0, 0)},    {'3', qRgb(0, 255, 0)},   {'4', qRgb(170, 85, 255)},
+        {'5', qRgb(255, 170, 0)},  {'6', qRgb(85, 255, 255)}, {'7', qRgb(255, 255, 0)}, {'8', qRgb(255, 170, 255)},
+        {'9', qRgb(255, 170, 85)}, {'0', qRgb(85, 255, 0)}};
+    if (cppStartsWithNoCase(layerName, "m")) {
+        for (const auto& [digit, colour] : kMetalColours) {
+            if (layerName.find(digit) != std::string_view::npos) return colour;
+        }
+    }
+    return Qt::white;
+}
+
+} // namespace
+
+void io_LefInPin::parse(cdb::cellView& macro, const LefDefParser::lefiPin& record)
+{
+    m_pin = macro.dbCreatePin(record.name, macro.dbCreateNet(record.name), cdb::db_PinDirection::Input);
+    parseFlags(record);
+    m_labelPending = true;
+    for (const LefDefParser::lefiGeometries& port : record.ports) parseGeometry(macro, port);
+    if (record.ports.empty()) warnOfNoPorts();
+}
+
+void io_LefInPin::parseFlags(const LefDefParser::lefiPin& record)
+{
+    const std::optional<cdb::SigType> use = cdb::fromKeyword<cdb::SigType>(record.use);
+    if (use && *use <= cdb::SigType::TieOff) {
+        m_pin->pinUse(*use);
+        m_pin->getNet()->sigType(*use);
+    }
+    if (const auto shape = cdb::fromKeyword<cdb::PinShape>(record.shape)) m_pin->pinShape(*shape);
+    if (const auto direction = cdb::fromKeyword<cdb::db_PinDirection>(record.direction)) m_pin->pinDir(*direction);
+}
+
+void io_LefInPin::warnOfNoPorts()
+{
+    constexpr long kMostWarnings = 10;
+    if (++m_pinsWithoutPorts <= kMostWarnings)
+        db::warnNoPrompt("LEF macro %s : pin %s has no port shapes!\n", m_pin->owner()->cellName().c_str(),
+                         m_pin->name().c_str());
+    else if (m_pinsWithoutPorts == kMostWarnings + 1)
+        db::warnNoPrompt("Further warnings will be suppressed.\n");
+}
+
+short io_LefInPin::openLayer(const std::string& name)
+{
+    return io_LefInLayer::openPair(m_reader, name, "pin", pinColour(name), "dots2");
+}
+
+void io_LefInPin::shapeMade(cdb::shape& port)
+{
+    cdb::cellView& macro = *m_pin->owner();
+    macro.dbCreatePort(m_pin, &port);
+
+    const io_LefIn::Options& options = m_reader.options();
+    if (!options.pinLabels || !m_labelPending) return;
+    short labelLayer = cdb::kLabelLayer;
+    if (options.labelsOnTextPurpose) {
+        if (m_layer == cdb::kNoLayer)
+            return db::warnNoPrompt("LEF macro %s : a via of pin %s has no LAYER for its label\n",
+                                    macro.cellName().c_str(), m_pin->name().c_str());
+        labelLayer = m_reader.openLayer(m_reader.tech().getLayerName(m_layer), "text");
+    }
+    const bool isVia = port.objType() == cdb::ObjType::ViaInst;
+    const cdb::Point place = isVia ? static_cast<cdb::viaInst&>(port).origin() : io_centreOf(port.bBox());
+    macro.dbCreateLabel(place, m_pin->name(), cdb::orient_t::R0, options.labelHeight, cdb::db_TextAlign::Centre,
+                        labelLayer);
+    m_labelPending = options.labelEveryShape;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "lefdef/io_LefInGeometry.h"
+
+// Makes a net and a pin of a PIN, with its ports on the "pin" purpose of their layers.
+class io_LefInPin final : public io_LefInGeometry {
+public:
+    explicit io_LefInPin(io_LefIn& reader) : io_LefInGeometry(reader) {}
+
+    void parse(cdb::cellView& macro, const LefDefParser::lefiPin& record);
+
+private:
+    void parseFlags(const LefDefParser::lefiPin& record);
+    void warnOfNoPorts();
+    short openLayer(const std::string& name) override;
+    void shapeMade(cdb::shape& port) override;
+
+    cdb::pin* m_pin = nullptr;
+    bool m_labelPending = true;
+    long m_pinsWithoutPorts = 0;
+};

@@ -1,0 +1,177 @@
+#include "lefdef/io_LefOut.h"
+
+#include "lefdef/io_LefDefOutput.h"
+#include "platform/cdb/techFile.h"
+#include "platform/host/messages.h"
+#include "platform/utility/cppException.h"
+
+namespace {
+
+int decimalsFor(int unitsPerMicron)
+{
+    int decimals = 3;
+    for (int power = 1000; decimals < 9 && power % unitsPerMicron != 0; power *= 10) ++decimals;
+    return decimals;
+}
+
+const char* typeWord(cdb::lyrType type)
+{
+    switch (type) {
+    case cdb::lyrType::Routing: return "ROUTING";
+    case cdb::lyrType::Cut: return "CUT";
+    case cdb::lyrType::MasterSlice: return "MASTERSLICE";
+    case cdb::lyrType::Overlap: return "OVERLAP";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+io_LefOut::io_LefOut(cdb::library* library, const char* fileName, const char* cellName, const char* viewName)
+    : m_library(library)
+{
+    CPP_CHECK_NULL(library);
+    m_out = io_openOutput(fileName, "LEF out file");
+    m_cellView = library->dbFindCellViewByName(cellName, viewName);
+    m_scale = library->lefUnits > 0 ? library->lefUnits : std::max(library->dbuPerUU, 1);
+    m_precision = decimalsFor(m_scale);
+}
+
+io_LefOut::~io_LefOut() = default;
+
+std::string io_LefOut::microns(int64_t length) const
+{
+    char text[32];
+    const double value = static_cast<double>(length) / m_scale;
+    return {text, std::to_chars(text, std::end(text), value, std::chars_format::fixed, m_precision).ptr};
+}
+
+std::string io_LefOut::microns(const cdb::Rect& box) const
+{
+    return microns(box.left) + ' ' + microns(box.bottom) + ' ' + microns(box.right) + ' ' + microns(box.top);
+}
+
+void io_LefOut::writeLef(const Options& options)
+{
+    m_options = options;
+    for (const std::string_view name : cppSplit(options.powerPins)) m_supplyPins.emplace(name, cdb::SigType::Power);
+    for (const std::string_view name : cppSplit(options.groundPins)) m_supplyPins.emplace(name, cdb::SigType::Ground);
+    try {
+        const std::vector<const cdb::cellView*> macros = selectMacros();
+        writeDesignInfo();
+        if (options.writeTech) writeTechnology(macros);
+        *m_out << '\n';
+        for (const cdb::cell* cell : m_library->cells()) {
+            const cdb::cellView* site = cell->dbFindCellViewByView("site");
+            if (site && site->dbGetBoolProp("site")) writeSite(*site);
+        }
+        for (const cdb::cellView* macro : macros) writeMacro(*macro);
+        *m_out << "END LIBRARY\n";
+        m_out->close();
+    } catch (...) {
+        db::reportException();
+    }
+}
+
+std::vector<const cdb::cellView*> io_LefOut::selectMacros() const
+{
+    if (m_cellView && !m_options.allMacros) return {m_cellView};
+    std::vector<const cdb::cellView*> macros;
+    for (const cdb::cell* cell : m_library->cells()) {
+        const cdb::cellView* macro = cell->dbFindCellViewByView("abstract");
+        if (macro && !macro->dbGetBoolProp("site")) macros.push_back(macro);
+    }
+    return macros;
+}
+
+void io_LefOut::writeDesignInfo()
+{
+    io_writeHeader(*m_out);
+    if (m_options.namesCaseSensitive == NamesCase::Sensitive) *m_out << "NAMESCASESENSITIVE ON ;\n";
+    if (m_options.namesCaseSensitive == NamesCase::Insensitive) *m_out << "NAMESCASESENSITIVE OFF ;\n";
+    m_out->print("BUSBITCHARS \"%s\" ;\n", m_options.busBitChars.c_str());
+    m_out->print("DIVIDERCHAR \"%s\" ;\n", m_options.dividerChar.c_str());
+}
+
+void io_LefOut::writeTechnology(const std::vector<const cdb::cellView*>& macros)
+{
+    cppStreamWriter& out = *m_out;
+    out.print("UNITS\n    DATABASE MICRONS %d ;\nEND UNITS\n", std::max(m_library->defUnits, m_library->dbuPerUU));
+
+    const cdb::techFile& tech = *m_library->tech();
+    cppStringSet writtenLayers;
+    for (short layer = 0; layer < tech.numUserLayers(); ++layer) {
+        const char* type = typeWord(tech.getLayerType(layer));
+        if (type && writtenLayers.emplace(tech.getLayerName(layer)).second) writeLayer(layer, type);
+    }
+
+    std::unordered_set<const cdb::via*> placed;
+    for (const cdb::cellView* macro : macros) {
+        for (const cdb::viaInst* via : writtenVias(*macro)) placed.insert(via->getVia());
+    }
+    for (const cdb::via* via : m_library->vias()) {
+        const bool inRule = m_options.writeNonDefRules && m_library->getNonDefRule(via->ruleName);
+        if (inRule || !(via->isViaDefault() || placed.contains(via))) continue;
+        out << "VIA " << via->name() << (via->isViaDefault() ? " DEFAULT\n" : "\n");
+        writeViaBody(*via, "    ");
+        out << "END " << via->name() << "\n\n";
+    }
+
+    if (!m_options.writeNonDefRules) return;
+    for (const cdb::nonDefRule* rule : m_library->nonDefRules()) writeNonDefRule(*rule);
+    out << '\n';
+}
+
+void io_LefOut::writeLayer(short layer, const char* type)
+{
+    cppStreamWriter& out = *m_out;
+    const cdb::techFile& tech = *m_library->tech();
+    const cdb::Layer& rules = tech.layerTable(layer);
+    out << "LAYER " << tech.getLayerName(layer) << "\n    TYPE " << type << " ;\n";
+    if (rules.type == cdb::lyrType::Routing) {
+        out << "    WIDTH " << microns(rules.width) << " ;\n";
+        out << "    SPACING " << microns(rules.spacing) << " ;\n";
+        out << "    PITCH " << microns(rules.pitch) << " ;\n";
+        out.print("    DIRECTION %s ;\n", tech.getLayerDirAsStr(layer));
+        out.print("    RESISTANCE RPERSQ %.3g ;\n", rules.resistance);
+        out.print("    CAPACITANCE CPERSQDIST %.3g ;\n", rules.areaCap);
+        out.print("    EDGECAPACITANCE %.3g ;\n", rules.edgeCap);
+    }
+    out << "END " << tech.getLayerName(layer) << "\n\n";
+}
+
+void io_LefOut::writeViaBody(const cdb::via& via, const char* indent)
+{
+    m_out->print("    RESISTANCE %.3g ;\n", via.resistance);
+    for (const cdb::viaLayer& entry : via.layers()) {
+        *m_out << indent << "LAYER " << m_library->tech()->getLayerName(entry.layer) << " ;\n";
+        *m_out << indent << "RECT " << microns(entry.box) << " ;\n";
+    }
+}
+
+void io_LefOut::writeNonDefRule(const cdb::nonDefRule& rule)
+{
+    cppStreamWriter& out = *m_out;
+    out << "NONDEFAULTRULE " << rule.name() << '\n';
+    for (const cdb::nonDefRule::LayerRule& entry : rule.layers) {
+        const char* layer = m_library->tech()->getLayerName(entry.layer);
+        if (!layer) continue;
+        out << "    LAYER " << layer << '\n';
+        const std::pair<const char*, int> values[] = {{"WIDTH ", entry.width},
+                                                      {"DIAGWIDTH ", entry.diagWidth},
+                                                      {"SPACING ", entry.spacing},
+                                                      {"WIREEXTENSION ", entry.extension}};
+        for (const auto& [word, value] : values) {
+            if (value > 0) out << "        " << word << microns(value) << " ;\n";
+        }
+        out << "    END " << layer << '\n';
+    }
+    out << '\n';
+    for (const cdb::via* via : m_library->vias()) {
+        if (via->ruleName != rule.name()) continue;
+        out << "    VIA " << via->name() << '\n';
+        writeViaBody(*via, "        ");
+        out << "    END " << via->name() << "\n\n";
+    }
+    out << "END " << rule.name() << '\n';
+}

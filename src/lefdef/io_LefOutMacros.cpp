@@ -1,0 +1,152 @@
+// The SITE and MACRO blocks.
+
+#include "lefdef/io_LefDefOutput.h"
+#include "lefdef/io_LefOut.h"
+#include "platform/cdb/techFile.h"
+
+using cdb::ObjType;
+
+namespace {
+
+bool isWritten(const cdb::figure* shape)
+{
+    const ObjType type = shape->objType();
+    return type == ObjType::Rectangle || type == ObjType::Polygon || type == ObjType::Path || type == ObjType::ViaInst;
+}
+
+// Writes the statement if the cellView has the property or there is a fallback.
+void writeProperty(cppStreamWriter& out, const char* keyword, const cdb::cellView& cv, const char* property,
+                   const char* fallback = nullptr)
+{
+    const char* value = cv.dbGetStringProp(property);
+    if (value || fallback) out << "    " << keyword << ' ' << (value ? value : fallback) << " ;\n";
+}
+
+} // namespace
+
+void io_LefOut::writeSite(const cdb::cellView& site)
+{
+    cppStreamWriter& out = *m_out;
+    const cdb::Rect box = site.getBoundary();
+    out << "SITE " << site.cellName() << '\n';
+    writeProperty(out, "SYMMETRY", site, "symmetry");
+    writeProperty(out, "CLASS", site, "class", "CORE");
+    out << "    SIZE " << microns(box.width()) << " BY " << microns(box.height()) << " ;\n";
+    out << "END " << site.cellName() << "\n\n";
+}
+
+void io_LefOut::writeMacro(const cdb::cellView& macro)
+{
+    cppStreamWriter& out = *m_out;
+    const cdb::Rect box = macro.getBoundary();
+    out << "MACRO " << macro.cellName() << '\n';
+    writeProperty(out, "CLASS", macro, "class", "core");
+    out << "    FOREIGN " << macro.cellName() << ' ' << microns(box.left) << ' ' << microns(box.bottom) << " ;\n";
+    out << "    ORIGIN " << microns(-int64_t{box.left}) << ' ' << microns(-int64_t{box.bottom}) << " ;\n";
+    out << "    SIZE " << microns(box.width()) << " BY " << microns(box.height()) << " ;\n";
+    writeProperty(out, "SYMMETRY", macro, "symmetry");
+    writeProperty(out, "SITE", macro, "site");
+
+    std::vector<cdb::pin*> pins = macro.pins().toVector();
+    std::sort(pins.begin(), pins.end(), [](const cdb::pin* a, const cdb::pin* b) { return a->name() < b->name(); });
+    for (const cdb::pin* pin : pins) writePin(*pin);
+    writeObstructions(macro);
+    out << "END " << macro.cellName() << "\n\n";
+}
+
+void io_LefOut::writePin(const cdb::pin& pin)
+{
+    cppStreamWriter& out = *m_out;
+    out << "    PIN " << pin.name() << '\n';
+    if (const char* direction = pin.getDirStr()) out << "        DIRECTION " << direction << " ;\n";
+    if (const char* shape = pin.getShapeStr()) out << "        SHAPE " << shape << " ;\n";
+    const auto supply = m_supplyPins.find(pin.name());
+    out << "        USE " << io_useWord(supply == m_supplyPins.end() ? pin.pinUse() : supply->second) << " ;\n";
+    for (const std::string antenna : {"ANTENNADIFFAREA", "ANTENNAGATEAREA"}) {
+        const double area = pin.dbGetFloatProp(antenna);
+        if (area == 0) continue;
+        out.print("        %s %.3f ", antenna.c_str(), area);
+        if (const char* layers = pin.dbGetStringProp(antenna + "LAYERS")) out << layers << ' ';
+        out << ";\n";
+    }
+    writePorts(pin);
+    out << "    END " << pin.name() << '\n';
+}
+
+void io_LefOut::writePorts(const cdb::pin& pin)
+{
+    std::vector<cdb::shape*> shapes = pin.ports();
+    std::erase_if(shapes, [](const cdb::shape* shape) { return !isWritten(shape); });
+    Pen pen;
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        if (m_options.optPorts || i == 0) {
+            *m_out << "        PORT\n";
+            pen = {};
+        }
+        writeShape(*shapes[i], Block::Port, pen);
+        if (m_options.optPorts || i + 1 == shapes.size()) *m_out << "        END\n";
+    }
+}
+
+// Those of the ports and, in an abstract, all others as obstructions.
+std::vector<const cdb::viaInst*> io_LefOut::writtenVias(const cdb::cellView& macro)
+{
+    std::vector<const cdb::viaInst*> vias;
+    for (const cdb::figure* object : macro.objectsOn(cdb::kViaInstLayer)) {
+        const auto* via = static_cast<const cdb::viaInst*>(object);
+        if (macro.viewType() == cdb::ViewType::Abstract || macro.isPort(via)) vias.push_back(via);
+    }
+    return vias;
+}
+
+void io_LefOut::writeObstructions(const cdb::cellView& macro)
+{
+    const cdb::techFile& tech = *m_library->tech();
+    Pen pen;
+    *m_out << "    OBS\n";
+    for (const cdb::lpp* pair : macro.lpps()) {
+        const short layer = pair->layer();
+        if (tech.getLayerType(layer) != cdb::lyrType::Boundary && cppText(tech.getLayerPurpose(layer)) != "boundary")
+            continue;
+        for (const cdb::figure* shape : pair->objects()) {
+            if (isWritten(shape)) writeShape(*shape, Block::Obs, pen);
+        }
+    }
+    for (const cdb::viaInst* via : writtenVias(macro)) {
+        if (!macro.isPort(via)) writeShape(*via, Block::Obs, pen);
+    }
+    *m_out << "    END\n";
+}
+
+void io_LefOut::writeShape(const cdb::figure& shape, Block block, Pen& pen)
+{
+    cppStreamWriter& out = *m_out;
+    const char* indent = block == Block::Port ? "            " : "        ";
+    if (shape.objType() == ObjType::ViaInst) {
+        const auto& via = static_cast<const cdb::viaInst&>(shape);
+        out << indent << "VIA " << microns(via.origin().x) << ' ' << microns(via.origin().y) << ' '
+            << via.getVia()->name() << " ;\n";
+        return;
+    }
+
+    const auto* path = shape.objType() == ObjType::Path ? static_cast<const cdb::path*>(&shape) : nullptr;
+    if (shape.layer() != pen.layer || (path && pen.width != path->width())) {
+        pen = {shape.layer(), path ? std::optional(path->width()) : std::nullopt};
+        out << indent << "LAYER " << m_library->tech()->getLayerName(pen.layer) << " ;\n";
+        if (path) out << indent << "WIDTH " << microns(path->width()) << " ;\n";
+    }
+    if (shape.objType() == ObjType::Rectangle) {
+        out << indent << "RECT " << microns(shape.bBox()) << " ;\n";
+        return;
+    }
+
+    std::vector<cdb::Point> buffer;
+    const std::span<const cdb::Point> points =
+        path ? path->points() : static_cast<const cdb::polygon&>(shape).points(buffer);
+    out << indent << (path ? "PATH " : "POLYGON ");
+    for (size_t i = 0; i < points.size(); ++i) {
+        out << microns(points[i].x) << ' ' << microns(points[i].y) << ' ';
+        if (i % 3 == 2 && (block == Block::Port || i + 1 < points.size())) out << "\n        ";
+    }
+    out << ";\n";
+}

@@ -1,0 +1,179 @@
+#include "platform/lefdef/Tokenizer.h"
+
+#include "platform/utility/cppNumber.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace LefDefParser {
+
+namespace {
+
+constexpr ptrdiff_t kLongestWord = 16 << 20;
+
+bool isBlank(char c)
+{
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+// Nearly all numbers of a DEF file are of this kind.
+std::optional<int> shortInteger(std::string_view word)
+{
+    const bool negative = word.starts_with('-');
+    word.remove_prefix(negative ? 1 : 0);
+    if (word.empty() || word.size() > 9) return std::nullopt;
+    int value = 0;
+    for (const char c : word) {
+        if (!cppIsDigit(c)) return std::nullopt;
+        value = 10 * value + (c - '0');
+    }
+    return negative ? -value : value;
+}
+
+} // namespace
+
+// Keeps the bytes from m_next on.
+bool Tokenizer::refill()
+{
+    if (m_end - m_next > kLongestWord) {
+        m_word = {m_next, 1};
+        fail("a shorter word");
+    }
+    m_file.skipBuffered(m_next - m_file.buffered().data());
+    const bool more = m_file.fillBuf();
+    m_next = m_file.buffered().data();
+    m_end = m_next + m_file.buffered().size();
+    return more;
+}
+
+bool Tokenizer::skipBlanks()
+{
+    bool inComment = false;
+    for (; m_next != m_end || refill(); ++m_next) {
+        if (*m_next == '\n') {
+            ++m_line;
+            inComment = false;
+        } else if (!inComment && !isBlank(*m_next)) {
+            if (*m_next != '#') return true;
+            inComment = true;
+        }
+    }
+    return false;
+}
+
+size_t Tokenizer::quotedLength()
+{
+    bool escaped = false;
+    for (size_t length = 1; m_next + length != m_end || refill(); ++length) {
+        const char c = m_next[length];
+        if (c == '"' && !escaped) {
+            m_line += std::count(m_next, m_next + length, '\n');
+            return length + 1;
+        }
+        escaped = c == '\\' && !escaped;
+    }
+    fail("a closing quote");
+}
+
+void Tokenizer::scan()
+{
+    if (!skipBlanks()) return;
+    size_t length = 1;
+    if (*m_next == '"') {
+        length = quotedLength();
+    } else {
+        while ((m_next + length != m_end || refill()) && !isBlank(m_next[length])) ++length;
+        if (length > 1 && m_next[length - 1] == ';' && m_next[length - 2] != '\\') --length;
+    }
+    m_word = {m_next, length};
+    m_next += length;
+}
+
+bool Tokenizer::atAnyOf(Keywords keywords)
+{
+    return std::any_of(keywords.begin(), keywords.end(), [this](std::string_view word) { return at(word); });
+}
+
+bool Tokenizer::atNumber()
+{
+    return cppParseDouble(peek()).has_value();
+}
+
+std::string_view Tokenizer::name()
+{
+    if (atEnd() || at(";")) fail("a name");
+    return std::exchange(m_word, {});
+}
+
+std::string Tokenizer::text()
+{
+    const std::string_view word = name();
+    return std::string(word.front() == '"' ? word.substr(1, word.size() - 2) : word);
+}
+
+double Tokenizer::number()
+{
+    std::optional<double> value = shortInteger(peek());
+    if (!value) value = cppParseDouble(m_word);
+    if (!value) fail("a number");
+    drop();
+    return *value;
+}
+
+int Tokenizer::integer()
+{
+    const std::optional<double> value = cppParseDouble(peek());
+    if (!value || !cppFitsInt(*value)) fail("a 32-bit integer");
+    drop();
+    return static_cast<int>(*value);
+}
+
+void Tokenizer::skipPast(std::string_view keyword)
+{
+    for (; !accept(keyword); drop()) {
+        if (atEnd()) fail(keyword);
+    }
+}
+
+void Tokenizer::skipPastEnd(std::string_view blockName)
+{
+    const std::string closing = cppToUpper(blockName);
+    while (!(accept("END") && accept(closing))) {
+        if (atEnd()) fail("END " + std::string(blockName));
+        if (!at("END")) drop();
+    }
+}
+
+void Tokenizer::skipTextStatement()
+{
+    for (; m_next != m_end || refill(); ++m_next) {
+        if (*m_next == ';') break;
+        if (*m_next == '\n') ++m_line;
+    }
+    if (m_next == m_end) fail(";");
+    ++m_next;
+}
+
+bool Tokenizer::skipDirective()
+{
+    if (accept("BEGINEXT"))
+        skipPast("ENDEXT");
+    else if (accept("&ALIAS"))
+        skipPast("&ENDALIAS");
+    else if (atAnyOf({"&DEFINE", "&DEFINES", "&DEFINEB"}))
+        skipStatement();
+    else
+        return false;
+    return true;
+}
+
+void Tokenizer::fail(std::string_view expected)
+{
+    constexpr size_t kShown = 60;
+    const std::string found =
+        m_word.empty() ? "the end of the file" : "'" + std::string(m_word.substr(0, kShown)) + "'";
+    throw SyntaxError{cppFormat("%s line %ld: expected %s but found %s\n", m_file.fileName().c_str(), m_line,
+                                std::string(expected).c_str(), found.c_str())};
+}
+
+} // namespace LefDefParser

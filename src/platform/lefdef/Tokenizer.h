@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/utility/cppStreamReader.h"
+
+#include <initializer_list>
+
+namespace LefDefParser {
+
+// Its text names the file, the line and what was expected there.
+struct SyntaxError {
+    std::string text;
+};
+
+// The words of a LEF or DEF file. White space parts them, '#' opens a comment, a quoted text is one word with its
+// quotes, and a ';' may cling to the word before it. Keywords match in any case and are given in upper case.
+class Tokenizer {
+public:
+    using Keywords = std::initializer_list<std::string_view>;
+
+    explicit Tokenizer(cppStreamReader& file)
+        : m_file(file), m_next(file.buffered().data()), m_end(m_next + file.buffered().size())
+    {}
+
+    // The next word, empty at the end of the file. A view holds until the word after it is looked at.
+    std::string_view peek()
+    {
+        if (m_word.empty()) scan();
+        return m_word;
+    }
+    bool atEnd() { return peek().empty(); }
+    void drop() { m_word = {}; }
+
+    bool at(std::string_view keyword)
+    {
+        if (peek().size() != keyword.size()) return false;
+        for (size_t i = 0; i < keyword.size(); ++i) {
+            if (cppToUpper(m_word[i]) != keyword[i]) return false;
+        }
+        return true;
+    }
+    bool atAnyOf(Keywords keywords);
+    bool atNumber();
+    bool accept(std::string_view keyword)
+    {
+        if (!at(keyword)) return false;
+        drop();
+        return true;
+    }
+    void expect(std::string_view keyword)
+    {
+        if (!accept(keyword)) fail(keyword);
+    }
+
+    // Any word but ';'.
+    std::string_view name();
+    // The same, in upper case or without its quotes.
+    std::string keyword() { return cppToUpper(name()); }
+    std::string text();
+    double number();
+    int integer();
+
+    // Each of these drops the word that it stops at.
+    void skipPast(std::string_view keyword);
+    void skipStatement() { skipPast(";"); }
+    void skipPastEnd(std::string_view blockName);
+    // For free text, in which quotes and '#' mean nothing.
+    void skipTextStatement();
+    // Skips an extension or an alias definition, if one is next.
+    bool skipDirective();
+
+    [[noreturn]] void fail(std::string_view expected);
+
+private:
+    void scan();
+    bool skipBlanks();
+    size_t quotedLength();
+    bool refill();
+
+    cppStreamReader& m_file;
+    const char* m_next;
+    const char* m_end;
+    std::string_view m_word;
+    long m_line = 1;
+};
+
+} // namespace LefDefParser

@@ -1,0 +1,30 @@
+#pragma once
+
+// What the records of both formats are made of. Numbers stand as the file gives them.
+
+#include <string>
+#include <vector>
+
+namespace LefDefParser {
+
+struct Point {
+    double x = 0;
+    double y = 0;
+};
+
+// Any two opposite corners.
+struct Box {
+    Point from;
+    Point to;
+};
+
+// One layer of a non-default rule; a value that is not given is 0.
+struct RuleLayer {
+    std::string name;
+    double width = 0;
+    double diagWidth = 0;
+    double spacing = 0;
+    double extension = 0;
+};
+
+} // namespace LefDefParser
