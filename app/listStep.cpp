@@ -241,7 +241,27 @@ void listNet(const net& signal)
     }
 }
 
-void listContents(const cellView& cv)
+std::string text(const parasitic& record)
+{
+    const auto nodeName = [](const subNet* node) { return node ? node->name() : "(open)"; };
+    return record.name + " " + nodeName(record.first) + " " + nodeName(record.second) +
+           cppFormat(" value %g at ", record.value) + text(record.origin);
+}
+
+void listParasitics(const techFile& tech, const cellParasitics& records)
+{
+    for (const resistor& r : records.resistors) {
+        printLine("  resistor " + text(r) + field("width", r.width) + field("height", r.height) +
+                  field("layer", r.layer == kNoLayer ? "" : layerText(tech, r.layer)));
+    }
+    for (const capacitor& c : records.capacitors) {
+        const bool hasLevels = c.firstLevel >= 0 || c.secondLevel >= 0;
+        printLine("  capacitor " + text(c) +
+                  (hasLevels ? cppFormat(" levels %d %d", c.firstLevel, c.secondLevel) : ""));
+    }
+}
+
+void listContents(cellView& cv)
 {
     printSummary(cv);
     for (const prop& property : cv.dbGetPropList()) printLine("  property " + property.name() + " " + text(property));
@@ -252,6 +272,7 @@ void listContents(const cellView& cv)
     }
     for (const inst* instance : cv.instances()) printObject(*instance, instanceText(*instance));
     for (const net* signal : cv.nets()) listNet(*signal);
+    listParasitics(*cv.tech(), cv.parasitics());
     for (const pin* terminal : cv.pins()) {
         printObject(*terminal, terminal->name() + field("direction", terminal->getDirStr()) +
                                    field("use", terminal->getUseStr()) + field("shape", terminal->getShapeStr()));
@@ -271,7 +292,7 @@ class List : public Step {
     {
         if (m_cell.empty()) return listLibrary(lib);
         const cellView& named = findCellView(lib, m_cell, m_view);
-        for (const cellView* cv : named.getCell()->cellViews()) {
+        for (cellView* cv : named.getCell()->cellViews()) {
             if (m_view.empty() || cv == &named) listContents(*cv);
         }
     }

@@ -11,6 +11,7 @@ void addVerilogSteps(StepKinds& kinds);
 void addEdifSteps(StepKinds& kinds);
 void addDrawingSteps(StepKinds& kinds);
 void addLefDefSteps(StepKinds& kinds);
+void addNetlistSteps(StepKinds& kinds);
 void addListStep(StepKinds& kinds);
 
 inline StepKinds allSteps()
@@ -22,6 +23,7 @@ inline StepKinds allSteps()
     addEdifSteps(kinds);
     addDrawingSteps(kinds);
     addLefDefSteps(kinds);
+    addNetlistSteps(kinds);
     addListStep(kinds);
     return kinds;
 }

@@ -81,6 +81,9 @@ void cellView::mergeNets(net* target, net* source)
     moveAll(source->m_pins, target->m_pins);
     moveAll(source->m_instPins, target->m_instPins);
     moveAll(source->m_shapes, target->m_shapes);
+    for (subNet* node : source->subNets())
+        node->handOver(target->createSubNet(node->name(), node->origin.x, node->origin.y));
+    if (source->m_parasitics) target->totalCapacitance(target->totalCapacitance() + source->totalCapacitance());
     for (auto& [bundle, members] : m_bundles) std::replace(members.begin(), members.end(), source, target);
     deleteNet(source);
 }
@@ -167,6 +170,7 @@ void cellView::deleteNet(net* victim)
         instPin* connection = victim->m_instPins.back();
         connection->getInst()->dbDeleteInstPin(connection);
     }
+    for (subNet* node : victim->subNets()) node->handOver(nullptr);
     m_bundles.erase(victim);
     for (auto& [bundle, members] : m_bundles) std::erase(members, victim);
     m_nets.erase(victim);

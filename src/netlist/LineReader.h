@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/utility/cppNumber.h"
+#include "platform/utility/cppStreamReader.h"
+
+#include <span>
+
+namespace netlist {
+
+using Tokens = std::span<const std::string_view>;
+
+// The logical lines of a SPICE-like file: a line, joined with those after it that have a '+' in the first column.
+class LineReader {
+public:
+    // Whether a '+' line continues an empty line before it, or stands alone with its '+'.
+    enum class EmptyLine { MayBeContinued, Skipped };
+
+    explicit LineReader(cppText fileName, EmptyLine emptyLine = EmptyLine::MayBeContinued)
+        : m_file(fileName), m_emptyLine(emptyLine)
+    {}
+
+    bool atEnd() { return m_file.atEnd(); }
+    int64_t fileSize() const { return m_file.size(); }
+
+    // The white-space separated tokens of the next line that has any, valid until the next call; none at the end.
+    Tokens readLine();
+    // The text that those tokens came from, and the number of its last physical line.
+    const std::string& text() const { return m_text; }
+    int lineNo() const { return cppClampToInt(m_lineNo); }
+
+private:
+    cppStreamReader m_file;
+    EmptyLine m_emptyLine;
+    std::string m_text;
+    std::string m_continuation;
+    std::vector<std::string_view> m_tokens;
+    int64_t m_lineNo = 0;
+};
+
+inline bool hasEqualsSign(std::string_view token)
+{
+    return token.find('=') != std::string_view::npos;
+}
+
+// The tokens before the first name=value field.
+Tokens beforeFields(Tokens tokens);
+
+// The first two parts of a text such as "w=1u" or "a:I".
+struct Pair {
+    std::string_view name;
+    std::string_view value;
+    bool hasMoreParts;
+};
+
+// Nothing when the separator is absent.
+std::optional<Pair> splitPair(std::string_view text, char separator);
+
+} // namespace netlist

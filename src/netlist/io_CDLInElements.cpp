@@ -1,0 +1,134 @@
+// Device lines and subcircuit calls.
+
+#include "netlist/DeviceKind.h"
+#include "netlist/io_CDLIn.h"
+#include "netlist/spiceNumber.h"
+#include "platform/host/messages.h"
+
+using namespace cdb;
+using namespace netlist;
+
+namespace {
+
+void addParameter(inst& instance, const Pair& field, int lineNo)
+{
+    if (field.name.empty())
+        db::error("Bad parameter =%s at line %d\n", std::string(field.value).c_str(), lineNo);
+    else if (const std::optional<double> number = getValue(field.value))
+        instance.dbAddProp(field.name, *number);
+    else
+        instance.dbAddProp(field.name, std::string(field.value));
+}
+
+void connect(inst& instance, std::string_view netName, cppText terminal)
+{
+    instance.dbCreateInstPin(instance.owner()->dbCreateNet(netName), terminal);
+}
+
+void reportRecursion(const inst& instance, int lineNo)
+{
+    db::error("Subckt %s contains itself through instance %s at line %d\n", instance.cellName().c_str(),
+              instance.name().c_str(), lineNo);
+}
+
+} // namespace
+
+inst* io_CDLIn::createInstance(std::string_view master)
+{
+    inst* instance =
+        m_cellView->dbCreateInst(m_lib->libName(), master, kNetlistView, m_origin, orient_t::R0, 1.0, m_tokens[0]);
+    if (!instance) db::error("Duplicate element %s ignored at line %d\n", token(0).c_str(), lineNo());
+    return instance;
+}
+
+void io_CDLIn::createDevice(const DeviceKind& kind)
+{
+    if (!m_cellView) return db::error("No current cellView for %s at line %d\n", kind.noun, lineNo());
+
+    const Tokens afterNets = m_tokens.subspan(kind.modelToken());
+    const bool hasValueOrModel = kind.valueProp && !afterNets.empty() && !hasEqualsSign(afterNets[0]);
+    const std::optional<double> value = hasValueOrModel ? getValue(afterNets[0]) : std::nullopt;
+    const bool hasModel = !kind.plainMaster || (hasValueOrModel && !value);
+    const std::string_view masterName = hasModel ? afterNets[0] : kind.plainMaster;
+
+    const cellView* master = m_lib->dbFindCellViewByName(masterName, kNetlistView);
+    m_defined.insert(master ? master : kind.generateMaster(*m_lib, masterName));
+    inst* instance = createInstance(masterName);
+    if (!instance) return;
+    if (!instance->masterBound()) reportRecursion(*instance, lineNo());
+
+    for (size_t i = 0; i < kind.terminals.size(); ++i) connect(*instance, m_tokens[i + 1], kind.terminals[i]);
+    if (value) instance->dbAddProp(kind.valueProp, *value);
+    for (const std::string_view text : afterNets.subspan(hasModel ? 1 : 0)) {
+        const std::optional<Pair> field = splitPair(text, '=');
+        if (!field || field->hasMoreParts) continue;
+        addParameter(*instance, *field, lineNo());
+        // CDL spells the value R= or C=, and the writers look for it under the lower-case name.
+        if (kind.valueProp && cppEqualsNoCase(field->name, kind.valueProp))
+            addParameter(*instance, {kind.valueProp, field->value, false}, lineNo());
+    }
+}
+
+// Nothing when the line names no subcircuit.
+std::optional<io_CDLIn::Call> io_CDLIn::splitCall(Tokens tokens)
+{
+    const Tokens rest = tokens.subspan(1);
+    const size_t slash = std::find(rest.begin(), rest.end(), "/") - rest.begin();
+    if (slash + 1 == rest.size()) return std::nullopt;
+    if (slash < rest.size()) return Call{rest.first(slash), rest[slash + 1], rest.subspan(slash + 2)};
+
+    const size_t names = beforeFields(rest).size();
+    if (names == 0) return std::nullopt;
+    return Call{rest.first(names - 1), rest[names - 1], rest.subspan(names)};
+}
+
+void io_CDLIn::createSUB()
+{
+    const std::optional<Call> call = splitCall(m_tokens);
+    if (!call && m_tokens.back() == "/") return db::error("Missing subckt name after '/' at line %d\n", lineNo());
+    if (!call) return db::error("Too few fields for element %s at line %d\n", token(0).c_str(), lineNo());
+    if (!m_cellView) return db::error("No current cellView for instance at line %d\n", lineNo());
+
+    inst* instance = createInstance(call->subckt);
+    if (!instance) return;
+    // A master from an earlier read waits too: this file may yet replace it, with other pins.
+    if (m_defined.contains(instance->getMaster()))
+        connectCall(*instance, *call, lineNo());
+    else
+        m_waitingCalls.push_back({instance, m_file->text(), lineNo()});
+}
+
+void io_CDLIn::connectCall(inst& instance, const Call& call, int lineNo)
+{
+    cellView& master = *instance.getMaster();
+    const std::vector<std::string_view> pins = cppSplit(master.dbGetStringProp("pinorder"));
+    if (pins.size() != call.nets.size()) {
+        db::error("Instance %s has %d nets but subckt %s has %d pins at line %d\n", instance.name().c_str(),
+                  static_cast<int>(call.nets.size()), master.cellName().c_str(), static_cast<int>(pins.size()), lineNo);
+    }
+    for (size_t i = 0; i < std::min(pins.size(), call.nets.size()); ++i) connect(instance, call.nets[i], pins[i]);
+
+    if (!master.dbFindProp("type")) master.dbAddProp("type", "sub");
+    for (const std::string_view text : call.fields) {
+        if (const std::optional<Pair> field = splitPair(text, '=')) addParameter(instance, *field, lineNo);
+    }
+}
+
+void io_CDLIn::bindWaitingCalls()
+{
+    const std::vector<WaitingCall> calls = std::exchange(m_waitingCalls, {});
+    std::vector<std::string_view> tokens;
+    for (const WaitingCall& call : calls) {
+        inst& instance = *call.instance;
+        cellView* master = m_lib->dbFindCellViewByName(instance.cellName(), kNetlistView);
+        if (!master) {
+            db::error("Can't find master %s for instance %s\n", instance.cellName().c_str(), instance.name().c_str());
+        } else if (!instance.setMaster(master)) {
+            reportRecursion(instance, call.lineNo);
+        } else {
+            cppSplit(call.text, tokens);
+            connectCall(instance, *splitCall(tokens), call.lineNo);
+        }
+    }
+    for (const WaitingCall& call : calls) call.instance->owner()->update();
+}

@@ -1,0 +1,266 @@
+#include "netlist/io_CDLOut.h"
+
+#include "platform/host/messages.h"
+#include "platform/utility/cppException.h"
+
+using namespace cdb;
+
+namespace {
+
+constexpr char kCallLetter = 'X';
+constexpr double kMicronsPerMetre = 1e6;
+
+const char* checkedName(const char* fileName)
+{
+    CPP_CHECK_NULL(fileName);
+    return fileName;
+}
+
+bool checkBound(const inst& instance)
+{
+    if (!instance.masterBound()) db::error("Instance %s is unbound!\n", instance.cellName().c_str());
+    return instance.masterBound();
+}
+
+char elementLetter(std::string_view kind)
+{
+    static constexpr std::pair<std::string_view, char> prefixes[] = {
+        {"mos", 'M'},  {"dio", 'D'},  {"res", 'R'},  {"cap", 'C'},  {"pcap", 'C'}, {"ind", 'L'},  {"bjt", 'Q'},
+        {"fet", 'J'},  {"vsrc", 'V'}, {"isrc", 'I'}, {"nsrc", 'B'}, {"vcvs", 'E'}, {"cccs", 'F'}, {"vccs", 'G'},
+        {"ccvs", 'H'}, {"mut", 'K'},  {"ltra", 'O'}, {"vcsw", 'S'}, {"tra", 'T'},  {"ccsw", 'W'}, {"mes", 'Z'}};
+    for (const auto& [known, letter] : prefixes) {
+        if (known == kind) return letter;
+    }
+    return kCallLetter;
+}
+
+// The one-letter terminals of the kinds whose nets go by name; empty for the others.
+std::string_view terminalLetters(std::string_view kind)
+{
+    static constexpr std::pair<std::string_view, std::string_view> kTerminals[] = {
+        {"mos", "DGSB"}, {"bjt", "CBE"}, {"dio", "AC"}, {"fet", "DGS"}};
+    for (const auto& [known, letters] : kTerminals) {
+        if (known == kind) return letters;
+    }
+    return {};
+}
+
+// 1 for a length, 2 for an area, 0 for a plain number; nothing for a property that is not written.
+std::optional<int> parameterDimension(std::string_view name, std::string_view kind, bool spiceStyle)
+{
+    const auto is = [name](const char* known) { return cppEqualsNoCase(name, known); };
+    const bool hasSize = kind == "mos" || kind == "fet" || kind == "res" || kind == "cap";
+    if ((hasSize && (is("w") || is("l"))) || is("ps") || is("pd") || (!spiceStyle && (is("perim") || is("pj"))))
+        return 1;
+    if (is("m")) return 0;
+    if (is("as") || is("ad") || (!spiceStyle && is("area"))) return 2;
+    return std::nullopt;
+}
+
+} // namespace
+
+io_CDLOut::io_CDLOut(const char* fileName, Options options)
+    : io_NetlistOutBase(checkedName(fileName), "Unable to open CDL file for write: "), m_options(std::move(options))
+{
+    setOptions(m_options);
+}
+
+bool io_CDLOut::write(const cellView* cv)
+{
+    CPP_CHECK_NULL(cv);
+    if (cv->viewName() == "layout") {
+        db::warn("Cellview %s %s is a layout view - did you forget to run extraction?\n", cv->cellName().c_str(),
+                 cv->viewName().c_str());
+    }
+    m_masters.clear();
+    return writeChecked([&] {
+        writeHdr(*cv);
+        writeSubCktHdr(*cv);
+        writeSubCkt(*cv);
+    });
+}
+
+std::vector<std::string> io_CDLOut::subcktPinOrder(const cellView* cv) const
+{
+    CPP_CHECK_NULL(cv);
+    std::vector<std::string> names;
+    if (const char* pinOrder = cv->dbGetStringProp("pinorder")) {
+        for (const std::string_view name : cppSplit(pinOrder)) {
+            if (cv->dbFindPinByName(name)) names.emplace_back(name);
+        }
+    } else {
+        for (const pin* terminal : pinsByDirection(*cv)) names.push_back(terminal->name());
+    }
+    std::erase_if(names, [this](const std::string& name) { return isGlobal(name); });
+    return names;
+}
+
+void io_CDLOut::writeSubCkt(const cellView& cv)
+{
+    beginSubCktLine(cv);
+    const std::unordered_set<const inst*> merged = mergeCapacitors(cv);
+    if (!cv.pins().empty()) writePins(cv);
+    out() << "\n\n";
+
+    for (const inst* instance : cv.instances()) {
+        if (!checkBound(*instance) || merged.contains(instance)) continue;
+        const Master& master = describe(*instance->getMaster());
+        if (master.kind == "pin" || (master.kind == "pcap" && isDroppedCapacitor(*instance))) continue;
+        if (master.format)
+            writeTemplateLines(*instance, master.format);
+        else if (!instance->instPins().empty())
+            writeBuiltInLine(*instance, master);
+    }
+    writeMergedCapacitors(m_options.spiceStyle ? " " : "C=");
+    out() << ".ENDS\n";
+}
+
+// Returns the instances that went into the sums.
+std::unordered_set<const inst*> io_CDLOut::mergeCapacitors(const cellView& cv)
+{
+    std::unordered_set<const inst*> merged;
+    if (!m_options.mergeParasiticCaps) return merged;
+    for (const inst* instance : cv.instances()) {
+        if (checkBound(*instance) && describe(*instance->getMaster()).kind == "pcap" && mergeCapacitor(*instance))
+            merged.insert(instance);
+    }
+    return merged;
+}
+
+void io_CDLOut::writePins(const cellView& cv)
+{
+    const std::vector<std::string_view> chosen = cppSplit(m_options.pinOrder);
+    for (const std::string_view name : chosen) {
+        if (!cv.dbFindPinByName(name))
+            db::error("Pin %s not a cellView pin name!\n", std::string(name).c_str());
+        else if (!isGlobal(name))
+            writeWrapped(spell(name));
+    }
+    if (chosen.empty()) {
+        for (const std::string& name : subcktPinOrder(&cv)) writeWrapped(spell(name));
+    }
+
+    beginPinInfo();
+    for (const pin* terminal : cv.pins()) writePinInfo(terminal->name(), *terminal);
+}
+
+const io_CDLOut::Master& io_CDLOut::describe(const cellView& master)
+{
+    const auto [entry, isNew] = m_masters.try_emplace(&master);
+    if (isNew) {
+        const cppText kind = master.dbGetStringProp("type");
+        entry->second = {kind, elementLetter(kind), findTemplate(master), subcktPinOrder(&master)};
+    }
+    return entry->second;
+}
+
+void io_CDLOut::writeBuiltInLine(const inst& instance, const Master& master)
+{
+    out() << master.letter << spell(instance.name());
+    m_column = instance.name().size() + 1;
+    writeNets(instance, master);
+    if (!writeValue(instance, master.kind) && master.kind != "pcap") writeModelName(instance);
+    writeParameters(instance, master.kind);
+    if (m_options.writeCoordinates && !m_options.spiceStyle) {
+        writeCoordinate(" $X=", instance.origin().x, *instance.owner());
+        writeCoordinate(" $Y=", instance.origin().y, *instance.owner());
+    }
+    out() << '\n';
+}
+
+void io_CDLOut::writeNets(const inst& instance, const Master& master)
+{
+    const cellView& owner = *instance.owner();
+    const std::string_view letters = terminalLetters(master.kind);
+    if (master.letter != kCallLetter && letters.empty()) {
+        for (const net* signal : netsInOrder(instance)) out() << ' ' << netName(signal, owner);
+        return;
+    }
+
+    const Connections connections(instance);
+    if (master.letter == kCallLetter) {
+        for (const std::string& terminal : master.pinOrder) writeWrapped(netName(connections.netOn(terminal), owner));
+    }
+    for (size_t i = 0; i < letters.size(); ++i) {
+        const std::string_view terminal = letters.substr(i, 1);
+        const std::span<instPin* const> found = connections.on(terminal);
+        for (const instPin* connection : found) out() << ' ' << netName(connection->getNet(), owner);
+        if (found.empty() && instance.getMaster()->dbFindPinByName(terminal)) out() << ' ' << netName(nullptr, owner);
+    }
+}
+
+// False for an instance that has no value, or is to be written by its model.
+bool io_CDLOut::writeValue(const inst& instance, std::string_view kind)
+{
+    const bool isResistor = kind == "res" && !m_options.resistorAsModel;
+    const bool isCapacitor = kind == "pcap" || (kind == "cap" && !m_options.capacitorAsModel);
+    if (!isResistor && !isCapacitor) return false;
+
+    const dbObj* holder = &instance;
+    if (instance.getMaster()->isPCellSubMaster()) holder = instance.getMaster();
+    const prop* property = holder->dbGetProp(isResistor ? m_options.resistorValueProp : m_options.capacitorValueProp);
+    if (!property) return false;
+
+    // A text that is no number names a parameter, and is written as it stands.
+    const std::optional<double> number = numericValue(property);
+    const cppText text = property->stringValue();
+    if (!number && text.empty()) {
+        db::error("Bad value %s of instance %s ignored.\n", property->name().c_str(), instance.name().c_str());
+        return false;
+    }
+    out() << (m_options.spiceStyle ? " " : isResistor ? " R=" : " C=");
+    if (number)
+        writeReal(*number);
+    else
+        out() << text;
+    return true;
+}
+
+void io_CDLOut::writeModelName(const inst& instance)
+{
+    const cellView& master = *instance.getMaster();
+    std::string_view model = master.isPCellSubMaster() ? master.pcellName() : instance.cellName();
+    if (const char* given = master.dbGetStringProp("modelName")) model = given;
+    if (m_column + model.size() + 1 > kLineWidth) out() << "\n+";
+    out() << ' ' << model;
+}
+
+void io_CDLOut::writeParameters(const inst& instance, std::string_view kind)
+{
+    // A PCell's submaster holds the parameters, which the instance may override.
+    const cellView* pcell = instance.getMaster()->isPCellSubMaster() ? instance.getMaster() : nullptr;
+    if (pcell) {
+        for (const prop& inherited : pcell->dbGetPropList()) {
+            const prop* own = instance.dbGetProp(inherited.name());
+            writeParameter(own ? *own : inherited, kind);
+        }
+    }
+    for (const prop& own : instance.dbGetPropList()) {
+        if (!pcell || !pcell->dbFindProp(own.name())) writeParameter(own, kind);
+    }
+}
+
+void io_CDLOut::writeParameter(const prop& property, std::string_view kind)
+{
+    const std::optional<int> dimension = parameterDimension(property.name(), kind, m_options.spiceStyle);
+    if (!dimension) return;
+    out() << ' ' << property.name();
+    if (property.type() == propType::Bool) return;
+    out() << '=';
+    if (property.type() == propType::String) {
+        out() << property.stringValue();
+        return;
+    }
+    double value = *numericValue(&property);
+    for (int i = 0; m_options.useMicrons && i < *dimension; ++i) value *= kMicronsPerMetre;
+    writeReal(value);
+}
+
+void io_CDLOut::writeCoordinate(const char* prefix, int coordinate, const cellView& cv)
+{
+    out() << prefix;
+    if (!m_options.useMicrons) return writeReal(coordinate * cv.metresPerDbu());
+    // With its suffix applied, the number is the coordinate in microns.
+    writeReal(static_cast<double>(coordinate) / cv.dbuPerUU() * kMicronsPerMetre);
+    out() << 'u';
+}

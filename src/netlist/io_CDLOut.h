@@ -1,0 +1,51 @@
+#pragma once
+
+#include "netlist/io_NetlistOutBase.h"
+
+struct io_CDLOutOptions : io_NetlistOutOptions {
+    // The pins of the .SUBCKT line; when empty, those of subcktPinOrder().
+    std::string pinOrder;
+    bool writeCoordinates = false;
+    // Plain SPICE: values without R= and C=, and no coordinates, perim, pj or area.
+    bool spiceStyle = false;
+};
+
+// Writes one cellView as a CDL subcircuit, with a line for each instance. It does not descend into their masters.
+class io_CDLOut : public io_NetlistOutBase {
+public:
+    using Options = io_CDLOutOptions;
+
+    // Raises when the file can't be opened.
+    explicit io_CDLOut(const char* fileName, Options options = {});
+
+    // Appends a whole netlist to the file. False, with an error, when the file has failed.
+    bool write(const cdb::cellView* cv);
+
+    // The pins that the "pinorder" property names, or without it all of them, inputs and inouts first. Global names
+    // are left out.
+    std::vector<std::string> subcktPinOrder(const cdb::cellView* cv) const;
+
+private:
+    // What is looked up once for all instances of a master.
+    struct Master {
+        std::string_view kind;
+        char letter;
+        const char* format;
+        std::vector<std::string> pinOrder;
+    };
+
+    void writeSubCkt(const cdb::cellView& cv);
+    std::unordered_set<const cdb::inst*> mergeCapacitors(const cdb::cellView& cv);
+    void writePins(const cdb::cellView& cv);
+    const Master& describe(const cdb::cellView& master);
+    void writeBuiltInLine(const cdb::inst& instance, const Master& master);
+    void writeNets(const cdb::inst& instance, const Master& master);
+    bool writeValue(const cdb::inst& instance, std::string_view kind);
+    void writeModelName(const cdb::inst& instance);
+    void writeParameters(const cdb::inst& instance, std::string_view kind);
+    void writeParameter(const cdb::prop& property, std::string_view kind);
+    void writeCoordinate(const char* prefix, int coordinate, const cdb::cellView& cv);
+
+    Options m_options;
+    std::unordered_map<const cdb::cellView*, Master> m_masters;
+};
