@@ -12,6 +12,7 @@ void addEdifSteps(StepKinds& kinds);
 void addDrawingSteps(StepKinds& kinds);
 void addLefDefSteps(StepKinds& kinds);
 void addNetlistSteps(StepKinds& kinds);
+void addTechSteps(StepKinds& kinds);
 void addListStep(StepKinds& kinds);
 
 inline StepKinds allSteps()
@@ -24,6 +25,7 @@ inline StepKinds allSteps()
     addDrawingSteps(kinds);
     addLefDefSteps(kinds);
     addNetlistSteps(kinds);
+    addTechSteps(kinds);
     addListStep(kinds);
     return kinds;
 }

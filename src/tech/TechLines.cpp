@@ -1,0 +1,107 @@
+#include "tech/TechLines.h"
+
+#include "platform/host/messages.h"
+#include "platform/utility/cppException.h"
+#include "platform/utility/cppStreamReader.h"
+
+#include <QRegularExpression>
+
+TechLines::TechLines(const std::string& fileName, Syntax syntax) : m_syntax(syntax)
+{
+    try {
+        m_text = std::make_unique<std::string>(cppStreamReader(fileName).readAll());
+    } catch (cppException* failure) {
+        delete failure;
+        cppRaise("Can't open file " + fileName + "\n");
+    }
+    m_rest = *m_text;
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (m_rest.starts_with(kByteOrderMark)) m_rest.remove_prefix(kByteOrderMark.size());
+}
+
+// Empty when the file has no more.
+std::string_view TechLines::takeSignificantLine(std::string_view& rest, int& lineNum) const
+{
+    while (!rest.empty()) {
+        std::string_view line = rest.substr(0, rest.find('\n'));
+        rest.remove_prefix(std::min(line.size() + 1, rest.size()));
+        ++lineNum;
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (m_syntax == Syntax::Braces) line = line.substr(0, line.find('#'));
+
+        const std::string_view text = cppTrim(line);
+        if (text.starts_with(m_syntax == Syntax::Parentheses ? ';' : '#')) continue;
+        if (!(m_syntax == Syntax::Columns ? line : text).empty()) return line;
+    }
+    return {};
+}
+
+bool TechLines::readLine()
+{
+    const std::string_view line = takeSignificantLine(m_rest, m_lineNum);
+    m_code = m_line = cppTrim(line);
+    m_outerDepth = m_depth;
+    m_lowestDepth = kNothingClosed;
+    if (line.empty() && m_depth > 0) {
+        db::error("Line %d: The file ends with %d brackets still open\n", m_lineNum, m_depth);
+        m_depth = 0;
+    }
+    if (m_syntax != Syntax::Columns) countBrackets();
+    return !line.empty();
+}
+
+void TechLines::countBrackets()
+{
+    const bool parentheses = m_syntax == Syntax::Parentheses;
+    bool inString = false;
+    bool stray = false;
+    for (size_t i = 0; i < m_code.size(); ++i) {
+        const char c = m_code[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            inString = c != '"';
+        } else if (parentheses && c == '"') {
+            inString = true;
+        } else if (parentheses && c == ';') {
+            m_code = cppTrim(m_code.substr(0, i));
+        } else if (c == (parentheses ? '(' : '{')) {
+            ++m_depth;
+        } else if (c == (parentheses ? ')' : '}')) {
+            stray = stray || m_depth == 0;
+            m_depth = std::max(m_depth - 1, 0);
+            m_lowestDepth = std::min(m_lowestDepth, m_depth);
+        }
+    }
+    if (stray) db::error("Line %d: Closing bracket without an opening one\n", m_lineNum);
+}
+
+bool TechLines::readLineIn(int section)
+{
+    if (hasClosed(section)) return false;
+    if (m_depth == section) {
+        // The keyword stood alone: its bracket, if it has one, starts the next line.
+        std::string_view rest = m_rest;
+        int lineNum = m_lineNum;
+        if (!cppTrim(takeSignificantLine(rest, lineNum)).starts_with('(')) return false;
+    }
+    return readLine();
+}
+
+void TechLines::skipSection(int section)
+{
+    while (readLineIn(section)) {
+    }
+}
+
+LinePattern::LinePattern(const char* expression, Case letters)
+    : m_expression(std::make_unique<QRegularExpression>(QString::fromLatin1(expression)))
+{
+    if (letters == Case::Any) m_expression->setPatternOptions(QRegularExpression::CaseInsensitiveOption);
+}
+
+LinePattern::~LinePattern() = default;
+
+bool LinePattern::matches(std::string_view line) const
+{
+    return m_expression->match(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()))).hasMatch();
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/utility/cppString.h"
+
+#include <limits>
+#include <memory>
+
+class QRegularExpression;
+
+// The significant lines of a technology, display or layer-map file, and the brackets that are open around them.
+//
+//     for (const int section = lines.section(); lines.readLineIn(section);) ...
+//
+// visits the lines after the current one, up to and including the one that closes its first bracket.
+class TechLines {
+public:
+    enum class Syntax {
+        // Comments run from a ';' outside a string.
+        Parentheses,
+        // Comments run from any '#'.
+        Braces,
+        // No brackets; only whole lines are comments, and start with '#'. A line of blanks is significant.
+        Columns,
+    };
+
+    TechLines() = default;
+    // Raises when the file can't be read.
+    TechLines(const std::string& fileName, Syntax syntax);
+
+    // False at the end of the file. A bracket that closes nothing, or is still open there, is reported as an error.
+    bool readLine();
+    int section() const { return m_outerDepth; }
+    bool readLineIn(int section);
+    bool hasClosed(int section) const { return m_lowestDepth <= section; }
+    void skipSection(int section);
+
+    int lineNum() const { return m_lineNum; }
+    // Both are trimmed. Only the parenthesised syntax leaves a trailing comment in line().
+    std::string_view line() const { return m_line; }
+    std::string_view code() const { return m_code; }
+    bool startsWith(cppText keyword) const { return cppStartsWithNoCase(m_line, keyword); }
+
+private:
+    static constexpr int kNothingClosed = std::numeric_limits<int>::max();
+
+    std::string_view takeSignificantLine(std::string_view& rest, int& lineNum) const;
+    void countBrackets();
+
+    Syntax m_syntax = Syntax::Columns;
+    // On the heap, so that the views survive a move.
+    std::unique_ptr<std::string> m_text;
+    std::string_view m_rest;
+    std::string_view m_line;
+    std::string_view m_code;
+    int m_lineNum = 0;
+    // The depth before the current line, the lowest after a closing bracket in it, and the depth after it.
+    int m_outerDepth = 0;
+    int m_lowestDepth = kNothingClosed;
+    int m_depth = 0;
+};
+
+// The form of an entry's line, as a regular expression.
+class LinePattern {
+public:
+    enum class Case { Any, Exact };
+
+    explicit LinePattern(const char* expression, Case letters = Case::Any);
+    ~LinePattern();
+
+    bool matches(std::string_view line) const;
+
+private:
+    std::unique_ptr<QRegularExpression> m_expression;
+};

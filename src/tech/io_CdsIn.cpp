@@ -1,0 +1,105 @@
+#include "tech/io_CdsIn.h"
+
+#include "platform/cdb/geometry.h"
+#include "platform/cdb/techFile.h"
+#include "platform/host/messages.h"
+
+using namespace tech;
+
+io_CdsIn::io_CdsIn()
+    : io_TechIn(TechLines::Syntax::Parentheses, TechLines::Syntax::Columns),
+      m_purposes{"subnode",  "extract",  "fatal",    "critical", "soCritical", "soError",  "ackWarn",
+                 "info",     "track",    "blockage", "grid",     "fillOPC",    "warning",  "tool1",
+                 "tool0",    "label",    "flight",   "error",    "annotate",   "drawing1", "drawing2",
+                 "drawing3", "drawing4", "drawing5", "drawing6", "drawing7",   "drawing8", "drawing9",
+                 "boundary", "pin",      "drawing",  "net",      "cell",       "all"}
+{}
+
+// A section that is not named here is searched line by line, so those that are may stand at any depth.
+void io_CdsIn::parseTech()
+{
+    if (m_lines.startsWith("controls"))
+        parseControls();
+    else if (m_lines.startsWith("layerDefinitions"))
+        parseLayerDefs();
+    else if (m_lines.startsWith("streamLayers"))
+        parseSection("stream layers", [this] { return parseStreamLayer(); });
+    else if (m_lines.startsWith("functions") || m_lines.startsWith("layerFunctions"))
+        parseSection("layer functions", [this] { return parseLayerFunc(); });
+    else if (m_lines.startsWith("constraintGroups"))
+        parseConstraints();
+    else if (m_lines.startsWith("viaDefs"))
+        parseViaDefs();
+    else if (m_lines.startsWith("mfgGridResolution"))
+        parseSection("manufacturing grid", [this] { return parseMfgGrid(); });
+    else if (m_lines.startsWith("multipartPathTemplates") || m_lines.line().starts_with("lxMPPTemplates"))
+        parseMPPs();
+    else
+        parseRuleSection();
+}
+
+void io_CdsIn::parseControls()
+{
+    for (const int section = m_lines.section(); m_lines.readLineIn(section);) {
+        if (m_lines.startsWith("techParams")) parseSection("techParams", [this] { return parseTechParam(); });
+    }
+}
+
+bool io_CdsIn::parseTechParam()
+{
+    const Tokens words = tokensOf(m_lines.line(), "()");
+    if (words.size() < 2) {
+        db::warn("%s\n", expecting(2, "techParams", words).c_str());
+        return false;
+    }
+    const std::optional<double> value = realOf(words[1]);
+    if (value) m_techParams.Insert(words[0], *value);
+    return value.has_value();
+}
+
+bool io_CdsIn::parseMfgGrid()
+{
+    const Tokens words = tokensOf(m_lines.code());
+    const std::optional<double> grid = words.size() >= 2 ? realOf(without(words[1], "()")) : std::nullopt;
+    if (!grid || !checked(*grid * m_dbuPerUU)) return false;
+    m_techFile->manufacturingGrid = *grid;
+    return true;
+}
+
+bool io_CdsIn::isEntry() const
+{
+    static const LinePattern entry(R"(^\(\s*\w)");
+    return entry.matches(m_lines.line());
+}
+
+Tokens io_CdsIn::entryTokens(int least, const char* what) const
+{
+    if (!isEntry()) return {};
+    Tokens words = tokensOf(m_lines.line());
+    if (std::ssize(words) >= least) return words;
+    db::error("%s\n", expecting(least, what, words).c_str());
+    return {};
+}
+
+std::optional<double> io_CdsIn::getTechParam(const std::string& name) const
+{
+    double value = 0;
+    if (m_techParams.Lookup(name, value)) return value;
+    db::error("No value for techParam %s\n", name.c_str());
+    return std::nullopt;
+}
+
+std::optional<double> io_CdsIn::valueOf(std::string_view token) const
+{
+    if (!holdsTechParam(token)) return realOf(without(token, "()"));
+    const size_t quote = token.find('"');
+    if (quote != std::string_view::npos) token.remove_prefix(quote + 1);
+    return getTechParam(std::string(token.substr(0, token.find('"'))));
+}
+
+std::optional<int> io_CdsIn::checked(double units) const
+{
+    const std::optional<int> rounded = dbRoundIfFits(units);
+    if (!rounded) db::error("Line %d: Value out of range, entry ignored!\n", m_lines.lineNum());
+    return rounded;
+}

@@ -1,0 +1,204 @@
+#include "tech/io_TechIn.h"
+
+#include "platform/cdb/library.h"
+#include "platform/cdb/openLibraries.h"
+#include "platform/cdb/techFile.h"
+#include "platform/host/messages.h"
+#include "platform/utility/cppNumber.h"
+
+#include <utility>
+
+using namespace tech;
+
+namespace {
+
+// From the last two of the words layer, purpose, stream layer and datatype.
+std::optional<cdb::StreamPair> streamPairOf(std::span<const std::string> words)
+{
+    const int layer = cppParseInt(words[2]).value_or(-1);
+    const int datatype = cppParseInt(words[3]).value_or(-1);
+    if (!std::in_range<uint16_t>(layer) || !std::in_range<uint16_t>(datatype)) return std::nullopt;
+    return cdb::StreamPair{static_cast<uint16_t>(layer), static_cast<uint16_t>(datatype)};
+}
+
+} // namespace
+
+void io_TechIn::read(cppText libName, cppText displayFile, cppText techFile, unsigned dbuPerUU, bool readMap,
+                     cppText mapFile)
+{
+    Files files{std::string(displayFile), std::string(techFile), std::nullopt};
+    if (readMap) files.mapFile = mapFile;
+    read(libName, files, dbuPerUU);
+}
+
+void io_TechIn::read(cppText libName, const Files& files, unsigned dbuPerUU)
+{
+    CPP_CHECK_RANGE(dbuPerUU > 0 && std::in_range<int>(dbuPerUU));
+    m_library = db::createLib(libName);
+    m_techFile = m_library->tech();
+    setUnits(static_cast<int>(dbuPerUU));
+
+    if (files.displayFile) {
+        open(*files.displayFile, m_syntax, "display");
+        while (m_lines.readLine()) parseDisplay();
+    }
+    if (files.techFile) {
+        open(*files.techFile, m_syntax, "technology");
+        while (m_lines.readLine()) parseTech();
+    }
+    if (files.mapFile) {
+        open(*files.mapFile, m_mapSyntax, "layer map");
+        parseLayerMap();
+    }
+    db::msg("Done.\n");
+}
+
+void io_TechIn::open(const std::string& fileName, TechLines::Syntax syntax, const char* what)
+{
+    m_lines = TechLines(fileName, syntax);
+    db::msg("Reading %s file %s\n", what, fileName.c_str());
+}
+
+void io_TechIn::reportTotal(int count, const char* what)
+{
+    if (count != 0) db::info("Read %d %s\n", count, what);
+}
+
+std::string io_TechIn::expecting(int expected, const char* what, const Tokens& found) const
+{
+    return cppFormat("Line %d: Expecting %d tokens for %s, %zu found", m_lines.lineNum(), expected, what, found.size());
+}
+
+void io_TechIn::setUnits(int dbuPerUU)
+{
+    m_dbuPerUU = dbuPerUU;
+    m_library->dbuPerUU = dbuPerUU;
+    m_library->metresPerDbu = 1e-6 / dbuPerUU;
+}
+
+short io_TechIn::createLayer(const LayerName& layer)
+{
+    const short number = m_techFile->createLayer(layer.name, layer.purpose);
+    if (number < 0) {
+        db::error("Line %d: Can't create layer %s purpose %s\n", m_lines.lineNum(), layer.name.c_str(),
+                  layer.purpose.c_str());
+    }
+    return number;
+}
+
+short io_TechIn::findLayer(const LayerName& layer) const
+{
+    return m_techFile->getLayerNum(layer.name, layer.purpose);
+}
+
+// ---- Stream numbers.
+
+void io_TechIn::parseLayerMap()
+{
+    int count = 0;
+    while (m_lines.readLine()) {
+        const Tokens words = tokensOf(m_lines.line());
+        if (words.size() != 4) {
+            db::error("%s\n", expecting(4, "stream layer", words).c_str());
+            continue;
+        }
+        const std::optional<cdb::StreamPair> pair = streamPairOf(words);
+        mapLayer(pair ? layerToMap({words[0], words[1]}, *pair) : cdb::kNoLayer, words);
+        ++count;
+    }
+    reportTotal(count, "layer mappings");
+}
+
+void io_TechIn::mapExistingLayer(std::span<const std::string> words)
+{
+    mapLayer(findLayer({words[0], words[1]}), words);
+}
+
+void io_TechIn::mapLayer(short layer, std::span<const std::string> words)
+{
+    const std::optional<cdb::StreamPair> pair = streamPairOf(words);
+    if (layer >= 0 && pair) return m_techFile->mapLayer(layer, *pair);
+    db::warn("Line %d: Invalid layer %s purpose %s for stream layer %d datatype %d, ignored!\n", m_lines.lineNum(),
+             words[0].c_str(), words[1].c_str(), integerOf(words[2]), integerOf(words[3]));
+}
+
+// ---- Display definitions.
+
+void io_TechIn::addColour(std::span<const std::string> words)
+{
+    m_colours.Insert(words[0], qRgb(integerOf(words[1]), integerOf(words[2]), integerOf(words[3])));
+}
+
+bool io_TechIn::isFirstDefinition(bool inserted, const char* what, const std::string& name) const
+{
+    if (!inserted) db::warn("Line %d: Ignoring duplicate %s %s\n", m_lines.lineNum(), what, name.c_str());
+    return inserted;
+}
+
+bool io_TechIn::addStipple(stipplePattern pattern)
+{
+    if (pattern.rows() == 0) return false;
+    const std::string name = pattern.name();
+    return isFirstDefinition(m_stipples.try_emplace(name, std::move(pattern)).second, "stipple", name);
+}
+
+bool io_TechIn::addLineStyle(const std::string& name, int width)
+{
+    return isFirstDefinition(m_lineStyles.try_emplace(name, width).second, "linestyle", name);
+}
+
+bool io_TechIn::addPacket(const std::string& name, packet record)
+{
+    return isFirstDefinition(m_packets.try_emplace(name, std::move(record)).second, "packet", name);
+}
+
+void io_TechIn::requireSupported(const stipplePattern& pattern) const
+{
+    if (pattern.side() <= stipplePattern::kMaxSide) return;
+    cppRaise(cppFormat("Line %d: Stipple pattern %s unsupported (must be 32x32, 16x16, 8x8 or 4x4)\n",
+                       m_lines.lineNum(), pattern.name().c_str()));
+}
+
+// ---- A layer's display.
+
+void io_TechIn::setColour(short layer, const std::string& name)
+{
+    QRgb colour = 0xffffff;
+    if (!m_colours.Lookup(name, colour))
+        db::error("Line %d: Did not find colour %s.\n", m_lines.lineNum(), name.c_str());
+    m_techFile->color(layer, QColor(colour));
+}
+
+void io_TechIn::setStipple(short layer, const stipplePattern& pattern)
+{
+    const int tile = std::max(pattern.side(), 8);
+    if (pattern.hasCells()) m_techFile->setFillPattern(layer, pattern.tiled(), pattern.name(), tile, tile);
+    m_techFile->setStippleName(layer, pattern.name());
+}
+
+void io_TechIn::setFill(short layer, const std::string& stipple)
+{
+    cdb::lyrFillType type = cdb::lyrFillType::Outline;
+    if (stipple == "X") {
+        type = cdb::lyrFillType::Cross;
+    } else if (stipple == "solid") {
+        type = cdb::lyrFillType::Solid;
+    } else if (stipple != "blank" && stipple != "empty") {
+        if (const auto found = m_stipples.find(stipple); found != m_stipples.end()) {
+            type = cdb::lyrFillType::Stipple;
+            setStipple(layer, found->second);
+        } else {
+            db::warn("Line %d: Did not find stipple %s, using outline.\n", m_lines.lineNum(), stipple.c_str());
+        }
+    }
+    m_techFile->setFillType(layer, type);
+}
+
+void io_TechIn::setPenByName(short layer, const std::string& lineStyle)
+{
+    static constexpr std::pair<std::string_view, Qt::PenStyle> kPens[] = {
+        {"solid", Qt::SolidLine}, {"dashed", Qt::DashLine}, {"dots", Qt::DotLine}, {"dashDot", Qt::DashDotLine}};
+    for (const auto& [name, pen] : kPens) {
+        if (name == lineStyle) m_techFile->setLineStyle(layer, pen, {});
+    }
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "foundation/cpp_hashtableimpl.h"
+#include "platform/utility/cppStringMap.h"
+#include "tech/TechLines.h"
+#include "tech/stipplePattern.h"
+#include "tech/tokens.h"
+
+namespace cdb {
+class library;
+class techFile;
+struct StreamPair;
+} // namespace cdb
+
+// What the readers of both technology dialects share: the order of the files, and the display definitions that pass
+// from the display file to the layers of the technology file. A reader serves for one read.
+class io_TechIn {
+public:
+    // A file without a value is not read.
+    struct Files {
+        std::optional<std::string> displayFile;
+        std::optional<std::string> techFile;
+        std::optional<std::string> mapFile;
+    };
+
+    virtual ~io_TechIn() = default;
+
+    // Fills the technology of the library, which is created when missing, and replaces its units without rescaling.
+    // Faulty entries are reported and skipped. A file that can't be read, a colour or techParam defined twice and a
+    // stipple of more than 32 columns raise a cppException; what was read before stays.
+    void read(cppText libName, const Files& files, unsigned dbuPerUU);
+    void read(cppText libName, cppText displayFile, cppText techFile, unsigned dbuPerUU, bool readMap, cppText mapFile);
+
+protected:
+    // How a layer is drawn, by the names of its parts.
+    struct packet {
+        std::string stipple;
+        std::string lineStyle;
+        std::string fill;
+        std::string fillStyle;
+    };
+
+    io_TechIn(TechLines::Syntax syntax, TechLines::Syntax mapSyntax) : m_syntax(syntax), m_mapSyntax(mapSyntax) {}
+
+    // Each handles the current line, with the section that it opens.
+    virtual void parseDisplay() = 0;
+    virtual void parseTech() = 0;
+    // The layer of a layer-map entry; negative when there is none.
+    virtual short layerToMap(const tech::LayerName& layer, cdb::StreamPair pair) = 0;
+
+    // Calls `parseEntry` for each line of the section that the current line opens, and reports how many it counted.
+    template <class ParseEntry>
+    void parseSection(const char* what, ParseEntry parseEntry)
+    {
+        int count = 0;
+        for (const int section = m_lines.section(); m_lines.readLineIn(section);) count += parseEntry();
+        reportTotal(count, what);
+    }
+    static void reportTotal(int count, const char* what);
+    std::string expecting(int expected, const char* what, const tech::Tokens& found) const;
+
+    void setUnits(int dbuPerUU);
+    // Creates a missing layer. Negative, with an error, when the technology is full.
+    short createLayer(const tech::LayerName& layer);
+    short findLayer(const tech::LayerName& layer) const;
+    // `words` are the layer, purpose, stream layer and datatype.
+    void mapExistingLayer(std::span<const std::string> words);
+
+    // `words` are the name, red, green and blue.
+    void addColour(std::span<const std::string> words);
+    // These three keep the first definition of a name, and tell whether this is it.
+    bool addStipple(stipplePattern pattern);
+    bool addLineStyle(const std::string& name, int width);
+    bool addPacket(const std::string& name, packet record);
+    // Raises when the rows so far are too wide.
+    void requireSupported(const stipplePattern& pattern) const;
+
+    void setColour(short layer, const std::string& name);
+    void setStipple(short layer, const stipplePattern& pattern);
+    // `stipple` is the name of a pattern, or of a plain fill.
+    void setFill(short layer, const std::string& stipple);
+    void setPenByName(short layer, const std::string& lineStyle);
+
+    TechLines m_lines;
+    cdb::techFile* m_techFile = nullptr;
+    int m_dbuPerUU = 0;
+    cppHashTable<std::string, unsigned> m_colours;
+    cppStringMap<stipplePattern> m_stipples;
+    // The width of each.
+    cppStringMap<int> m_lineStyles;
+    cppStringMap<packet> m_packets;
+
+private:
+    void open(const std::string& fileName, TechLines::Syntax syntax, const char* what);
+    void parseLayerMap();
+    void mapLayer(short layer, std::span<const std::string> words);
+    bool isFirstDefinition(bool inserted, const char* what, const std::string& name) const;
+
+    cdb::library* m_library = nullptr;
+    TechLines::Syntax m_syntax;
+    TechLines::Syntax m_mapSyntax;
+};

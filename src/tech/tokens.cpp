@@ -1,0 +1,59 @@
+#include "tech/tokens.h"
+
+#include "platform/utility/cppNumber.h"
+#include "platform/utility/cppString.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace tech {
+
+std::string without(std::string_view text, std::string_view characters)
+{
+    std::string rest(text);
+    std::erase_if(rest, [&](char c) { return characters.find(c) != std::string_view::npos; });
+    return rest;
+}
+
+Tokens tokensOf(std::string_view line, std::string_view dropped)
+{
+    const std::string rest = without(line, dropped);
+    const std::vector<std::string_view> words = cppSplit(rest);
+    return {words.begin(), words.end()};
+}
+
+std::string bareName(std::string_view token)
+{
+    return without(token, "\"()");
+}
+
+int integerOf(std::string_view token)
+{
+    return cppParseInt(token).value_or(0);
+}
+
+std::optional<double> realOf(std::string_view token)
+{
+    if (const std::optional<double> value = cppParseDouble(token)) return value;
+    if (token.starts_with('+')) token.remove_prefix(1);
+    double value = 0;
+    const auto result = std::from_chars(token.data(), token.data() + token.size(), value);
+    const bool unbounded = result.ec == std::errc::result_out_of_range || !std::isfinite(value);
+    return unbounded && result.ptr == token.data() + token.size() ? std::optional(HUGE_VAL) : std::nullopt;
+}
+
+bool holdsTechParam(std::string_view token)
+{
+    return cppToLower(token).find("techparam") != std::string::npos;
+}
+
+std::optional<LayerName> takeLayerName(const Tokens& tokens, size_t& next)
+{
+    if (next >= tokens.size()) return std::nullopt;
+    const std::string& first = tokens[next++];
+    LayerName layer{bareName(first)};
+    if (first.find('(') != std::string::npos && next < tokens.size()) layer.purpose = bareName(tokens[next++]);
+    return layer;
+}
+
+} // namespace tech
