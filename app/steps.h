@@ -13,6 +13,7 @@ void addDrawingSteps(StepKinds& kinds);
 void addLefDefSteps(StepKinds& kinds);
 void addNetlistSteps(StepKinds& kinds);
 void addTechSteps(StepKinds& kinds);
+void addVerifySteps(StepKinds& kinds);
 void addListStep(StepKinds& kinds);
 
 inline StepKinds allSteps()
@@ -26,6 +27,7 @@ inline StepKinds allSteps()
     addLefDefSteps(kinds);
     addNetlistSteps(kinds);
     addTechSteps(kinds);
+    addVerifySteps(kinds);
     addListStep(kinds);
     return kinds;
 }

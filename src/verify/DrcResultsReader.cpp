@@ -1,0 +1,49 @@
+#include "verify/DrcResultsReader.h"
+
+#include "platform/utility/cppException.h"
+
+#include <QString>
+
+namespace verify {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+} // namespace
+
+DrcResultsReader::DrcResultsReader(cppText fileName, cppText libName, cppText cellName, cppText viewName)
+{
+    cdb::library* lib = db::getLibByName(libName);
+    if (!lib) cppRaiseCheck("Can't find library ", libName);
+    m_cv = lib->dbOpenCellView(cellName, viewName, 'a');
+    if (!m_cv) cppRaiseCheck("Can't open cell ", cellName);
+    try {
+        m_stream = std::make_unique<cppStreamReader>(fileName);
+    } catch (cppException* refusal) {
+        delete refusal;
+        cppRaiseCheck("Can't open file ", fileName);
+    }
+}
+
+bool DrcResultsReader::readLine()
+{
+    m_atEnd = !m_stream->readLine(m_line);
+    if (m_atEnd) m_line.clear();
+    if (++m_linesRead == 1 && m_line.starts_with(kByteOrderMark)) m_line.erase(0, kByteOrderMark.size());
+    return !m_atEnd;
+}
+
+void DrcResultsReader::setMarkerText(const std::string& text)
+{
+    // The database's texts are Latin-1. One that is not UTF-8 is taken to be that already.
+    const QString decoded = QString::fromStdString(text);
+    m_markerText = decoded.contains(QChar::ReplacementCharacter) ? text : decoded.toLatin1().toStdString();
+}
+
+void DrcResultsReader::explain(cdb::shape* marker) const
+{
+    if (marker) marker->dbAddProp("drcWhy", m_markerText);
+}
+
+} // namespace verify

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/cdb/cdb.h"
+#include "platform/utility/cppStreamReader.h"
+
+namespace verify {
+
+// What the readers of DRC results share: a file of lines, and a cellView that gets marker shapes.
+class DrcResultsReader {
+protected:
+    // Creates a missing cellView. Raises when the library, the cellView or the file can't be opened.
+    DrcResultsReader(cppText fileName, cppText libName, cppText cellName, cppText viewName);
+    ~DrcResultsReader() = default;
+
+    // False at the end of the file, where the line is empty.
+    bool readLine();
+    // The reason that the next markers carry.
+    void setMarkerText(const std::string& text);
+    // Null is ignored.
+    void explain(cdb::shape* marker) const;
+
+    cdb::cellView* m_cv;
+    std::string m_line;
+    bool m_atEnd = false;
+    long m_linesRead = 0;
+
+private:
+    std::unique_ptr<cppStreamReader> m_stream;
+    std::string m_markerText;
+};
+
+} // namespace verify

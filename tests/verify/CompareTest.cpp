@@ -1,0 +1,260 @@
+#include "Layouts.h"
+#include "verify/geom_ShapeDedup.h"
+#include "verify/io_Compare.h"
+
+#include <climits>
+
+using namespace cdb;
+using namespace test;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+const io_Compare::CellViewName kOld{"work", "top", "layout"};
+const io_Compare::CellViewName kNew{"new", "top", "layout"};
+
+io_Compare::Options tiledBy(double side)
+{
+    io_Compare::Options options;
+    static_cast<verify::Tiling&>(options) = {side == 0, side, side};
+    options.numThreads = 3;
+    options.outCellView = 1;
+    return options;
+}
+
+class Compare : public Fixture {
+protected:
+    Compare()
+    {
+        for (library* each : {lib, other}) {
+            for (const char* name : {"m1", "m2"}) each->tech()->createLayer(name, "drawing");
+        }
+    }
+
+    // Puts a rectangle three levels down.
+    static void bury(cellView* top, const Rect& box, short layer)
+    {
+        cellView* leaf = top->lib()->dbOpenCellView("leaf", "layout", 'w');
+        cellView* middle = top->lib()->dbOpenCellView("middle", "layout", 'w');
+        leaf->dbCreateRect(box, layer);
+        middle->dbCreateArray(top->libName(), "leaf", "layout", {}, orient_t::MX, 1, {1, 0, {}, {}});
+        top->dbCreateInst(middle, {}, orient_t::MX);
+    }
+
+    int compare(const io_Compare::Options& options)
+    {
+        messages = {};
+        one->deleteLpp(kMarkerLayer);
+        return tool.compareCells2(kOld, kNew, options);
+    }
+
+    library* other = db::createLib("new");
+    cellView* one = lib->dbOpenCellView("top", "layout", 'w');
+    cellView* two = other->dbOpenCellView("top", "layout", 'w');
+    io_Compare tool;
+};
+
+TEST_F(Compare, FindsOneUnitDeepInTheHierarchyWhereverTheTilesMeet)
+{
+    // With the margin, tiles of one micron meet at x = 1000.
+    for (int right = 998; right <= 1001; ++right) {
+        for (cellView* cv : {one, two}) {
+            cv->clear();
+            cv->dbCreateRect({0, 0, 2000, 10}, 0);
+        }
+        bury(one, {500, 500, right, 600}, 1);
+        bury(two, {500, 500, right, 600}, 1);
+        EXPECT_EQ(compare(tiledBy(1)), 0);
+        EXPECT_THAT(messages.infos,
+                    testing::EndsWith("CellViews 'work top layout' and 'new top layout' are identical.\n"));
+        EXPECT_FALSE(one->isEdited());
+
+        bury(two, {500, 500, right + 1, 600}, 1);
+        for (const double side : {0.0, 1.0}) {
+            EXPECT_EQ(compare(tiledBy(side)), 1);
+            EXPECT_EQ(messages.errors, "1 differences found on layer m2 drawing.\nA total of 1 differences found "
+                                       "between 'work top layout' and 'new top layout'.\n");
+            ASSERT_EQ(boxOn(one, kMarkerLayer), Rect(right, 500, right + 1, 600));
+            EXPECT_STREQ(one->objectsOn(kMarkerLayer).first()->dbGetStringProp("drcWhy"), "Unmatched shape");
+        }
+        EXPECT_EQ(tool.compareCells(kOld, kNew, {}), 1);
+    }
+}
+
+TEST_F(Compare, MatchesLayersByNameAndMarksThoseOfOneSide)
+{
+    one->dbCreateRect({0, 0, 10, 10}, lib->tech()->createLayer("via", "drawing"));
+    const short extra = other->tech()->createLayer("extra", "drawing");
+    two->dbCreatePolygon(Ring{{0, 0}, {0, 10}, {10, 10}, {10, 0}}, other->tech()->createLayer("via", "drawing"));
+    EXPECT_EQ(compare(tiledBy(0)), 0);
+    EXPECT_THAT(messages.warnings, HasSubstr("No shapes on layer m1 drawing in either cellview - ignoring.\n"));
+
+    bury(two, {50, 50, 60, 60}, extra);
+    EXPECT_EQ(compare(tiledBy(0)), 1);
+    EXPECT_THAT(messages.warnings, HasSubstr("Layer number for cellView1 is -1, layer number for cellView2 is 2\n"));
+    EXPECT_EQ(boxOn(one, kMarkerLayer), Rect(50, 50, 60, 60));
+    lib->tech()->createLayer("empty", "drawing");
+    EXPECT_EQ(compare(tiledBy(0)), 2);
+
+    io_Compare::Options viaOnly;
+    viaOnly.layer = 2;
+    EXPECT_EQ(compare(viaOnly), 0);
+}
+
+TEST_F(Compare, BringsUnitsTogetherAndMarkersToTheirCellView)
+{
+    other->dbuPerUU = 2000;
+    one->dbCreateRect({0, 0, 100, 100}, 0);
+    two->dbCreateRect({0, 0, 200, 200}, 0);
+    for (const double side : {0.0, 0.5}) EXPECT_EQ(compare(tiledBy(side)), 0);
+    EXPECT_THAT(messages.warnings, HasSubstr("dbuPerUU for cellView1 is 1000, cellView2 is 2000\n"));
+
+    one->dbCreateRect({300, 0, 310, 10}, 1);
+    io_Compare::Options options = tiledBy(0);
+    options.outCellView = 2;
+    options.outLayer = -1;
+    EXPECT_EQ(compare(options), 1);
+    EXPECT_EQ(boxOn(two, 1), Rect(600, 0, 620, 20));
+    EXPECT_TRUE(two->isEdited());
+}
+
+TEST_F(Compare, HolesCountOnlyWithoutMarkers)
+{
+    one->dbCreateRect({0, 0, 100, 100}, 0);
+    two->dbCreateRect({10, 10, 90, 90}, 0);
+    EXPECT_EQ(compare({}), 2);
+    EXPECT_EQ(compare(tiledBy(0)), 1);
+    EXPECT_EQ(areaOn(one, kMarkerLayer), 3600);
+}
+
+TEST_F(Compare, ByNumberReachesEveryLayer)
+{
+    io_Compare::Options options;
+    bury(two, {0, 0, 10, 10}, 1);
+    EXPECT_EQ(tool.compareCells(kOld, kNew, options), 1);
+    EXPECT_EQ(messages.warnings, "0 shapes on layer m2 in 1st cell top, 1 shapes on layer m2 in 2nd cell top\n");
+    EXPECT_EQ(messages.errors,
+              "Found 1 differences on layer m2 drawing\n'work top layout' has 1 differences with 'new top layout'\n");
+
+    for (int i = 0; i < 3; ++i) one->dbCreateRect({0, 0, 10, 10}, 1);
+    EXPECT_EQ(tool.compareCells(kOld, kNew, options), 1);
+    EXPECT_THAT(messages.errors, HasSubstr("Cell work top layout has 1 layers, cell new top layout has 0 layers\n"));
+    for (const short layer : {-2, 1}) {
+        options.layer = layer;
+        EXPECT_EQ(tool.compareCells(kOld, kNew, options), 0);
+        EXPECT_THAT(messages.infos, testing::EndsWith("'work top layout' matches 'new top layout'\n"));
+    }
+    options.checkCounts = true;
+    EXPECT_EQ(tool.compareCells(kOld, kNew, options), 2);
+    EXPECT_THAT(messages.errors, testing::EndsWith("Skipping comparison for this layer\n"));
+}
+
+TEST_F(Compare, AMarkerCellViewHarmsNothing)
+{
+    bury(one, {0, 0, 10, 10}, 1);
+    io_Compare::Options options;
+    options.outLayer = -1;
+    for (const char* compared : {"top", "leaf"})
+        EXPECT_EQ(tool.compareCells3(kOld, kNew, {"work", compared, "layout"}, options), -1);
+    EXPECT_EQ(messages.errors, "Failed to open cellview work top layout\nFailed to open cellview work leaf layout\n");
+
+    library* fresh = db::createLib("fresh");
+    library* used = db::createLib("used");
+    used->dbOpenCellView("precious", "layout", 'w')
+        ->dbCreateRect({0, 0, 1, 1}, used->tech()->createLayer("poly", "drawing"));
+    for (library* target : {fresh, used}) {
+        EXPECT_EQ(tool.compareCells3(kOld, kNew, {target->libName(), "xor", "layout"}, options), 1);
+        EXPECT_EQ(areaOn(target->dbFindCellViewByName("xor", "layout"), target->tech()->getLayerNum("m2", "drawing")),
+                  100);
+    }
+    EXPECT_EQ(fresh->tech(), lib->tech());
+    EXPECT_STREQ(used->tech()->getLayerName(0), "poly");
+}
+
+TEST_F(Compare, AFailureGivesNoVerdict)
+{
+    one->dbCreateRect({0, 0, 10, 10}, 0);
+    io_Compare::Options unwritable = tiledBy(0);
+    unwritable.outLayer = kInstanceLayer;
+    EXPECT_EQ(tool.compareCells2({"none", "top", "layout"}, kNew, {}), -1);
+    EXPECT_EQ(tool.compareCells(kOld, {"new", "none", "layout"}, {}), -1);
+    EXPECT_EQ(tool.compareCells2(kOld, kNew, tiledBy(-1)), -1);
+    EXPECT_EQ(tool.compareCells2(kOld, kNew, unwritable), -1);
+    two->userUnits(UserUnit::Inch);
+    EXPECT_EQ(tool.compareCells2(kOld, kNew, {}), -1);
+    EXPECT_EQ(messages.errors,
+              "Unknown library none\nFailed to open cellview new none layout\nInvalid tile size -1.000000 x -1.000000\n"
+              "Hit unreachable code! Unable to create a polygon on layer 4094\n"
+              "User units for cellView top layout and cellView top layout are different!\n");
+    EXPECT_THAT(messages.infos, Not(HasSubstr("identical")));
+}
+
+TEST_F(Compare, WhatTheXorCannotSeeIsReported)
+{
+    const std::pair<std::function<void()>, const char*> cases[] = {
+        {[&] {
+             two->dbCreateInst("new", "absent", "layout", {1, 0}, orient_t::R0, 1, "i");
+         },
+         "Instance i of the missing cell absent is in cellView 2 only\n"},
+        {[&] {
+             two->dbCreatePolygon(Ring{{0, 0}, {INT_MAX, 0}, {0, 9}}, 0);
+         },
+         "1 shapes were skipped or rounded"},
+        {[&] {
+             two->dbuPerUU(4000);
+             one->dbCreateRect({0, 0, 10, 10}, 0);
+             two->dbCreateRect({0, 0, 41, 40}, 0);
+         },
+         "1 shapes were skipped or rounded"},
+        {[&] {
+             library* cells = db::createLib("cells");
+             for (const char* name : {"m1", "m2", "m3"}) cells->tech()->createLayer(name, "drawing");
+             cellView* master = cells->dbOpenCellView("gate", "layout", 'w');
+             master->dbCreateRect({0, 0, 10, 10}, 2);
+             two->dbCreateInst(master, {}, orient_t::R0);
+         },
+         "Layer m3 drawing of cell gate in library cells has another number in library new\n"},
+    };
+    for (const auto& [change, complaint] : cases) {
+        for (cellView* cv : {one, two}) {
+            cv->clear();
+            cv->dbCreateInst(cv->libName(), "absent", "layout", {}, orient_t::R0);
+        }
+        compare({});
+        tool.reportBlindSpots(*one, *two, true);
+        EXPECT_EQ(messages.errors, "");
+        change();
+        EXPECT_EQ(compare({}), 0);
+        tool.reportBlindSpots(*one, *two, true);
+        EXPECT_THAT(messages.errors, HasSubstr(complaint));
+    }
+}
+
+TEST(ShapeDedup, AHashCollisionLosesNoShape)
+{
+    // Search for two starts whose hashes agree in the upper half; the next x then makes up for the lower.
+    constexpr uint64_t kPrime = 0x100000001b3;
+    std::unordered_map<uint32_t, std::pair<Point, uint64_t>> starts;
+    Ring first;
+    Ring second;
+    for (uint32_t i = 0; first.empty(); ++i) {
+        const uint32_t x = i * i * 2654435761U;
+        const uint32_t y = i * 2246822519U;
+        const uint64_t hash = (((0x14650fb0739d0383 ^ x) * kPrime) ^ y) * kPrime;
+        const Point p(static_cast<int>(x), static_cast<int>(y));
+        const auto [found, isNew] = starts.try_emplace(hash >> 32, p, hash);
+        if (isNew) continue;
+        first = {found->second.first, {0, 5}, {7, 7}};
+        second = {p, {static_cast<int>(hash ^ found->second.second), 5}, {7, 7}};
+    }
+    geom_EdgeLayer layer;
+    geom_ShapeDedup filter(layer);
+    EXPECT_FALSE(filter.seen(first));
+    layer.AddPolygon(first);
+    EXPECT_FALSE(filter.seen(second));
+    layer.AddPolygon(second);
+    EXPECT_TRUE(filter.seen(first));
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+#include "Layouts.h"
+#include "verify/io_CalibreIn.h"
+#include "verify/io_HercIn.h"
+
+using namespace test;
+
+namespace {
+
+class DrcResults : public Fixture {
+protected:
+    // A line for each marker: its points and its reason.
+    template <class Reader>
+    std::string read(const std::string& content)
+    {
+        messages = {};
+        const cdb::cellView* cv = lib->dbOpenCellView("top", "layout", 'w');
+        Reader(writeFile("results", content), "work", "top", "layout").parse();
+        std::string text;
+        for (const cdb::figure* marker : cv->objectsOn(cdb::kMarkerLayer)) {
+            for (const cdb::Point p : std::span(marker->ptlist(), marker->nPoints()))
+                text += cppFormat("%d,%d ", p.x, p.y);
+            text += cppFormat("[%s]", marker->dbGetStringProp("drcWhy"));
+        }
+        return text;
+    }
+};
+
+struct Case {
+    std::string content;
+    std::string markers;
+    std::string messages;
+};
+
+TEST_F(DrcResults, Calibre)
+{
+    const std::string triangle = "p 1 3\n0 0\n10 0\n10 20\n";
+    const Case cases[] = {
+        {"top 1000\r\nM1.S\n2 2 2 Jan 1\nRule File Pathname: r\n< 1 \xC2\xB5m\n" + triangle +
+             "e 2 2\n0 0 5 5\n1 1 6 6\nM2.W\n1 1 0\nE 1 3\n0 0\n1 0\nx 1\np 2 2\n0 0\n1 1\n",
+         "0,0 10,0 10,20 [M1.S\n< 1 \xB5m\n]0,0 5,5 [M1.S\n< 1 \xB5m\n]1,1 6,6 [M1.S\n< 1 \xB5m\n]0,0 1,0 0,1 [M2.W]",
+         ""},
+        {"top\nr\n" + triangle, "0,0 10,0 10,20 [r\n]", ""},
+        {"top 3000\nr\ne 1 3\nCN a c 0 1 -1 0 300 0\n0 0 10 20\n0 0 3 0\ncn a\n0 0 3 0\n",
+         "100,0 93,3 [r\n]100,0 100,1 [r\n]0,0 1,0 [r\n]", "Calibre dbu 3000 does not match current cell 1000\n"},
+        {"other 1000\nr\n" + triangle, "0,0 10,0 10,20 [r\n]",
+         "Calibre cell name other does not match current cell top\n"},
+        {"other 2000\nr\n" + triangle, "",
+         "Calibre cell name other does not match current cell top\nCalibre dbu 2000 does not match current cell 1000\n"
+         "This does not appear to be a Calibre error file... aborting.\n"},
+        {"", "", "Calibre cell name not found! Aborting.\n"},
+        {"top 1000\nr\ne 1 2000000000\n1 2 3\n1 2 3 4\n", "1,2 3,4 [r\n]",
+         "Expecting 4 coordinates for line 1 2 3\nExpecting 4 coordinates for line \n"},
+        {"top 1000\nr\np 1 2000000000\n", "", "Expecting 2 coordinates for line \n"},
+        {"top 1000\nr\n1 1 2000000000\n", "", ""},
+        {"top 1000\nr\np 1 4\nCN a c 2 0 0 2 0 0\n0 0\n5 0\n2000000000 5\n0 5\n", "",
+         "Expecting 2 coordinates for line 2000000000 5\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(read<io_CalibreIn>(c.content), c.markers) << c.content;
+        EXPECT_EQ(messages.all, c.messages) << c.content;
+    }
+}
+
+TEST_F(DrcResults, Hercules)
+{
+    lib->dbuPerUU = 100;
+    const std::string table = " Structure      ( lower left x, y ) ( upper right x, y )\n- - - - -\n";
+    const Case cases[] = {
+        {"Structure name:      comment\n" + table + "top (1.5, 2) (3, 4.25)\n  \ntop (0, 0) (1, 1)\n",
+         "150,200 300,200 300,425 150,425 []", ""},
+        {"\tCOMMENT = \"too wide\"\n#####--- ERR_COMMENT\n" + table + "a (1, 1) (0, x)\n\nNo \"comment\"\n" + table +
+             "a 0 0 1 1",
+         "100,100 0,100 0,0 100,0 [too wide]0,0 100,0 100,100 0,100 [No comment]", ""},
+        {table + "\t\na (1e9, 0) (1, 1)\n", "",
+         "Expecting a cell name and 4 coordinates on line 3: \t\nExpecting a cell name and 4 coordinates on line 4: a "
+         "(1e9, 0) (1, 1)\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(read<io_HercIn>(c.content), c.markers) << c.content;
+        EXPECT_EQ(messages.all, c.messages) << c.content;
+    }
+}
+
+TEST_F(DrcResults, WhatCannotBeOpenedRaises)
+{
+    EXPECT_EQ(raisedBy([] { io_HercIn("f", "none", "top", "layout"); }), "Can't find library none\n");
+    EXPECT_EQ(raisedBy([] { io_HercIn("f", "work", "top", ""); }), "Can't open cell top\n");
+    EXPECT_EQ(raisedBy([] { io_CalibreIn("/no/file", "work", "top", "layout"); }), "Can't open file /no/file\n");
+}
+
+} // namespace
