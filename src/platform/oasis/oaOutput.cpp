@@ -16,7 +16,7 @@ class oaOutput::Packer {
 public:
     Packer()
     {
-        constexpr int kMemoryLevel = 8;
+        constexpr int kMemoryLevel = 9;
         if (deflateInit2(&m_stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, kMemoryLevel, Z_DEFAULT_STRATEGY) !=
             Z_OK)
             throw std::bad_alloc();
@@ -29,26 +29,48 @@ public:
     {
         deflateReset(&m_stream);
         m_packed.clear();
+        m_piecesToHurry = 0;
+        offerRoom();
     }
 
-    void pack(std::span<const uint8_t> bytes, bool last)
+    // Scattered positions hold next to no repeated strings, and the search for them takes most of the time. So after
+    // a piece that hardly shrank, the next few are only coded byte by byte.
+    void pack(std::span<const uint8_t> piece, bool last)
     {
-        m_stream.next_in = bytes.data();
-        m_stream.avail_in = static_cast<uInt>(bytes.size());
-        std::array<char, size_t{16} * 1024> piece;
-        do {
-            m_stream.next_out = reinterpret_cast<Bytef*>(piece.data());
-            m_stream.avail_out = piece.size();
-            deflate(&m_stream, last ? Z_FINISH : Z_NO_FLUSH);
-            m_packed.append(piece.data(), piece.size() - m_stream.avail_out);
-        } while (m_stream.avail_out == 0);
+        constexpr int kHurriedPieces = 7;
+        const bool hurry = m_piecesToHurry > 0;
+        deflateParams(&m_stream, Z_DEFAULT_COMPRESSION, hurry ? Z_RLE : Z_DEFAULT_STRATEGY);
+        const size_t before = m_packed.size();
+        deflateAll(piece, last ? Z_FINISH : Z_BLOCK);
+        const bool hardlyShrank = m_packed.size() - before > piece.size() / 8 * 7;
+        m_piecesToHurry = !hardlyShrank ? 0 : hurry ? m_piecesToHurry - 1 : kHurriedPieces;
     }
 
     uint64_t unpackedSize() const { return m_stream.total_in; }
     const std::string& packed() const { return m_packed; }
 
 private:
+    void deflateAll(std::span<const uint8_t> bytes, int flush)
+    {
+        m_stream.next_in = bytes.data();
+        m_stream.avail_in = static_cast<uInt>(bytes.size());
+        for (bool more = true; more;) {
+            deflate(&m_stream, flush);
+            more = m_stream.avail_out == 0;
+            m_packed.append(m_room.data(), m_room.size() - m_stream.avail_out);
+            offerRoom();
+        }
+    }
+
+    void offerRoom()
+    {
+        m_stream.next_out = reinterpret_cast<Bytef*>(m_room.data());
+        m_stream.avail_out = static_cast<uInt>(m_room.size());
+    }
+
     z_stream m_stream{};
+    std::array<char, size_t{16} * 1024> m_room;
+    int m_piecesToHurry = 0;
     std::string m_packed;
 };
 
