@@ -1,0 +1,14 @@
+#include "lefdef/io_LefIn.h"
+#include "lefdef/io_LefOut.h"
+#include "support/Sandbox.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::Sandbox sandbox(data, size);
+    io_LefIn::Options options;
+    options.gz = true;
+    options.labelsOnTextPurpose = size % 2 != 0;
+    io_LefIn(sandbox.inputFile().c_str(), sandbox.lib()).parse(options);
+    io_LefOut(sandbox.lib(), "/dev/null", nullptr, nullptr).writeLef({});
+    return 0;
+}

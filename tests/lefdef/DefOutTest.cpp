@@ -1,0 +1,157 @@
+#include "LefDefFixture.h"
+
+namespace {
+
+using test::sectionOf;
+using testing::HasSubstr;
+
+class DefOut : public test::LefDefFixture {
+protected:
+    DefOut() { readTechnology(); }
+};
+
+TEST_F(DefOut, WritesTheFloorplanBack)
+{
+    readDef(R"(UNITS DISTANCE MICRONS 200 ; DIVIDERCHAR "." ;
+        DIEAREA ( 0 0 ) ( 9 * ) ( * 1 ) ( 8 * ) ( * 2 ) ( 7 * ) ( * 3 ) ( 0 * ) ;
+        ROW a core 0 0 FS DO 10 BY 1 ; ROW b core 5 5 W DO 1 BY 3 ;
+        TRACKS X 1 DO 5 STEP 40 MASK 1 LAYER m1 m2 ; GCELLGRID Y 0 DO 2 STEP 100 ;
+        REGIONS 1 ; - left ( 0 0 ) ( 1 1 ) ( 2 2 ) ( 3 3 ) + TYPE FENCE ; END REGIONS
+        COMPONENTS 2 ; - u inv + PLACED ( 1 2 ) E ; - v inv ; END COMPONENTS
+        PINS 3 ; - p + NET n + DIRECTION INOUT + LAYER m1 ( 0 0 ) ( 5 3 ) ;
+          - p.extra1 + NET n + POLYGON m2 ( 0 0 ) ( 4 0 ) ( 4 4 ) ; - q + NET n + USE POWER ; END PINS
+        BLOCKAGES 2 ; - LAYER m1 RECT ( 0 0 ) ( 1 1 ) POLYGON ( 0 0 ) ( 4 0 ) ( 4 4 ) ; - PLACEMENT RECT ( 0 0 ) ( 1 1 ) ;
+        END BLOCKAGES
+        GROUPS 2 ; - g u + REGION left ; - h v ; END GROUPS)");
+    EXPECT_EQ(messages.errors, "");
+    EXPECT_EQ(writtenDef(), R"(VERSION 5.8 ;
+NAMESCASESENSITIVE ON ;
+DIVIDERCHAR "." ;
+BUSBITCHARS "[]" ;
+DESIGN top ;
+UNITS DISTANCE MICRONS 200 ;
+DIEAREA ( 0 0 ) ( 9 0 ) ( 9 1 ) ( 8 1 ) ( 8 2 ) ( 7 2 ) ( 7 3 )
+ ( 0 3 ) ;
+ROW a core 0 0 FS DO 10 BY 1 STEP 40 0 ;
+ROW b core 5 5 W DO 1 BY 3 STEP 0 40 ;
+TRACKS X 1 DO 5 STEP 40 LAYER m1 ;
+TRACKS X 1 DO 5 STEP 40 LAYER m2 ;
+GCELLGRID Y 0 DO 2 STEP 100 ;
+VIAS 1 ;
+  - v12
+  + RECT v1 ( -4 -4 ) ( 4 4 )
+  + RECT m1 ( -12 -10 ) ( 12 10 )
+  + RECT m2 ( -10 -12 ) ( 10 12 ) ;
+END VIAS
+REGIONS 1 ;
+  - left ( 0 0 ) ( 1 1 ) ( 2 2 ) ( 3 3 ) + TYPE FENCE ;
+END REGIONS
+COMPONENTS 2 ;
+  - u inv + PLACED ( 1 2 ) E ;
+  - v inv + UNPLACED ;
+END COMPONENTS
+PINS 3 ;
+  - p + NET n + DIRECTION INOUT + USE SIGNAL
+    + LAYER m1 ( -2 -1 ) ( 3 2 ) + FIXED ( 2 1 ) N ;
+  - p.extra1 + NET n + DIRECTION INOUT + USE SIGNAL
+    + POLYGON m2 ( -2 -2 ) ( 2 -2 ) ( 2 2 ) + FIXED ( 2 2 ) N ;
+  - q + NET n + DIRECTION INPUT + USE POWER ;
+END PINS
+BLOCKAGES 2 ;
+  - LAYER m1 RECT ( 0 0 ) ( 1 1 ) ;
+  - LAYER m1 POLYGON ( 0 0 ) ( 4 0 ) ( 4 4 ) ;
+END BLOCKAGES
+SPECIALNETS 0 ;
+END SPECIALNETS
+NETS 1 ;
+- n
+  ( PIN p )
+  ( PIN q )
+  + USE SIGNAL ;
+END NETS
+GROUPS 2 ;
+- g
+    u
+    + REGION left ;
+- h
+    v
+    ;
+END GROUPS
+END DESIGN
+)");
+}
+
+TEST_F(DefOut, SpecialWiringKeepsStatusShapeAndExtensions)
+{
+    readLef("VIA empty END empty");
+    readDef(R"(COMPONENTS 1 ; - u inv ; END COMPONENTS
+        SPECIALNETS 1 ; - VDD ( * VDD ) + RECT m1 ( 0 0 ) ( 5 5 ) + POLYGON m2 ( 0 0 ) ( 4 0 ) ( 4 4 )
+          + COVER m1 0 ( 0 0 ) empty + ROUTED m1 400 + SHAPE STRIPE ( 0 0 ) ( 900 0 ) v12 S
+          + FIXED m2 40 ( 0 0 7 ) ( * 9 ) ( 9 * 20 ) + COVER + SHAPE RING + VIA v12 ( 1 1 ) + USE POWER ;
+        END SPECIALNETS)");
+    const std::string text = writtenDef();
+    EXPECT_EQ(sectionOf(text, "SPECIALNETS"), "SPECIALNETS 1 ;\n- VDD\n  ( u VDD )\n"
+                                              "  + ROUTED m1 400 + SHAPE STRIPE  ( 0 0 )  ( 900 * ) \n"
+                                              "  NEW m1 2  + SHAPE STRIPE ( 900 0 ) v12 S\n"
+                                              "  + FIXED m2 40 ( 0 0 7 )  ( * 9 ) ( 9 * 20 )\n"
+                                              "  + COVER  m1 0 + SHAPE RING ( 1 1 ) v12\n"
+                                              "  + RECT m1 ( 0 0 ) ( 5 5 )\n"
+                                              "  + POLYGON m2 ( 0 0 ) ( 4 0 ) ( 4 4 )\n"
+                                              "  + USE POWER ;\n");
+    EXPECT_EQ(sectionOf(text, "NETS"), "NETS 0 ;\n");
+}
+
+TEST_F(DefOut, RoutingIsChainedOnlyWhereThatKeepsTheMetal)
+{
+    lib->tech()->setLayerWrongWayWidth(layer("m2", "net"), 140);
+    lib->addNonDefRuleLayer("wide", layer("m1", "net"), 300, 0, 40, 0);
+    lib->addNonDefRuleLayer("wider", layer("m1", "net"), 500, 0, 0, 0);
+    const std::pair<const char*, const char*> cases[] = {
+        {"m1 ( 0 0 ) ( 9 * ) NEW m1 ( 9 0 ) v12 NEW m2 ( 9 -5 ) ( * 0 ) NEW m2 ( 9 -5 ) ( * -9 )",
+         "m1 ( 0 0 ) ( 9 * ) v12 ( * -5 )\n    ( * -9 )"},
+        {"m2 ( 0 0 ) v12 W ( 9 * )", "m2 ( 0 0 ) v12 W ( 9 * )"},
+        {"m1 ( 0 0 ) ( 9 * 0 ) ( * 9 )", "m1 ( 0 0 ) ( 9 * 0 ) ( * 9 )\n   "},
+        {"m1 ( 0 0 ) ( 9 * 0 ) NEW m1 ( 9 0 ) ( * 9 )", "m1 ( 0 0 ) ( 9 * 0 )\n  NEW m1 ( 9 0 ) ( * 9 )"},
+        {"m1 ( 5 5 ) RECT ( -1 -1 2 2 )", "m1 ( 4 4 ) RECT ( 0 0 3 3 )"},
+        {"m1 TAPER ( 0 0 ) ( 9 * ) NEW m1 ( 9 0 ) ( 20 * ) + NONDEFAULTRULE wide",
+         "m1 TAPER ( 0 0 ) ( 9 * )\n  NEW m1 ( 9 0 ) ( 20 * )"},
+        {"m2 TAPER ( 0 0 ) ( 9 * ) + NONDEFAULTRULE wide", "m2 TAPER ( 0 0 ) ( 9 * )"},
+        {"m1 TAPERRULE wider ( 0 0 0 ) ( 9 * ) + NONDEFAULTRULE wide", "m1 TAPERRULE wider  ( 0 0 0 ) ( 9 * )"},
+    };
+    for (const auto& [given, written] : cases) {
+        readDef(cppFormat("NETS 1 ; - n + ROUTED %s + USE TIELO ; END NETS", given));
+        EXPECT_THAT(writtenDef(), HasSubstr(cppFormat("\n  + ROUTED %s  + USE TIEOFF ;\n", written)));
+    }
+    EXPECT_EQ(sectionOf(writtenDef(), "NONDEFAULTRULES"),
+              "NONDEFAULTRULES 2 ;\n- wide + LAYER m1 WIDTH 300 SPACING 40 ;\n- wider + LAYER m1 WIDTH 500 ;\n");
+}
+
+TEST_F(DefOut, KeepoutsGuardPinsBlocksAndStripes)
+{
+    readLef("MACRO ram CLASS BLOCK ; SIZE 1 BY 1 ; END ram");
+    cdb::cellView* top = readDef(R"(DIEAREA ( 0 0 ) ( 50000 50000 ) ;
+        ROW r core -350 30000 N DO 1000 BY 1 ;
+        COMPONENTS 2 ; - a ram + FIXED ( 20000 20000 ) N ; - b ram + PLACED ( 9000 9000 ) N ; END COMPONENTS
+        PINS 5 ; - p + NET p + LAYER m1 ( 1000 0 ) ( 1100 100 ) ; - q + NET q + LAYER m2 ( 4100 0 ) ( 4200 300 ) ;
+          - right + NET r + LAYER m1 ( 49600 7000 ) ( 49700 7100 ) ; - inner + NET i + LAYER m1 ( 500 7000 ) ( 600 7100 ) ;
+          - power + NET v + USE POWER + LAYER m1 ( 0 9000 ) ( 100 9100 ) ; END PINS
+        SPECIALNETS 1 ; - v + ROUTED m1 100 + SHAPE FOLLOWPIN ( 0 40000 ) ( 9000 * ) v12
+          NEW m2 100 ( 1000 30100 ) ( * 30500 ) NEW m1 0 ( 1000 30300 ) v12 NEW m1 0 ( 5000 5000 ) v12 ; END SPECIALNETS)");
+    cdb::rectangle* soft = top->dbCreateRect({0, 0, 1, 1}, lib->tech()->createLayer("PLACEMENT", "blockage"));
+    soft->dbAddProp("soft", true);
+    soft->dbAddProp("partial", 0.5);
+
+    io_DefOut::Options options;
+    options.placementKeepouts = true;
+    const std::string text = writtenDef(options);
+    EXPECT_THAT(text, HasSubstr("ROW r core 50 30000 N DO 249 BY 1 STEP 200 0 ;"));
+    EXPECT_EQ(sectionOf(text, "BLOCKAGES"), "BLOCKAGES 6 ;\n"
+                                            "  - PLACEMENT + SOFT + PARTIAL 0.5 RECT ( 0 0 ) ( 1 1 ) ;\n"
+                                            "  - PLACEMENT RECT ( 600 0 ) ( 4600 700 ) ;\n"
+                                            "  - PLACEMENT RECT ( 850 30000 ) ( 1250 31000 ) ;\n"
+                                            "  - PLACEMENT RECT ( 4890 4890 ) ( 5110 5110 ) ;\n"
+                                            "  - PLACEMENT RECT ( 19600 19600 ) ( 21400 21400 ) ;\n"
+                                            "  - PLACEMENT RECT ( 49200 6600 ) ( 50000 7500 ) ;\n");
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+#include "LefDefFixture.h"
+
+namespace {
+
+using cdb::Rect;
+using test::describeAll;
+using test::Texts;
+using testing::HasSubstr;
+using testing::Not;
+using Lef = test::LefDefFixture;
+
+TEST_F(Lef, UnitsRiseOnlyWhileNothingWouldShrink)
+{
+    readLef("UNITS DATABASE MICRONS 2000 ; END UNITS SITE a SIZE 1.5 BY 1 ; END a");
+    EXPECT_EQ(messages.all, "LEF UNITS 2000 greater than library dbuPerUU 1000, setting library to LEF UNITS\n");
+    EXPECT_DOUBLE_EQ(lib->metresPerDbu, 5e-10);
+
+    messages = {};
+    readLef("UNITS DATABASE MICRONS 100 ; END UNITS SITE b SIZE 1.5 BY 1 ; END b");
+    EXPECT_EQ(messages.all, "");
+    readLef("UNITS DATABASE MICRONS 4000 ; END UNITS SITE c SIZE 1.5 BY 1 ; END c");
+    EXPECT_THAT(messages.warnings, HasSubstr("rounding may occur"));
+    EXPECT_EQ(lib->lefUnits, 2000);
+    for (const char* site : {"a", "b", "c"})
+        EXPECT_EQ(lib->dbFindCellViewByName(site, "site")->getBoundary(), Rect(0, 0, 3000, 2000));
+}
+
+TEST_F(Lef, ALayerGivesItsRulesToThreePurposes)
+{
+    lib->tech()->addStipple({"brick", 8, 1, {1}});
+    readLef(R"(LAYER m1 TYPE ROUTING ; PITCH 0.2 0.4 ; DIRECTION VERTICAL ; WIDTH 0.1 ; AREA 0.02 ;
+          SPACINGTABLE PARALLELRUNLENGTH 0 1 WIDTH 0 0.07 0.08 WIDTH 0.5 0.09 0.3 ;
+          SPACING 0.2 ENDOFLINE 1 WITHIN 1 PARALLELEDGE 1 WITHIN 1 ; SPACING 0.12 ENDOFLINE 0.08 WITHIN 0.03 ;
+          MINENCLOSEDAREA 0.2 WIDTH 0.1 ; MINENCLOSEDAREA 0.15 WIDTH 0.2 ; RESISTANCE RPERSQ 0.38 ;
+          DCCURRENTDENSITY AVERAGE WIDTH 7 ; TABLEENTRIES 1 ; ACCURRENTDENSITY RMS FREQUENCY 1 ; WIDTH 8 ; TABLEENTRIES 1 ;
+          PROPERTY LEF58_WIDTHTABLE "WIDTHTABLE 0.11 0.2 ;
+             WIDTHTABLE 0.15 0.25 WRONGDIRECTION ;" ;
+        END m1
+        LAYER v1 TYPE CUT ; SPACING 0.3 ; SPACING 0.4 ; SPACINGTABLE PARALLELRUNLENGTH 0 WIDTH 1 1 WIDTH 0 1 ; END v1)");
+    EXPECT_EQ(messages.all, "Layer v1: SPACINGTABLE widths or lengths not ascending, table ignored\n");
+
+    const cdb::techFile& tech = *lib->tech();
+    for (const char* purpose : {"net", "pin", "boundary"}) {
+        const cdb::Layer& m1 = tech.layerTable(layer("m1", purpose));
+        EXPECT_EQ(std::vector({m1.spacing, m1.pitch, m1.offset, m1.area, m1.holeArea, m1.eolSpacing.spacing,
+                               m1.eolSpacing.width, m1.eolSpacing.within}),
+                  std::vector({70, 200, 100, 20000, 150000, 120, 80, 30}));
+        EXPECT_EQ(m1.spacingTable.spacings, std::vector({70, 80, 90, 300}));
+        EXPECT_EQ(m1.resistance, 0.38);
+        EXPECT_EQ(tech.getLayerSpacing(layer("v1", purpose)), 300);
+    }
+    EXPECT_EQ(tech.getLayerWidth(layer("m1", "net")), 110);
+    EXPECT_EQ(tech.getLayerWrongWayWidth(layer("m1", "net")), 150);
+    EXPECT_EQ(tech.getLayerWidth(layer("m1", "pin")), 100);
+    EXPECT_EQ(tech.getLayerWidth(layer("m1", "drawing")), 0);
+    EXPECT_EQ(tech.layerTable(layer("v1", "pin")).fillType, cdb::lyrFillType::Cross);
+    EXPECT_EQ(tech.layerTable(layer("v1", "boundary")).stipple.name, "brick");
+}
+
+TEST_F(Lef, AMacroBecomesAnAbstract)
+{
+    readTechnology();
+    io_LefIn::Options options;
+    options.labelsOnTextPurpose = true;
+    readLef(R"(MACRO a CLASS CORE SPACER ; SIZE 4 BY 2 ; ORIGIN 0.5 1 ; FOREIGN a 1 2 ; SYMMETRY R90 X ; SITE core ;
+          PIN Z DIRECTION OUTPUT TRISTATE ; USE CLOCK ; PORT
+            LAYER M3 ; RECT ITERATE 1 1 0 0 DO 2 BY 1 STEP 2 0 ; WIDTH 0.3 ; PATH 0 0 1 0 ;
+            LAYER m1 ; PATH 0 0 0 1 ; VIA 1 1 v12 ; VIA 1 1 unknown ; END END Z
+          OBS LAYER m2 ; POLYGON 0 0 1 0 2 0 2 1 ; END
+        END a
+        MACRO b ORIGIN 0.5 1 ; SIZE 4 BY 2 ; END b
+        MACRO a SIZE 9 BY 9 ; PIN Q END Q END a)",
+            options);
+    EXPECT_EQ(messages.all, "Ignoring duplicate definition of macro a\n");
+
+    const cdb::cellView& a = *lib->dbFindCellViewByName("a", "abstract");
+    EXPECT_EQ(a.getBoundary(), Rect(-500, -1000, 3500, 1000));
+    EXPECT_EQ(lib->dbFindCellViewByName("b", "abstract")->getBoundary(), a.getBoundary());
+    EXPECT_STREQ(a.dbGetStringProp("class"), "CORE SPACER");
+    EXPECT_STREQ(a.dbGetStringProp("symmetry"), "X R90 ");
+    EXPECT_EQ(a.dbGetIntProp("FOREIGN_Y"), 2000);
+    ASSERT_EQ(a.pins().size(), 1U);
+    const cdb::pin& z = *a.dbFindPinByName("Z");
+    EXPECT_EQ(z.pinDir(), cdb::db_PinDirection::Tristate);
+    EXPECT_EQ(z.getNet()->sigType(), cdb::SigType::Clock);
+    EXPECT_EQ(describeAll(a, z.ports()), Texts({"M3:pin rect 0 0 1000 1000", "M3:pin rect 2000 0 3000 1000",
+                                                "M3:pin path 0 0 1000 0 w300 s2 e150,150",
+                                                "m1:pin path 0 0 0 1000 w100 s2 e50,50", "v12 1000 1000 R0"}));
+    EXPECT_EQ(describeAll(a, a.objectsOn(layer("M3", "text"))), Texts{"M3:text Z 500 500"});
+    EXPECT_EQ(describeAll(a, a.objectsOn(layer("m2", "boundary"))), Texts{"m2:boundary polygon 0 0 2000 0 2000 1000"});
+    EXPECT_EQ(lib->tech()->color(layer("M3", "pin")), QColor(0, 255, 0));
+}
+
+TEST_F(Lef, FaultsAreReportedAndTheRestIsRead)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"UNITS DATABASE MILS 2 ; END UNITS", "Bad units type MILS, using default 1000\n"},
+        {"UNITS TIME NANOSECONDS 1 ; END UNITS", "Ignoring UNITS without DATABASE\n"},
+        {"MANUFACTURINGGRID 0 ;", "Ignoring bad MANUFACTURINGGRID 0\n"},
+        {"VIA v END v VIA v END v", "Via v has no layers!\nVia v already exists in library - ignored.\n"},
+        {"SITE s END s SITE s END s", "Ignoring duplicate definition of site s\n"},
+        {"LAYER l TYPE ROUTING ; AREA 2200 ; END l", "A rule of layer l is out of range - ignored\n"},
+        {"NONDEFAULTRULE r LAYER x WIDTH 1 ; END x END r", "Layer x of NONDEFAULT rule r not found - ignored\n"},
+        {"MACRO a OBS RECT 0 0 1 1 ; END END a", "A shape of macro a has no LAYER - ignored\n"},
+        {"MACRO b OBS LAYER l ; RECT 0 0 3e6 1 ; END END b", "A shape of macro b is out of range - ignored\n"},
+        {"MACRO c OBS LAYER l ; RECT ITERATE 0 0 1 1 DO 1e5 BY 1e5 STEP 0 0 ; END END c",
+         "A shape of macro c is out of range - ignored\n"},
+        {"MACRO d FOREIGN x ; FOREIGN y ; END d", "More than one FOREIGN for macro d, ignoring others!\n"},
+    };
+    for (const auto& [text, expected] : cases) {
+        messages = {};
+        readLef(text + std::string(" BUSBITCHARS \"<>\" ;"));
+        EXPECT_EQ(messages.all, expected);
+        EXPECT_EQ(std::exchange(lib->lefBusBitChars, ""), "<>") << text;
+    }
+    for (const cdb::cellView* cv : lib->cellViews()) EXPECT_EQ(cv->getNumShapes(), 0U);
+
+    std::string bare = "MACRO e";
+    for (int i = 0; i < 12; ++i) bare += cppFormat(" PIN p%d END p%d", i, i);
+    readLef(bare + " END e stray");
+    EXPECT_EQ(test::countOf(messages.warnings, "has no port shapes!"), 10U);
+    EXPECT_EQ(test::countOf(messages.warnings, "Further warnings will be suppressed.\n"), 1U);
+    EXPECT_THAT(messages.errors, testing::EndsWith("'stray'\nLEF Parser error!\n"));
+}
+
+TEST_F(Lef, IsWrittenWithEverythingThatItsMacrosUse)
+{
+    readLef(R"(LAYER m1 TYPE ROUTING ; DIRECTION VERTICAL ; WIDTH 0.1 ; RESISTANCE RPERSQ 0.3816 ; END m1
+        VIA used RESISTANCE 2 ; LAYER m1 ; RECT 1 1 0 0 ; END used
+        VIA unused LAYER m1 ; RECT 0 0 1 1 ; END unused
+        NONDEFAULTRULE wide LAYER m1 WIDTH 0.2 ; WIREEXTENSION 0.3 ; END m1 VIA own LAYER m1 ; RECT 0 0 2 2 ; END own
+        END wide
+        SITE core SYMMETRY Y ; SIZE 0.2 BY 1 ; END core
+        MACRO a ORIGIN 0.5 1 ; SIZE 4 BY 2 ; SITE core ;
+          PIN Z DIRECTION OUTPUT ; SHAPE RING ; PORT LAYER m1 ; RECT 0 0 1 1 ; PATH 0 0 1 0 1 1 ; VIA 1 2 used ; END END Z
+          PIN VDD END VDD
+          OBS LAYER m1 ; WIDTH 0.4 ; PATH 0 0 1 0 ; POLYGON 0 0 1 0 1 1 ; VIA 3 0 own ; END
+        END a)");
+    lib->tech()->setLayerType(lib->tech()->createLayer("m1", "nt1"), cdb::lyrType::Routing);
+    lib->defUnits = 100;
+    io_LefOut::Options options;
+    options.powerPins = "VDDA VDD";
+    EXPECT_EQ(writtenLef(options),
+              "VERSION 5.8 ;\nBUSBITCHARS \"[]\" ;\nDIVIDERCHAR \"/\" ;\n"
+              "UNITS\n    DATABASE MICRONS 1000 ;\nEND UNITS\n"
+              "LAYER m1\n    TYPE ROUTING ;\n    WIDTH 0.100 ;\n    SPACING 0.000 ;\n    PITCH 0.000 ;\n"
+              "    DIRECTION VERTICAL ;\n    RESISTANCE RPERSQ 0.382 ;\n    CAPACITANCE CPERSQDIST 0 ;\n"
+              "    EDGECAPACITANCE 0 ;\nEND m1\n\n"
+              "VIA used\n    RESISTANCE 2 ;\n    LAYER m1 ;\n    RECT 0.000 0.000 1.000 1.000 ;\nEND used\n\n"
+              "NONDEFAULTRULE wide\n    LAYER m1\n        WIDTH 0.200 ;\n        WIREEXTENSION 0.300 ;\n    END m1\n\n"
+              "    VIA own\n    RESISTANCE 0 ;\n        LAYER m1 ;\n        RECT 0.000 0.000 2.000 2.000 ;\n"
+              "    END own\n\nEND wide\n\n\n"
+              "SITE core\n    SYMMETRY Y  ;\n    CLASS CORE ;\n    SIZE 0.200 BY 1.000 ;\nEND core\n\n"
+              "MACRO a\n    CLASS core ;\n    FOREIGN a -0.500 -1.000 ;\n    ORIGIN 0.500 1.000 ;\n"
+              "    SIZE 4.000 BY 2.000 ;\n    SITE core ;\n"
+              "    PIN VDD\n        DIRECTION INPUT ;\n        USE POWER ;\n    END VDD\n"
+              "    PIN Z\n        DIRECTION OUTPUT ;\n        SHAPE RING ;\n        USE SIGNAL ;\n        PORT\n"
+              "            LAYER m1 ;\n            RECT 0.000 0.000 1.000 1.000 ;\n"
+              "            LAYER m1 ;\n            WIDTH 0.100 ;\n"
+              "            PATH 0.000 0.000 1.000 0.000 1.000 1.000 \n        ;\n"
+              "            VIA 1.000 2.000 used ;\n        END\n    END Z\n"
+              "    OBS\n        LAYER m1 ;\n        WIDTH 0.400 ;\n        PATH 0.000 0.000 1.000 0.000 ;\n"
+              "        POLYGON 0.000 0.000 1.000 0.000 1.000 1.000 ;\n        VIA 3.000 0.000 own ;\n    END\n"
+              "END a\n\nEND LIBRARY\n");
+}
+
+TEST_F(Lef, OptionsSelectWhatIsWritten)
+{
+    lib->dbuPerUU = 8000;
+    readLef("MACRO a SIZE 0.000125 BY 1 ; PIN A PORT LAYER l ; RECT 0 0 1 1 ; RECT 1 1 2 2 ; END END A END a "
+            "MACRO b END b");
+    io_LefOut::Options options;
+    options.writeTech = false;
+    options.optPorts = true;
+    options.namesCaseSensitive = io_LefOut::NamesCase::Insensitive;
+    const std::string text = writtenLef(options, "a");
+    EXPECT_THAT(text, HasSubstr("SIZE 0.000125 BY 1.000000 ;"));
+    EXPECT_THAT(text, HasSubstr("NAMESCASESENSITIVE OFF ;"));
+    EXPECT_THAT(text, Not(testing::AnyOf(HasSubstr("UNITS"), HasSubstr("MACRO b"))));
+    EXPECT_EQ(test::countOf(text, "PORT\n            LAYER l ;"), 2U);
+    options.allMacros = true;
+    EXPECT_THAT(writtenLef(options, "a"), HasSubstr("MACRO b"));
+    EXPECT_EQ(test::raisedBy([] { io_LefOut(nullptr, "x", "", ""); }), "NULL Pointer: library\n");
+}
+
+} // namespace
