@@ -1,0 +1,473 @@
+#include "platform/cdb/techFile.h"
+#include "platform/oasis/oaInput.h"
+#include "stream/io_OasisIn.h"
+#include "stream/io_OasisOut.h"
+#include "support/Fixture.h"
+#include "support/oasisBytes.h"
+
+#include <climits>
+
+namespace {
+
+using cdb::db_PathStyle;
+using cdb::orient_t;
+using cdb::Point;
+using cdb::Rect;
+using test::countOf;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using Points = std::vector<Point>;
+
+std::string inHex(std::string_view bytes)
+{
+    std::string text;
+    for (const char byte : bytes) text += cppFormat("%02x ", static_cast<uint8_t>(byte));
+    return text;
+}
+
+std::string inHexOf(std::string_view notation)
+{
+    return inHex(test::oasisBytes(notation));
+}
+
+class OasisOut : public test::Fixture {
+protected:
+    OasisOut() { renew(); }
+
+    void renew()
+    {
+        out = std::make_unique<io_OasisOut>();
+        out->library = lib;
+        out->strictMode = true;
+    }
+    std::string write(const char* cells = nullptr, const char* views = "layout")
+    {
+        out->oaOpen(path("out.oas"));
+        out->setViews(views);
+        out->setCells(!cells, cells);
+        out->write();
+        return test::readFile(path("out.oas"));
+    }
+    // Checks the records of TOP, then starts afresh.
+    void expectRecords(const std::string& records)
+    {
+        constexpr size_t kFirstRecord = 24;
+        const std::string file = write("TOP");
+        EXPECT_EQ(inHex(file.substr(kFirstRecord, out->tableOffsets[oa::kPropNames] - kFirstRecord)), inHexOf(records));
+        top->clear();
+        renew();
+    }
+    cdb::library& readBack()
+    {
+        cdb::library* back = db::createLib(cppFormat("back%d", db::m_libs.size()));
+        io_OasisIn in;
+        in.library = back;
+        in.techFile = back->tech();
+        in.viewName = "layout";
+        in.warnUnbound = false;
+        EXPECT_TRUE(in.oaReadFile(path("out.oas")));
+        return *back;
+    }
+    std::vector<std::string> cellsRead()
+    {
+        std::vector<std::string> names;
+        for (const cdb::cell* cell : readBack().cells()) names.push_back(cell->name());
+        return names;
+    }
+    cdb::cellView* create(const char* name, const char* view = "layout")
+    {
+        return lib->dbOpenCellView(name, view, 'a');
+    }
+    void place(Point origin, orient_t orient = orient_t::R0, double mag = 1, const char* master = "A")
+    {
+        top->dbCreateInst("work", master, "layout", origin, orient, mag);
+    }
+    void placeArray(const cdb::array::Grid& grid, Point origin = {}, const char* master = "A")
+    {
+        top->dbCreateArray("work", master, "layout", origin, orient_t::R0, 1, grid);
+    }
+    void label(Point origin, const char* text, cdb::db_TextAlign align = cdb::db_TextAlign::Centre)
+    {
+        top->dbCreateLabel(origin, text, orient_t::R0, 1, align, metal);
+    }
+    void addVia(const char* name)
+    {
+        cdb::via definition(name);
+        definition.addViaLayer(metal, {1, 2, 4, 8});
+        lib->addVia(definition, false);
+    }
+
+    short metal = lib->tech()->getLayerNum({1, 0}, true);
+    cdb::cellView* top = create("TOP");
+    std::unique_ptr<io_OasisOut> out;
+};
+
+TEST_F(OasisOut, BothLayoutsOfAFile)
+{
+    top->dbCreateRect({-1, 0, 9, 20}, metal);
+    label({0, 0}, "t");
+    const std::string available = " 1c 17 04 08 01 ";
+    const std::string cell = " 0d 00  14 73 01 00 0a 14 03  13 63 00 01 00 ";
+    const std::string box = " 1c 57 01 08 00 09 03 09 00 08 0a 08 14 ";
+    const std::string layers = " 0b 'L1D0' 03 01 03 00 ";
+
+    out->writeBoundingBoxes = out->writeCellOffsets = out->writeLayerTable = true;
+    const std::string strict = available + cell +
+                               "08 'S_TOP_CELL' 00  08 'S_BOUNDING_BOX' 01  08 'S_CELL_OFFSET' 02"
+                               " 08 'S_GDS_PROPERTY' 03  08 'S_BOUNDING_BOXES_AVAILABLE' 04"
+                               " 04 'TOP' 00  1c 17 02 08 1b" +
+                               box + "06 't' 00" + layers;
+    // PROPNAME at 41, CELLNAME at 133, TEXTSTRING at 157, LAYERNAME at 161.
+    EXPECT_EQ(inHex(write()), inHex(test::oasisStart() + test::oasisBytes(strict) +
+                                    test::oasisEnd("01 85 01  01 9d 01  01 29  01 00  01 a1 01  01 00")));
+
+    renew();
+    out->writeBoundingBoxes = out->writeCellOffsets = out->writeLayerTable = out->implicitRefs = true;
+    out->strictMode = false;
+    const std::string plain = available +
+                              "07 'S_TOP_CELL' 07 'S_BOUNDING_BOX' 07 'S_CELL_OFFSET' 07 'S_GDS_PROPERTY'"
+                              " 07 'S_BOUNDING_BOXES_AVAILABLE'  03 'TOP'" +
+                              box + "05 't'" + layers + cell;
+    EXPECT_EQ(inHex(write()), inHex(test::oasisFile(plain)));
+    EXPECT_EQ(messages.all, "OASIS file is using strict mode\n");
+}
+
+TEST_F(OasisOut, EveryOffsetLeadsToItsRecord)
+{
+    addVia("V");
+    top->dbCreateViaInst("V", {}, orient_t::R0);
+    label({}, "t");
+    place({}, orient_t::R0, 1, "MISSING");
+    create("EMPTY");
+    cdb::cellView* big = create("BIG");
+    for (int i = 0; i < 30000; ++i) big->dbCreateRect({i * 7, i, i * 8, i * 3}, metal);
+    out->cblock = out->writeCellOffsets = out->writeLayerTable = true;
+    const std::string file = write();
+
+    oaInput in(file);
+    const auto recordAt = [&in](uint64_t offset) {
+        in.seek(offset);
+        EXPECT_EQ(in.byte(), 34);
+        in.enterCBlock();
+        return in.byte();
+    };
+    in.seek(file.size() - 256);
+    ASSERT_EQ(in.byte(), 2);
+    std::vector<uint64_t> offsets;
+    while (offsets.size() < 6 && in.unsigned64() == 1) offsets.push_back(in.unsigned64());
+    ASSERT_EQ(offsets.size(), 6U);
+    EXPECT_EQ(offsets[3] + offsets[5], 0U);
+    EXPECT_THAT((std::array{recordAt(offsets[1]), recordAt(offsets[2]), recordAt(offsets[4]), recordAt(offsets[0])}),
+                ElementsAre(6, 8, 11, 4));
+
+    for (const std::string_view expected : {"TOP", "EMPTY", "BIG", "V", "MISSING"}) {
+        std::string name;
+        in.string(name);
+        EXPECT_EQ(name, expected);
+        const char ref = static_cast<char>(in.byte());
+        EXPECT_EQ(in.littleEndian(4), 0x0802171cU);
+        const uint64_t offset = in.unsigned64();
+        EXPECT_EQ(file.substr(offset, 2), expected == "MISSING" ? "%S" : std::string({'\x0d', ref})) << name;
+        in.byte();
+    }
+}
+
+TEST_F(OasisOut, RecordsCarryOnlyWhatChanged)
+{
+    top->dbCreateRect({0, 0, 50, 50}, metal);
+    top->dbCreateRect({50, 40, 0, 0}, metal);
+    label({1, 0}, "t");
+    label({1, 2}, "t");
+    label({1, 2}, "u");
+    top->dbCreateLine(Points{{0, 0}, {1, 1}}, metal);
+    top->dbCreateRect({0, 0, 1, 1}, cdb::kRowLayer);
+    expectRecords("14 c3 01 00 32  14 20 28  13 73 00 01 00 02  13 28 04  13 60 01");
+
+    lib->tech()->addLayerGDSPair(metal, {1, 40000});
+    top->dbCreatePolygon(Points{{1, 0}, {4, 0}, {4, 4}}, metal);
+    expectRecords("15 33 01 00 04 02 30 42 02  15 22 c0 b8 02 04 02 30 42");
+    EXPECT_EQ(messages.warnings + messages.errors, "");
+}
+
+TEST_F(OasisOut, WiresKeepTheirExtensions)
+{
+    const struct {
+        db_PathStyle style;
+        int beginExt, endExt;
+        const char* scheme;
+    } cases[] = {{db_PathStyle::Flush, 0, 0, "05"},
+                 {db_PathStyle::Round, 0, 0, "05"},
+                 {db_PathStyle::HalfWidth, 0, 0, "0a"},
+                 {db_PathStyle::HalfWidth, 7, 0, "0e 0e"},
+                 {db_PathStyle::Variable, 0, -3, "07 07"}};
+    for (const auto& c : cases) {
+        top->dbCreatePath(Points{{0, 0}, {20, 0}}, metal, 10, c.style, c.beginExt, c.endExt);
+        top->dbCreateVSeg({0, 0}, {0, 20}, metal, nullptr, 10, c.style, c.beginExt, c.endExt);
+        expectRecords(cppFormat("16 e3 01 00 05 %s 00 01 28  16 20 01 01 28", c.scheme));
+    }
+
+    out->segsAsPaths = false;
+    top->dbCreateHSeg({0, 3}, {20, 3}, metal, nullptr, 7, db_PathStyle::Flush);
+    expectRecords("14 63 01 00 14 07");
+}
+
+TEST_F(OasisOut, WhatTheFormatCannotHoldIsReported)
+{
+    const short unmapped = lib->tech()->createLayer("M9", "net");
+    for (const bool grouped : {false, true}) {
+        messages = {};
+        out->repetitionKinds.fill(grouped);
+        for (const int x : {9, 1}) {
+            top->dbCreatePath(Points{{x, 2}}, metal, 2);
+            top->dbCreatePath(Points{{x, 2}, {x, 2}}, metal, 2);
+            top->dbCreatePath(Points{{x, 2}, {x, 9}}, metal, 7);
+            top->dbCreateHSeg({x, 2}, {x + 5, 2}, metal, nullptr, 7, db_PathStyle::Flush);
+            top->dbCreateCircle({x, 2}, 5, metal, 2);
+            top->dbCreateCircle({x, INT_MAX}, 5, metal, 8);
+            top->dbCreateRect({x, 0, 20, 20}, unmapped);
+        }
+        expectRecords("");
+        EXPECT_THAT(messages.warnings, HasSubstr("Path with 1 points on layer L1D0 drawing dropped\n"));
+        EXPECT_THAT(messages.warnings, HasSubstr("Zero length path on layer L1D0 drawing at (1, 2) dropped\n"));
+        EXPECT_THAT(messages.warnings, HasSubstr("Polygon with 2 vertices skipped on layer L1D0.\n"));
+        EXPECT_THAT(messages.warnings,
+                    HasSubstr(grouped ? "Path with odd width on layer L1D0 drawing at (1, 2) dropped"
+                                      : "Path with odd width on layer L1D0 drawing at (1, 2)dropped"));
+        EXPECT_THAT(grouped ? messages.warnings : messages.errors, HasSubstr("HSeg with odd width on layer L1D0"));
+        EXPECT_EQ(countOf(messages.errors, "Coordinate beyond 32 bits"), 2U);
+        EXPECT_EQ(countOf(messages.errors, "No OASIS mapping for layer M9 net\n"), grouped ? 1U : 2U);
+    }
+}
+
+TEST_F(OasisOut, PlacementsInBothForms)
+{
+    place({1, 2}, orient_t::MY);
+    place({1, 2}, orient_t::R270, 1.0005);
+    place({1, 2}, orient_t::R0, 2);
+    place({1, 2}, orient_t::MX, 0.5);
+    expectRecords("11 f5 01 02 04  11 46  12 44 00 02  12 47 07 00 00 00 00 00 00 e0 3f 00 00");
+}
+
+TEST_F(OasisOut, ArraysTakeTheSimplestRepetition)
+{
+    const struct {
+        cdb::array::Grid grid;
+        const char* records;
+    } cases[] = {
+        {{1, 1, {}, {}}, "11 c0 01"},
+        {{0, 3, {0, 1}, {1, 0}}, ""},
+        {{2, 3, {0, 20}, {-10, 0}}, "11 e8 01 29  01 01 00 0a 14"},
+        {{2, 3, {-20, 0}, {0, -10}}, "11 f8 01 29 29  01 00 01 14 0a"},
+        {{1, 4, {-7, -7}, {5, 0}}, "11 c8 01  02 02 05"},
+        {{1, 4, {}, {0, -5}}, "11 d8 01 1f  03 02 05"},
+        {{4, 1, {3, 4}, {}}, "11 c8 01  09 02 0d 08"},
+        {{2, 3, {-1, 1}, {1, 1}}, "11 c8 01  08 01 00 18 1a"},
+    };
+    for (const auto& c : cases) {
+        placeArray(c.grid);
+        expectRecords(c.records);
+    }
+
+    // An array that writes nothing must not count as the last cell placed.
+    out->keepNonOrthoArrays = false;
+    place({});
+    placeArray({0, 2, {}, {3, 4}}, {}, "B");
+    placeArray({1, 2, {}, {3, 4}}, {}, "B");
+    expectRecords("11 c0 01  11 c0 02  11 70 06 08");
+    EXPECT_THAT(messages.warnings, HasSubstr("Flattening non-ortho array I__2 at (0 0)\n"));
+}
+
+TEST_F(OasisOut, EqualObjectsShareARecord)
+{
+    const std::function<void(Point)> makers[] = {
+        [&](Point p) {
+            top->dbCreateRect({p.x + 10, p.y + 20, p.x, p.y}, metal);
+        },
+        [&](Point p) {
+            top->dbCreatePolygon(Points{p, {p.x + 3, p.y}, {p.x + 3, p.y + 4}}, metal);
+        },
+        [&](Point p) {
+            top->dbCreatePath(Points{p, {p.x + 3, p.y}}, metal, 2);
+        },
+        [&](Point p) { label(p, "t"); },
+        [&](Point p) { place(p, orient_t::R90); },
+        [&](Point p) {
+            top->dbCreateHSeg(p, {p.x + 3, p.y}, metal, nullptr, 2, db_PathStyle::HalfWidth);
+        },
+        [&](Point p) {
+            top->dbCreateVSeg(p, {p.x, p.y + 3}, metal, nullptr, 2, db_PathStyle::Flush);
+        },
+        [&](Point p) {
+            top->dbCreateEllipse({p.x, p.y}, 0, 0, metal, 3);
+        },
+    };
+    const std::string records[] = {
+        "14 67 01 00 0a 14", "15 27 01 00 04 02 30 42",    "16 e7 01 00 01 05 00 01 06", "13 67 00 01 00",
+        "11 ca 01",          "16 e7 01 00 01 0a 00 01 06", "16 e7 01 00 01 05 01 01 06", "15 27 01 00 02 02 00 00"};
+    for (int kind = 0; kind < io_OasisOut::kKindCount; ++kind) {
+        out->repetitionKinds.fill(false);
+        out->repetitionKinds[kind] = true;
+        for (const Point p : {Point(0, 50), Point(30, 0), Point(0, 0), Point(0, 50)}) makers[kind](p);
+        expectRecords(records[kind] + " 0b 02 0a 30 0f 0a 00");
+    }
+}
+
+TEST_F(OasisOut, GroupsAreToldApartAndRepeatedOnEachPair)
+{
+    out->repetitionKinds.fill(true);
+    top->dbCreatePath(Points{{0, 0}, {3, 0}}, metal, 2);
+    top->dbCreatePath(Points{{0, 0}, {3, 0}}, metal, 4);
+    label({}, "t");
+    label({}, "t", cdb::db_TextAlign::TopLeft);
+    place({}, orient_t::R0, 1);
+    place({}, orient_t::R0, 2);
+    expectRecords("16 e3 01 00 01 05 00 01 06  16 60 02 00 01 06  13 63 00 01 00  13 20  11 c0 01  12 44 00 02");
+
+    out->repetitionKinds.fill(true);
+    lib->tech()->addLayerGDSPair(metal, {2, 0});
+    top->dbCreateRect({0, 0, 5, 5}, metal);
+    top->dbCreateRect({0, 0, 5, 6}, metal);
+    top->dbCreateRect({0, 0, 5, 5}, metal);
+    expectRecords("14 c7 01 00 05 0b 00 01 00  14 20 06  14 01 02  14 84 0b 00 01 00");
+}
+
+TEST_F(OasisOut, CirclesAndMultiPartPathsBecomePolygons)
+{
+    lib->addMPPLayer("ring", {.width = 4, .layer = metal});
+    top->dbCreateMPP("ring", Points{{0, 0}, {50, 0}});
+    top->dbCreateEllipse({100, 100}, 10, 5, metal, 4);
+    top->dbCreateCircle({0, 0}, 100000, metal, 0);
+    write();
+    const std::vector<cdb::figure*> shapes = readBack().cellViews()[0]->objectsOn(0).toVector();
+    ASSERT_EQ(shapes.size(), 3U);
+    EXPECT_THAT(Points(shapes[0]->ptlist(), shapes[0]->ptlist() + 4),
+                ElementsAre(Point(110, 100), Point(100, 105), Point(90, 100), Point(99, 95)));
+    EXPECT_EQ(shapes[1]->nPoints(), 128U);
+    EXPECT_EQ(shapes[2]->bBox(), Rect(0, -2, 50, 2));
+}
+
+TEST_F(OasisOut, TheWholeCoordinateRangeSurvives)
+{
+    out->repetitionKinds.fill(true);
+    out->writeBoundingBoxes = true;
+    const Rect boxes[] = {{INT_MIN, INT_MIN, INT_MIN + 1, INT_MIN + 2},
+                          {INT_MAX - 1, INT_MAX - 2, INT_MAX, INT_MAX},
+                          {INT_MIN, 0, INT_MAX, 1}};
+    for (const Rect& box : boxes) top->dbCreateRect(box, metal);
+    EXPECT_THAT(inHex(write()), HasSubstr("08 ff ff ff ff 0f 08 ff ff ff ff 0f"));
+    std::vector<Rect> found;
+    for (const cdb::figure* shape : readBack().cellViews()[0]->objectsOn(0)) found.push_back(shape->bBox());
+    EXPECT_THAT(found, testing::ElementsAreArray(boxes));
+}
+
+TEST_F(OasisOut, ViasAreCellsOrTurnedRectangles)
+{
+    addVia("V");
+    out->viasAsCells = false;
+    top->dbCreateViaInst("V", {10, 10}, orient_t::R90);
+    expectRecords("14 7b 01 00 06 03 04 16");
+
+    top->dbCreateViaInst("V", {10, 10}, orient_t::R90);
+    top->dbCreateViaInst("V", {10, 20}, orient_t::R0);
+    expectRecords("11 f2 01 14 14  11 50 28  0d 01 14 7b 01 00 03 06 02 04");
+    EXPECT_EQ(lib->cellViews().size(), 1U);
+}
+
+TEST_F(OasisOut, AViaCellGetsANameOfItsOwn)
+{
+    for (const char* name : {"V", "W", "X"}) {
+        addVia(name);
+        top->dbCreateViaInst(name, {}, orient_t::R0);
+    }
+    create("OTHER");
+    place({}, orient_t::R0, 1, "X");
+    const std::list<gdsWriteCellMap> renames{{"work", "OTHER", "layout", "V"}, {"work", "W", "layout", "NEW"}};
+    out->cellRenameList = &renames;
+    write();
+    EXPECT_THAT(cellsRead(), ElementsAre("TOP", "V", "V_1", "NEW", "X_1"));
+    EXPECT_EQ(messages.warnings, "Referenced cell X not found!\n");
+}
+
+TEST_F(OasisOut, AFailedWriteRaisesAndLeavesTheLibraryAlone)
+{
+    addVia("V");
+    top->dbCreateViaInst("V", {}, orient_t::R0);
+    EXPECT_THAT(test::raisedBy([&] { out->oaOpen(path("no/such.oas")); }), HasSubstr("no/such.oas"));
+    out->oaOpen("/dev/full");
+    out->setViews("layout");
+    EXPECT_THAT(test::raisedBy([&] { out->write(); }), HasSubstr("/dev/full"));
+    EXPECT_EQ(lib->cellViews().size(), 1U);
+    EXPECT_THAT(test::raisedBy([&] { out->write(); }), HasSubstr("Duplicate hash table entry!"));
+    EXPECT_THAT(test::raisedBy([] { io_OasisOut().write(); }), HasSubstr("NULL Pointer: library"));
+}
+
+TEST_F(OasisOut, CellsAreChosenByListViewAndHierarchy)
+{
+    create("A", "abstract")->dbCreateRect({0, 0, 1, 1}, metal);
+    create("A")->dbCreateInst(create("B"), {}, orient_t::R0);
+    create("UNUSED");
+    place({});
+    write("\"TOP\"");
+    EXPECT_THAT(cellsRead(), ElementsAre("TOP", "A", "B"));
+
+    renew();
+    const std::list<gdsWriteCellMap> renames{{"work", "A", "abstract", "ABS"}};
+    out->cellRenameList = &renames;
+    write("A,UNUSED", "layout abstract");
+    EXPECT_THAT(cellsRead(), ElementsAre("A", "B", "UNUSED"));
+    EXPECT_EQ(messages.warnings, "");
+
+    renew();
+    db::m_MaxErrCount = 3;
+    out->addHierarchy = false;
+    for (const char* master : {"B", "C", "D"}) place({}, orient_t::R0, 1, master);
+    write("TOP");
+    EXPECT_THAT(cellsRead(), ElementsAre("TOP"));
+    EXPECT_EQ(messages.warnings,
+              "Referenced cell A not found!\nReferenced cell B not found!\nFurther warnings will be suppressed\n");
+}
+
+TEST_F(OasisOut, ADeepHierarchyIsWrittenAndRead)
+{
+    cdb::cellView* parent = top;
+    for (int depth = 0; depth < 50000; ++depth) {
+        cdb::cellView* child = create(std::to_string(depth).c_str());
+        std::exchange(parent, child)->dbCreateInst(child, {1, 0}, orient_t::R0);
+    }
+    parent->dbCreateRect({0, 0, 1, 1}, metal);
+    write("TOP");
+    EXPECT_EQ(readBack().dbFindCellViewByName("TOP", "layout")->bBox(), Rect(50000, 0, 50001, 1));
+}
+
+TEST_F(OasisOut, TheLayerFilter)
+{
+    const short hidden = lib->tech()->getLayerNum({2, 0}, true);
+    lib->tech()->edit(hidden).visible = false;
+    const struct {
+        short filter;
+        bool addHierarchy;
+        const char* records;
+    } cases[] = {{kAllLayers, false, "14 c3 01 00 01  14 81 02  11 c0 01"},
+                 {kVisibleLayers, true, "14 c3 01 00 01  11 c0 01"},
+                 {hidden, true, "14 c3 02 00 01  11 c0 01"},
+                 {hidden, false, "14 c3 02 00 01"}};
+    for (const auto& c : cases) {
+        for (const short layer : {metal, hidden}) top->dbCreateRect({0, 0, 1, 1}, layer);
+        place({});
+        out->layerFilter = c.filter;
+        out->addHierarchy = c.addHierarchy;
+        expectRecords(c.records);
+    }
+}
+
+TEST_F(OasisOut, LayersThatCannotBeNamedAreReported)
+{
+    lib->tech()->createLayer("M2", "net");
+    lib->tech()->createLayer("M3", "drawing");
+    lib->tech()->addLayerGDSPair(lib->tech()->createLayer("M4", "0"), {4, 1});
+    out->writeLayerTable = true;
+    EXPECT_THAT(inHex(write()), HasSubstr(inHexOf("0b 'M4' 03 04 03 01")));
+    EXPECT_EQ(messages.errors, "Layer M2 purpose drawing does not exist\nNo OASIS mapping for layer M3 drawing\n");
+}
+
+} // namespace

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace test {
+
+// Bytes in hexadecimal, with blanks between. A 'word' in quotes is an OASIS string: its length, then its letters.
+std::string oasisBytes(std::string_view notation);
+
+// The magic bytes and a START record for 1000 units per micron that leaves the table offsets to END: 22 bytes.
+std::string oasisStart();
+// The 256 bytes of END, with six pairs of strict flag and offset.
+std::string oasisEnd(std::string_view tableOffsets = "00 00 00 00 00 00 00 00 00 00 00 00");
+std::string oasisFile(std::string_view records);
+
+} // namespace test
