@@ -117,7 +117,9 @@ void listLayers(const techFile& tech)
             line += cppFormat(" stream %d/%d", pair.layer, pair.datatype);
         printLine(line + rulesText(settings) + cppFormat(" colour #%06x", settings.color.rgb() & 0xffffff) +
                   field("fill", kFills[static_cast<int>(settings.fillType) & 3]) +
-                  field("stipple", settings.stipple.name) + word("hidden", !settings.visible));
+                  field("stipple", settings.stipple.name) + field("line-width", settings.line.width) +
+                  word("hidden", !settings.visible) + word("unselectable", !settings.selectable) +
+                  word("invalid", !settings.valid));
     }
 
     static constexpr const char* kPairRules[] = {"spacing", "enclosure", "extension", "overlap"};

@@ -14,6 +14,7 @@ void addLefDefSteps(StepKinds& kinds);
 void addNetlistSteps(StepKinds& kinds);
 void addTechSteps(StepKinds& kinds);
 void addVerifySteps(StepKinds& kinds);
+void addSkillSteps(StepKinds& kinds);
 void addListStep(StepKinds& kinds);
 
 inline StepKinds allSteps()
@@ -28,6 +29,7 @@ inline StepKinds allSteps()
     addNetlistSteps(kinds);
     addTechSteps(kinds);
     addVerifySteps(kinds);
+    addSkillSteps(kinds);
     addListStep(kinds);
     return kinds;
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+// What the built-ins that create database objects share. They evaluate only the arguments that stand for such
+// objects; names and numbers must be written out. One that creates nothing gives an object that holds null.
+
+#include "platform/cdb/cdb.h"
+#include "skill/builtins.h"
+
+namespace skill {
+
+// The value of the next argument. Null when it is no database object, or failed; the result is then settled.
+const SkillObj* takeDbid(Skill* interp, Elements& arguments);
+
+// Null for another class, or when the cellView is closed.
+cdb::cellView* cellViewOf(const Skill* interp, const SkillObj* dbid);
+
+void setDbid(Skill* interp, void* object, const char* className, cdb::cellView* owner);
+
+// In database units; nothing for what is no number, or beyond 32 bits.
+std::optional<int> lengthOf(const SkillObj* number, const cdb::cellView& cv);
+// Of `x:y` or `list(x y)`.
+std::optional<cdb::Point> pointOf(const SkillObj* form, const cdb::cellView& cv);
+// R0 for what is no string; nothing for an unknown name.
+std::optional<cdb::orient_t> orientOf(const SkillObj* name);
+
+void warnNothingCreated(const SkillObj* call, const char* reason);
+
+} // namespace skill
