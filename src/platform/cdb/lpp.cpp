@@ -61,8 +61,11 @@ void lpp::add(std::unique_ptr<figure> object)
 {
     CPP_CHECK_RANGE(m_figures.size() < UINT32_MAX);
     object->m_slot = static_cast<uint32_t>(m_figures.size());
+    // A shape's box is cheapest now, while it is in the cache. An instance has yet to learn its master.
+    const bool extendsBox = m_boxedSlots == m_figures.size() && m_layer != kInstanceLayer;
     m_figures.push_back(std::move(object));
     ++m_count;
+    if (extendsBox) bBox();
 }
 
 bool lpp::holds(const figure* object) const

@@ -6,8 +6,8 @@
 
 namespace cdb {
 
-// The figures of a cellView on one layer-purpose pair, in creation order. Its box and its spatial index catch up
-// with the figures when they are asked for, so adding a figure costs neither.
+// The figures of a cellView on one layer-purpose pair, in creation order. Its spatial index, and after a
+// change its box too, catch up with the figures when they are asked for.
 class lpp {
 public:
     explicit lpp(short layer) : m_layer(layer) {}

@@ -37,20 +37,21 @@ pointList::pointList(std::span<const Point> vertices, Storage storage) : m_word(
     }
     const size_t step = isCompressed() ? 2 : 1;
     const size_t count = isCompressed() ? vertices.size() / 2 : vertices.size();
-    m_points = static_cast<Point*>(cppOAAllocQuantized(count * sizeof(Point)));
-    for (size_t i = 0; i < count; ++i) m_points[i] = vertices[i * step];
+    if (count > kInlineCount) m_store.outside = static_cast<Point*>(cppOAAllocQuantized(count * sizeof(Point)));
+    Point* const kept = storedData();
+    for (size_t i = 0; i < count; ++i) kept[i] = vertices[i * step];
 }
 
 pointList& pointList::operator=(pointList&& other) noexcept
 {
-    std::swap(m_points, other.m_points);
+    std::swap(m_store, other.m_store);
     std::swap(m_word, other.m_word);
     return *this;
 }
 
 pointList::~pointList()
 {
-    cppOAFreeQuantized(m_points, stored().size_bytes());
+    if (stored().size() > kInlineCount) cppOAFreeQuantized(m_store.outside, stored().size_bytes());
 }
 
 std::span<const Point> pointList::vertices(std::vector<Point>& buffer) const
@@ -72,12 +73,12 @@ const Point* pointList::points()
         std::vector<Point> buffer;
         *this = pointList(vertices(buffer), Storage::Plain);
     }
-    return m_points;
+    return stored().data();
 }
 
 void pointList::translate(Point offset)
 {
-    for (Point& p : std::span(m_points, stored().size())) p = moved(p, offset.x, offset.y);
+    for (Point& p : std::span(storedData(), stored().size())) p = moved(p, offset.x, offset.y);
 }
 
 } // namespace cdb

@@ -26,7 +26,11 @@ public:
     // All vertices, in an array that stays the list's. A compressed list turns plain for it.
     const Point* points();
     // The points as kept: for a plain list, the vertices.
-    std::span<const Point> stored() const { return {m_points, isCompressed() ? size() / 2 : size()}; }
+    std::span<const Point> stored() const
+    {
+        const size_t count = isCompressed() ? size() / 2 : size();
+        return {count <= kInlineCount ? m_store.inside : m_store.outside, count};
+    }
 
     void translate(Point offset);
 
@@ -34,7 +38,19 @@ private:
     static constexpr uint32_t kFirstEdgeHorizontal = uint32_t{1} << 30;
     static constexpr uint32_t kCompressed = uint32_t{1} << 31;
 
-    Point* m_points;
+    // Most shapes of a layout are boxes or single wires, whose two points need no block of their own.
+    static constexpr size_t kInlineCount = 2;
+
+    union Store {
+        Store() : inside() {}
+
+        Point inside[kInlineCount];
+        Point* outside;
+    };
+
+    Point* storedData() { return const_cast<Point*>(stored().data()); }
+
+    Store m_store;
     uint32_t m_word;
 };
 
