@@ -116,7 +116,7 @@ private:
 
     // ---- Records and their fields (io_GdsInRecords.cpp).
     gds::Record gdsReadRecord();
-    [[noreturn]] void endOfInput() const;
+    [[gnu::cold]] void bufferRecord();
     void checkLength(int expected, const char* decoder = __builtin_FUNCTION()) const;
     void gdsIgnoreRecord();
     void gdsReadString(std::string& text) const;

@@ -15,6 +15,16 @@ constexpr double kTolerance = 1e-6;
 
 constexpr const char* kBadLength = "Invalid GDS record length (corrupt or truncated file)";
 
+size_t recordLength(std::string_view bytes)
+{
+    return static_cast<uint8_t>(bytes[0]) << 8 | static_cast<uint8_t>(bytes[1]);
+}
+
+bool holdsRecord(std::string_view bytes)
+{
+    return bytes.size() >= gds::kHeaderSize && bytes.size() >= recordLength(bytes);
+}
+
 bool isLegal(char c)
 {
     return static_cast<unsigned char>(c) >= ' ' && c != '\x7f';
@@ -44,24 +54,27 @@ gds::Record io_GdsIn::gdsReadRecord()
         m_progress->update(m_reader->position());
     }
 
-    GdsInRecord header({}, m_reader->take(gds::kHeaderSize));
-    if (header.remaining() == 0) endOfInput();
-    const unsigned length = header.takeUInt16();
+    if (!holdsRecord(m_reader->buffered())) bufferRecord();
+    const std::string_view bytes = m_reader->buffered();
+    const size_t length = recordLength(bytes);
     if (length < gds::kHeaderSize) gdsFatal(kBadLength);
-    // The low byte is the data type, which the record type implies.
-    const auto type = static_cast<gds::Record>(header.takeUInt16() >> 8);
 
-    // Half a record is never acted on: half a structure name would overwrite the wrong cell.
-    const std::string_view data = m_reader->take(length - gds::kHeaderSize);
-    if (data.size() != length - gds::kHeaderSize) endOfInput();
-    m_record = {type, data};
+    // The fourth byte is the data type, which the record type implies.
+    m_record = {static_cast<gds::Record>(bytes[2]), {bytes.data() + gds::kHeaderSize, length - gds::kHeaderSize}};
+    m_reader->skipBuffered(length);
     m_byteCount += length;
-    return type;
+    return m_record.type();
 }
 
-void io_GdsIn::endOfInput() const
+// Half a record is never acted on: half a structure name would overwrite the wrong cell.
+void io_GdsIn::bufferRecord()
 {
-    gdsFatal(m_compressed ? kBadLength : "Unexpected end of GDS file (no ENDLIB record)");
+    while (!holdsRecord(m_reader->buffered())) {
+        if (m_reader->fillBuf()) continue;
+        const std::string_view rest = m_reader->buffered();
+        const bool hasBadLength = !rest.empty() && GdsInRecord({}, rest).takeUInt16() < gds::kHeaderSize;
+        gdsFatal(m_compressed || hasBadLength ? kBadLength : "Unexpected end of GDS file (no ENDLIB record)");
+    }
 }
 
 void io_GdsIn::checkLength(int expected, const char* decoder) const

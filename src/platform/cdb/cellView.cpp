@@ -12,8 +12,11 @@ namespace {
 
 auto lowerBound(const std::vector<std::unique_ptr<lpp>>& lpps, short layer)
 {
-    return std::lower_bound(lpps.begin(), lpps.end(), layer,
-                            [](const std::unique_ptr<lpp>& pair, short wanted) { return pair->layer() < wanted; });
+    // As std::lower_bound, but without a branch on the comparison: a file's shapes come in any order of layers.
+    auto first = lpps.begin();
+    for (auto count = std::ssize(lpps); count > 0; count /= 2)
+        first += ((first[count / 2]->layer() < layer) ? 1 : 0) * (count - count / 2);
+    return first;
 }
 
 } // namespace
