@@ -118,11 +118,12 @@ private:
     {
         const Level level{m_path.size(), m_ports.size(), m_parameters.size()};
         for (const cdlInstPin& terminal : call.m_instPins) m_ports.push_back(resolve(*terminal.m_net, level.ports));
-        // In reverse, as the stack is searched from its end and a call's first parameter of a name holds.
-        for (auto text = call.m_properties.rbegin(); text != call.m_properties.rend(); ++text) {
-            if (const std::optional<Pair> field = splitPair(*text, '='))
+        for (const std::string& text : call.m_properties) {
+            if (const std::optional<Pair> field = splitPair(text, '='))
                 m_parameters.push_back({*field, m_levels.size()});
         }
+        // The stack is searched from its end, and a call's first parameter of a name holds.
+        std::reverse(m_parameters.begin() + static_cast<ptrdiff_t>(level.parameters), m_parameters.end());
         m_path.append(m_separator).append(call.name());
         m_levels.push_back(level);
     }
