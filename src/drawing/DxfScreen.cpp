@@ -6,25 +6,29 @@
 #include <dl_creationinterface.h>
 
 #include <clocale>
+#include <cstring>
 #include <locale>
 
 namespace {
 
 constexpr int kRecordStart = 0;
-constexpr int kVariableName = 9;
+constexpr int kName = 2;
 constexpr int kX = 10;
+constexpr int kEndY = 21;
 constexpr int kKnot = 40;
 constexpr int kBulge = 42;
+constexpr int kFlags = 70;
+constexpr int kHatchEdgeType = 72;
 constexpr int kKnotCount = 72;
 constexpr int kControlPointCount = 73;
 constexpr int kLeaderVertexCount = 76;
 constexpr int kVertexCount = 90;
 constexpr int kHatchLoopType = 92;
-// From here on come subclass markers, handles, extrusions and application data.
-constexpr int kFirstUnusedCode = 100;
+constexpr int kHatchEdgeCount = 93;
 constexpr int kEmbeddedObject = 101;
 constexpr int kComment = 999;
 
+constexpr int kPolylineLoop = 2;
 constexpr size_t kMaxValueLength = DL_DXF_MAXLINE - 2;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // A name that dxflib doesn't know: it ends the record before it, and starts nothing.
@@ -34,6 +38,13 @@ constexpr const char* kUnusedRecord = "UNUSED";
 constexpr std::string_view kPlainRecords[] = {"VERTEX", "LINE",   "INSERT",  "TEXT",     "POLYLINE", "SEQEND",
                                               "ARC",    "CIRCLE", "ELLIPSE", "SOLID",    "MTEXT",    "BLOCK",
                                               "ENDBLK", "LAYER",  "TRACE",   "DIMENSION"};
+
+// Left out are the handle (5), the line type (6, 48), z values (30 to 39), and from 100 on subclass markers, extrusions
+// and application data. At a variable's name (9), dxflib would start a record that nobody has screened.
+bool isUsed(int code)
+{
+    return code > 0 && code < 100 && code != 5 && code != 6 && code != 9 && code != 48 && (code < 30 || code > 39);
+}
 
 } // namespace
 
@@ -54,8 +65,8 @@ bool DxfScreen::read()
         return false;
     }
 
-    // Only in() sets dxflib's state up; it returns at the end of the stream.
-    std::istringstream start("0\nSECTION");
+    // Only in() and a version comment set dxflib's state up.
+    std::istringstream start("999\ndxflib " DL_VERSION "\n0\nSECTION");
     m_dxf.in(start, &m_receiver);
     while (readRecord()) passRecord();
 
@@ -79,6 +90,8 @@ bool DxfScreen::readGroup()
         if (!code || !m_file.readLine(m_next.value)) return false;
         ++m_lineNumber;
         m_next.code = *code;
+        // dxflib ends a value at a NUL byte.
+        m_next.value.resize(strlen(m_next.value.c_str()));
     } while (m_next.code == kComment);
     return true;
 }
@@ -95,8 +108,7 @@ bool DxfScreen::readRecord()
     while (readGroup()) {
         if (m_next.code == kRecordStart) return true;
         embedded = embedded || m_next.code == kEmbeddedObject;
-        if (!embedded && m_next.code > 0 && m_next.code < kFirstUnusedCode && m_next.code != kVariableName)
-            m_groups.push_back(m_next);
+        if (!embedded && isUsed(m_next.code)) m_groups.push_back(m_next);
     }
     return false;
 }
@@ -112,12 +124,9 @@ void DxfScreen::passRecord()
         passLwPolyline();
     } else if (std::ranges::count(kPlainRecords, m_recordName) != 0) {
         pass(kRecordStart, m_recordName);
-        passGroups();
+        for (const Group& group : m_groups) pass(group.code, group.value);
     } else if (m_recordName == "HATCH") {
-        pass(kRecordStart, m_recordName);
-        // Without a loop of its own, a hatch would come with those of the one before.
-        pass(kHatchLoopType, 0);
-        passGroups();
+        passHatch();
     } else if (m_recordName == "SPLINE") {
         // The points of splines and leaders are only counted.
         pass(kRecordStart, m_recordName);
@@ -152,9 +161,27 @@ void DxfScreen::passLwPolyline()
     }
 }
 
-void DxfScreen::passGroups()
+// The loops and edges of a hatch are only counted, so each edge is passed as a straight one without a place.
+void DxfScreen::passHatch()
 {
-    for (const Group& group : m_groups) pass(group.code, group.value);
+    const auto passEdge = [this] {
+        pass(kHatchEdgeType, 1);
+        pass(kEndY, 0);
+        pass(kHatchEdgeType, 0);
+    };
+    pass(kRecordStart, m_recordName);
+    // Without a loop of its own, a hatch would come with those of the one before.
+    pass(kHatchLoopType, 0);
+    pass(kHatchEdgeType, 0);
+    bool inEdgeLoop = false;
+    for (const Group& group : m_groups) {
+        if (group.code == kName || group.code == kFlags) pass(group.code, group.value);
+        if (group.code == kHatchEdgeType && inEdgeLoop) passEdge();
+        if (group.code != kHatchLoopType) continue;
+        pass(kHatchEdgeCount, 0);
+        inEdgeLoop = (cppAtoi(group.value) & kPolylineLoop) == 0;
+        if (!inEdgeLoop) passEdge();
+    }
 }
 
 void DxfScreen::pass(int code, const std::string& value)
@@ -165,7 +192,9 @@ void DxfScreen::pass(int code, const std::string& value)
     }
     // dxflib shows the raw groups only when it reads from a file.
     m_receiver.processCodeValuePair(code, value);
-    m_buffer.load(code, std::string_view(value).substr(0, kMaxValueLength));
+    // Of a blank number, dxflib makes whatever its stack holds.
+    const std::string_view text = std::string_view(value).substr(0, kMaxValueLength);
+    m_buffer.load(code, code >= kX && cppTrim(text).empty() ? "0" : text);
     m_dxf.readDxfGroups(m_stream, &m_receiver);
 }
 

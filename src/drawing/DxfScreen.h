@@ -42,7 +42,7 @@ private:
     int countGroups(int code) const;
     void passRecord();
     void passLwPolyline();
-    void passGroups();
+    void passHatch();
     void pass(int code, const std::string& value);
     void pass(int code, int value) { pass(code, std::to_string(value)); }
 

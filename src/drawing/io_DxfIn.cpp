@@ -58,7 +58,7 @@ io_DxfIn::io_DxfIn(const char* libName, const char* cellName, unsigned dbuPerUU)
     CPP_CHECK_NULL(cellName);
     CPP_CHECK_RANGE(dbuPerUU > 0 && cppFitsInt(int64_t{dbuPerUU}));
     m_lib = db::createLib(libName);
-    const bool wasEmpty = m_lib->cells().size() == 0;
+    const bool wasEmpty = m_lib->cells().empty();
     m_current = createCellView(cellName);
     if (!m_current) cppRaise(cppFormat("Can't create %s layout!\n", cellName));
     if (wasEmpty) {

@@ -107,14 +107,15 @@ TEST_F(DxfIn, MakesLabels)
 
 TEST_F(DxfIn, NamesWhatItDrops)
 {
+    const std::string hatchLoop = "addHatchLoop not supported, dropped\naddHatchEdge not supported, dropped\n";
     check({
         {"0 SPLINE 72 1 73 2 40 0 10 0 20 0 10 1 20 1", "",
          "spline not supported, dropped\nControlPoint not supported, dropped\nControlPoint not supported, dropped\n"
          "Knot not supported, dropped\n"},
         {"0 TRACE 0 LEADER 76 1 10 0 20 0", "",
          "trace not supported, dropped\nLeader not supported, dropped\nLeaderVertex not supported, dropped\n"},
-        {"0 HATCH 91 1 92 1 93 1 72 1 10 0 20 0 11 1 21 1 97 0 0 HATCH", "",
-         "addHatchLoop not supported, dropped\naddHatchEdge not supported, dropped\n"},
+        {"0 HATCH 91 1 92 1 93 1 72 1 10 0 20 0 11 1 21 1 97 0 92 2 72 0 93 1 10 0 20 0 0 HATCH", "",
+         hatchLoop + hatchLoop},
         {"0 DIMENSION 70 0 0 DIMENSION 70 1 0 DIMENSION 70 2 0 DIMENSION 70 3 0 DIMENSION 70 4 0 DIMENSION 70 5", "",
          "addDimAlign\naddDimAngular\naddDimDiametric\naddDimRadial\naddDimAngular3P\n"},
     });
