@@ -1,0 +1,11 @@
+#include "support/Sandbox.h"
+#include "tech/io_CdsIn.h"
+
+// One input is the display file, the technology file and the layer map.
+int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::Sandbox sandbox(data, size);
+    const std::string file = sandbox.inputFile();
+    sandbox.attempt([&] { io_CdsIn().read(sandbox.lib()->libName(), file, file, 1000, true, file); });
+    return 0;
+}
