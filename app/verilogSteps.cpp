@@ -9,16 +9,25 @@ namespace app {
 
 namespace {
 
-// The lowest routing layer that runs that way, else the lowest of all, else the database's own layer for pins.
-short defaultPinLayer(const cdb::techFile& tech, cdb::db_RouteDir direction)
+// The lowest routing layer that runs that way, else the lowest of all.
+short lowestRoutingLayer(const cdb::techFile& tech, cdb::db_RouteDir direction)
 {
-    std::optional<short> lowest;
+    short lowest = cdb::kNoLayer;
     for (short layer = 0; layer < tech.numUserLayers(); ++layer) {
         if (tech.getLayerType(layer) != cdb::lyrType::Routing) continue;
         if (tech.getLayerDir(layer) == direction) return layer;
-        if (!lowest) lowest = layer;
+        if (lowest == cdb::kNoLayer) lowest = layer;
     }
-    return lowest.value_or(cdb::kPinShapeLayer);
+    return lowest;
+}
+
+// A shape of another purpose than "pin" would pass for routing in a DEF file.
+short defaultPinLayer(const cdb::techFile& tech, cdb::db_RouteDir direction)
+{
+    const short routing = lowestRoutingLayer(tech, direction);
+    if (routing == cdb::kNoLayer) return cdb::kPinShapeLayer;
+    const short pin = tech.getLayerNum(tech.getLayerName(routing), "pin");
+    return pin == cdb::kNoLayer ? routing : pin;
 }
 
 class ReadVerilog : public Step {

@@ -191,7 +191,9 @@ private:
         for (const cdb::instPin* connection : leaf->instPins()) {
             if (!connection->getNet()) continue;
             net* flatNet = m_levels.back().flatNets[connection->getNet()];
-            copy->dbCreateInstPin(flatNet, connection->name())->setSpecial(connection->isSpecial());
+            // A supply that is fed from an ordinary net must be listed with that net.
+            const bool isSpecial = connection->isSpecial() && flatNet->isSpecial();
+            copy->dbCreateInstPin(flatNet, connection->name())->setSpecial(isSpecial);
         }
     }
 

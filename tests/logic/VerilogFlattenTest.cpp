@@ -44,6 +44,13 @@ TEST_F(VerilogFlatten, JoinsTheNetsThatAModuleFeedsThroughOrTiesOff)
     EXPECT_THAT(messages.warnings, HasSubstr("Module pass contains no instances!\n"));
 }
 
+TEST_F(VerilogFlatten, FeedsAModuleFromTheSupplyThatItsInstanceNames)
+{
+    createGate(lib, "BUF", {"VDD", "VSS"});
+    EXPECT_EQ(wiring(flatten("module m; BUF g (); endmodule module top; m u (.VDD(switched)); endmodule")),
+              "u/g(VDD=switched VSS=VSS!)");
+}
+
 TEST_F(VerilogFlatten, KeepsApartWhatOnlySpellsTheSamePath)
 {
     const cdb::cellView* flat = flatten("module m; INV g (.A(n)); endmodule\n"
