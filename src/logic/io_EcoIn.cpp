@@ -153,7 +153,7 @@ void io_EcoIn::ecoAddCell(const wlist& words)
     cdb::cellView* master = findMaster(cellName);
     if (!master || !m_cv->dbCreateInst(master, {}, cdb::orient_t::R0, 1.0, instName))
         return db::errorNoPrompt("Can't create inst %s, master %s!\n", instName, cellName);
-    m_addedInsts.emplace_back(instName);
+    m_addedInsts.emplace_front(instName);
     ++m_counts.cellsAdded;
 }
 
@@ -264,8 +264,8 @@ void io_EcoIn::ecoDeleteNet(const wlist& words)
 void io_EcoIn::placeAddedInsts()
 {
     std::unordered_set<const cdb::inst*> placed;
-    for (auto name = m_addedInsts.rbegin(); name != m_addedInsts.rend(); ++name) {
-        cdb::inst* instance = m_cv->dbFindInstByName(*name);
+    for (const std::string& name : m_addedInsts) {
+        cdb::inst* instance = m_cv->dbFindInstByName(name);
         if (instance && placed.insert(instance).second) placeInst(instance);
     }
 }

@@ -2,6 +2,8 @@
 
 #include "platform/cdb/cellView.h"
 
+#include <deque>
+
 class cppStreamReader;
 class wlist;
 
@@ -61,7 +63,7 @@ private:
     std::string m_statement;
     int m_line = 0;
     cdb::cellView* m_cv = nullptr;
-    // By name, since a later statement may delete them.
-    std::vector<std::string> m_addedInsts;
+    // The latest first. By name, since a later statement may delete them.
+    std::deque<std::string> m_addedInsts;
     Counts m_counts;
 };

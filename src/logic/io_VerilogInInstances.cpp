@@ -8,7 +8,7 @@
 class io_VerilogIn::Connector {
 public:
     Connector(cdb::inst* instance, const cdb::cellView* master, const Options& options)
-        : m_instance(instance), m_master(master), m_options(options)
+        : m_instance(instance), m_master(master), m_options(options), m_emptyNet(instance->owner(), {})
     {}
 
     const char* instName() const { return m_instance->name().c_str(); }
@@ -27,7 +27,8 @@ public:
         if (netName.empty()) return;
         cdb::net* net = m_instance->owner()->dbCreateNet(netName);
         cdb::instPin* connection = find(terminal);
-        if (!connection) connection = m_instance->dbCreateInstPin(net, terminal);
+        // The database would search the instance or the net once more, and both may be long: a wide constant.
+        if (!connection) connection = m_instance->dbCreateInstPin(m_index.empty() ? net : &m_emptyNet, terminal);
         connection->setNet(net);
         connection->setSpecial(net->isSpecial() && (terminal == m_options.powerNet || terminal == m_options.groundNet));
         if (!m_index.empty()) m_index.emplace(connection->name(), connection);
@@ -50,6 +51,7 @@ private:
     const cdb::cellView* m_master;
     const Options& m_options;
     std::unordered_map<std::string_view, cdb::instPin*> m_index;
+    cdb::net m_emptyNet;
 };
 
 void io_VerilogIn::processInst()
