@@ -1,5 +1,6 @@
 #include "verify/ShapeGatherer.h"
 
+#include "platform/cdb/prefetch.h"
 #include "platform/cdb/techFile.h"
 #include "platform/host/messages.h"
 #include "platform/utility/cppException.h"
@@ -17,9 +18,17 @@ using cdb::Rect;
 
 namespace {
 
+constexpr unsigned kMaxExpectedShapes = 1U << 24;
 constexpr unsigned kDefaultEllipsePoints = 256;
 // What a scale such as 0.1, which a double can't hold, may be off by without having rounded anything.
 constexpr double kScaleTolerance = 1e-5;
+
+template <class Visit>
+void forEachShape(const cdb::cellView& cv, short layer, Visit visit)
+{
+    const cdb::objectRange<cdb::figure> objects = cv.objectsOn(layer);
+    cdb::forEachPrefetched(objects.begin(), objects.end(), visit);
+}
 
 const char* vertexWord(size_t count)
 {
@@ -86,7 +95,7 @@ std::vector<cdb::mpp::Part> ShapeGatherer::partsOf(const cdb::cellView& cv, cons
 size_t ShapeGatherer::getShapesOnLayer(const cdb::cellView& cv) const
 {
     size_t count = 0;
-    for (const cdb::figure* object : cv.objectsOn(m_layer)) count += object->objType() != ObjType::Label;
+    forEachShape(cv, m_layer, [&](const cdb::figure& object) { count += object.objType() != ObjType::Label; });
     for (const cdb::figure* object : cv.objectsOn(cdb::kViaInstLayer)) {
         for (const cdb::viaLayer& entry : static_cast<const cdb::viaInst*>(object)->getVia()->layers())
             count += entry.layer == m_layer;
@@ -101,7 +110,7 @@ unsigned ShapeGatherer::addShapes(geom_EdgeLayer& target)
         cppRaise(cppFormat("Too many shapes on layer %s\n", LayerNames(*m_top, m_layer).name));
     m_target = &target;
     m_count = 0;
-    if (!isTiled()) m_dedup.emplace(target);
+    if (!isTiled()) m_dedup.emplace(target, std::min(shapesForCell(), kMaxExpectedShapes));
     addAllLppShapes(*m_top, {});
     if (m_options.hierarchical) {
         forEachPlacement(
@@ -129,7 +138,7 @@ bool ShapeGatherer::processInst(const cdb::inst& instance)
 void ShapeGatherer::addAllLppShapes(const cdb::cellView& cv, const cdb::transform& map)
 {
     if (m_layer < 0 || m_layer > cdb::kFirstReservedLayer) return;
-    for (cdb::figure* object : cv.objectsOn(m_layer)) addShape(*object, map);
+    forEachShape(cv, m_layer, [&](cdb::figure& object) { addShape(object, map); });
     for (const cdb::figure* object : cv.objectsOn(cdb::kViaInstLayer)) {
         const auto* placed = static_cast<const cdb::viaInst*>(object);
         for (const cdb::viaLayer& entry : placed->getVia()->layers()) {
@@ -231,6 +240,10 @@ bool ShapeGatherer::keepsOffLimits(const char* kind, std::span<const Point> poin
 // Fills m_ring.
 bool ShapeGatherer::mapRing(const char* kind, std::span<const Point> points, const cdb::transform& map)
 {
+    if (map.identity && m_options.scale == 1.0) {
+        m_ring.assign(points.begin(), points.end());
+        return true;
+    }
     m_ring.clear();
     bool isExact = true;
     for (const Point p : points) {

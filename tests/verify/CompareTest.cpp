@@ -249,7 +249,7 @@ TEST(ShapeDedup, AHashCollisionLosesNoShape)
         second = {p, {static_cast<int>(hash ^ found->second.second), 5}, {7, 7}};
     }
     geom_EdgeLayer layer;
-    geom_ShapeDedup filter(layer);
+    geom_ShapeDedup filter(layer, 2);
     EXPECT_FALSE(filter.seen(first));
     layer.AddPolygon(first);
     EXPECT_FALSE(filter.seen(second));

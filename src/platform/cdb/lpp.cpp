@@ -1,5 +1,6 @@
 #include "platform/cdb/lpp.h"
 
+#include "platform/cdb/prefetch.h"
 #include "platform/utility/cppException.h"
 
 namespace cdb {
@@ -13,9 +14,9 @@ constexpr size_t kMaxUnindexed = 64;
 
 Rect lpp::bBox() const
 {
-    for (; m_boxedSlots < m_figures.size(); ++m_boxedSlots) {
-        if (const figure* object = m_figures[m_boxedSlots].get()) m_box.extend(object->bBox());
-    }
+    forEachPrefetched(m_figures.begin() + m_boxedSlots, m_figures.end(),
+                      [this](const figure& object) { m_box.extend(object.bBox()); });
+    m_boxedSlots = m_figures.size();
     return m_box;
 }
 

@@ -20,6 +20,8 @@ public:
     const Point* ptlist() const override { return m_points.points(); }
     // The vertices, which may live in `buffer`.
     std::span<const Point> points(std::vector<Point>& buffer) const { return m_points.vertices(buffer); }
+    // As kept: of a Manhattan polygon, perhaps only every other vertex.
+    std::span<const Point> storedPoints() const { return m_points.stored(); }
 
     void setPoints(cellView* owner, std::span<const Point> ring);
     // Drops redundant vertices, unless fewer than three would be left.

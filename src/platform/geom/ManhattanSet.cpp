@@ -31,14 +31,41 @@ void addRing(Set& set, std::span<const Point> ring, int weight, const Rect& wind
     }
 }
 
-template <class Outline>
-void appendRing(const Outline& outline, RingKind kind, Ring& buffer, geom_EdgeLayer& target)
+// Stands in for the container of Boost's polygons, so that they need not all be held at once.
+class PolygonSink {
+public:
+    using value_type = bp::polygon_90_with_holes_data<Coordinate>;
+
+    explicit PolygonSink(geom_EdgeLayer& target) : m_target(target) {}
+
+    std::nullptr_t end() const { return nullptr; }
+    void insert(std::nullptr_t, const value_type& polygon)
+    {
+        append(polygon, RingKind::Outer);
+        for (auto hole = polygon.begin_holes(); hole != polygon.end_holes(); ++hole) append(*hole, RingKind::Hole);
+    }
+
+private:
+    template <class Outline>
+    void append(const Outline& outline, RingKind kind)
+    {
+        m_ring.clear();
+        for (const auto& p : outline) m_ring.emplace_back(static_cast<int>(p.x()), static_cast<int>(p.y()));
+        if ((cdb::doubleArea(m_ring) < 0) != (kind == RingKind::Hole)) std::reverse(m_ring.begin(), m_ring.end());
+        m_target.addRing(m_ring, kind);
+    }
+
+    geom_EdgeLayer& m_target;
+    Ring m_ring;
+};
+
+// Boost's operators would copy the result, and sort and sweep it once more before it is read.
+template <class Rule>
+void sweep(const Set& a, const Set& b, Set& result)
 {
-    buffer.clear();
-    for (auto p = outline.begin(); p != outline.end(); ++p)
-        buffer.emplace_back(static_cast<int>((*p).x()), static_cast<int>((*p).y()));
-    if ((cdb::doubleArea(buffer) < 0) != (kind == RingKind::Hole)) std::reverse(buffer.begin(), buffer.end());
-    target.addRing(buffer, kind);
+    a.sort();
+    b.sort();
+    result.applyBooleanBinaryOp(a.begin(), a.end(), b.begin(), b.end(), bp::boolean_op::BinaryCount<Rule>());
 }
 
 } // namespace
@@ -79,25 +106,27 @@ void ManhattanSet::add(const ManhattanSet& other)
 
 void ManhattanSet::apply(Operation operation, const ManhattanSet& other)
 {
-    using namespace bp::operators;
-    switch (operation) {
-    case Operation::And: m_data->set &= other.m_data->set; break;
-    case Operation::Or: add(other); break;
-    case Operation::Not: m_data->set -= other.m_data->set; break;
-    case Operation::Xor: m_data->set ^= other.m_data->set; break;
-    }
+    if (operation == Operation::Or) return add(other);
+    auto result = std::make_unique<Data>();
+    if (operation == Operation::And) sweep<bp::boolean_op::BinaryAnd>(m_data->set, other.m_data->set, result->set);
+    if (operation == Operation::Not) sweep<bp::boolean_op::BinaryNot>(m_data->set, other.m_data->set, result->set);
+    if (operation == Operation::Xor) sweep<bp::boolean_op::BinaryXor>(m_data->set, other.m_data->set, result->set);
+    m_data = std::move(result);
 }
 
 void ManhattanSet::appendPolygons(geom_EdgeLayer& target) const
 {
-    std::vector<bp::polygon_90_with_holes_data<Coordinate>> polygons;
-    m_data->set.get(polygons);
-    Ring buffer;
-    for (const auto& polygon : polygons) {
-        appendRing(polygon, RingKind::Outer, buffer, target);
-        for (auto hole = polygon.begin_holes(); hole != polygon.end_holes(); ++hole)
-            appendRing(*hole, RingKind::Hole, buffer, target);
+    PolygonSink sink(target);
+    m_data->set.get(sink);
+}
+
+void ManhattanSet::reserveFor(const Polygons& polygons)
+{
+    size_t count = 0;
+    for (const Polygon& polygon : polygons) {
+        for (uint32_t i = polygon.first; i < polygon.end; ++i) count += polygon.layer->ring(i).size();
     }
+    m_data->set.reserve(count);
 }
 
 void ManhattanSet::appendRectangles(geom_EdgeLayer& target) const

@@ -7,23 +7,11 @@ namespace geom {
 
 namespace {
 
-bool isSameList(const Polygons& a, const Polygons& b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Polygon& p, const Polygon& q) {
-        if (p.end - p.first != q.end - q.first) return false;
-        for (uint32_t i = 0; i < p.end - p.first; ++i) {
-            const std::span<const Point> one = p.layer->ring(p.first + i);
-            const std::span<const Point> other = q.layer->ring(q.first + i);
-            if (!std::equal(one.begin(), one.end(), other.begin(), other.end())) return false;
-        }
-        return true;
-    });
-}
-
 // An operand, sorted by kernel.
 struct Operand {
     Operand(const Polygons& polygons, const Rect& window)
     {
+        manhattan.reserveFor(polygons);
         for (const Polygon& polygon : polygons) {
             if (polygon.isManhattan())
                 manhattan.add(polygon, window);

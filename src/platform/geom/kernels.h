@@ -42,6 +42,8 @@ struct Polygon {
 using Polygons = std::vector<Polygon>;
 
 Polygons polygonsOf(const geom_EdgeLayer& layer);
+// Vertex for vertex, so that their XOR is empty without a sweep.
+bool isSameList(const Polygons& a, const Polygons& b);
 
 // Boxes found by place; their ids count from 0.
 class BoxIndex {
@@ -81,6 +83,7 @@ public:
     ManhattanSet();
     ~ManhattanSet();
 
+    void reserveFor(const Polygons& polygons);
     void add(const Rect& box);
     void add(const Polygon& polygon, const Rect& window = kEverywhere);
     void add(const ManhattanSet& other);

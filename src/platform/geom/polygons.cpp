@@ -58,6 +58,7 @@ void Polygon::copyTo(geom_EdgeLayer& target) const
 Polygons polygonsOf(const geom_EdgeLayer& layer)
 {
     Polygons polygons;
+    polygons.reserve(layer.numRings());
     for (uint32_t i = 0; i < layer.numRings(); ++i) {
         if (layer.kind(i) != RingKind::Hole)
             polygons.push_back({&layer, i, i + 1});
@@ -65,6 +66,19 @@ Polygons polygonsOf(const geom_EdgeLayer& layer)
             polygons.back().end = i + 1;
     }
     return polygons;
+}
+
+bool isSameList(const Polygons& a, const Polygons& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Polygon& p, const Polygon& q) {
+        if (p.end - p.first != q.end - q.first) return false;
+        for (uint32_t i = 0; i < p.end - p.first; ++i) {
+            const std::span<const Point> one = p.layer->ring(p.first + i);
+            const std::span<const Point> other = q.layer->ring(q.first + i);
+            if (!std::equal(one.begin(), one.end(), other.begin(), other.end())) return false;
+        }
+        return true;
+    });
 }
 
 BoxIndex::BoxIndex(std::vector<Rect> boxes) : m_boxes(std::move(boxes))
