@@ -110,7 +110,9 @@ unsigned ShapeGatherer::addShapes(geom_EdgeLayer& target)
         cppRaise(cppFormat("Too many shapes on layer %s\n", LayerNames(*m_top, m_layer).name));
     m_target = &target;
     m_count = 0;
-    if (!isTiled()) m_dedup.emplace(target, std::min(shapesForCell(), kMaxExpectedShapes));
+    const unsigned expected = std::min(shapesForCell(), kMaxExpectedShapes);
+    target.reserve(expected);
+    if (!isTiled()) m_dedup.emplace(target, expected);
     addAllLppShapes(*m_top, {});
     if (m_options.hierarchical) {
         forEachPlacement(
@@ -149,7 +151,7 @@ void ShapeGatherer::addAllLppShapes(const cdb::cellView& cv, const cdb::transfor
         for (const cdb::mpp::Part& part : partsOf(cv, *object)) {
             if (!mapRing("polygon", part.points, map)) continue;
             cdb::compressPoints(m_ring);
-            addRing();
+            addRing(m_ring);
         }
     }
 }
@@ -180,7 +182,7 @@ void ShapeGatherer::addPath(const cdb::path& wire, const cdb::transform& map)
     if (m_options.tool == Tool::Compare && !keepsOffLimits("path", wire.points())) return;
     if (!mapRing("path", m_points, map)) return;
     cdb::compressPoints(m_ring);
-    if (m_ring.size() > 1) return addRing();
+    if (m_ring.size() > 1) return addRing(m_ring);
     db::warnNoPrompt("Skipping path with %zu %s at (%d %d)\n", m_ring.size(), vertexWord(m_ring.size()),
                      wire.points()[0].x, wire.points()[0].y);
 }
@@ -191,7 +193,7 @@ void ShapeGatherer::addPolygon(const cdb::polygon& shape, const cdb::transform& 
     if (m_options.tool == Tool::Compare && !isTiled() && !keepsOffLimits("polygon", points)) return;
     if (!mapRing("polygon", points, map)) return;
     cdb::compressPoints(m_ring);
-    if (m_ring.size() > 2) return addRing();
+    if (m_ring.size() > 2) return addRing(m_ring);
     db::warnNoPrompt("Skipping polygon with %zu %s at (%d %d)\n", m_ring.size(), vertexWord(m_ring.size()), points[0].x,
                      points[0].y);
 }
@@ -204,15 +206,15 @@ void ShapeGatherer::addEllipse(cdb::ellipse& shape, const cdb::transform& map)
     shape.createPolygon(m_points, shape.numSegments());
     if (!mapRing("polygon", m_points, map)) return;
     cdb::compressPoints(m_ring);
-    addRing();
+    addRing(m_ring);
 }
 
 void ShapeGatherer::addBox(const Rect& box, const cdb::transform& map)
 {
-    if (!mapRing("polygon", geom_corners(box), map)) return;
-    const std::array<Point, 4> corners = geom_corners({m_ring[0], m_ring[2]});
-    m_ring.assign(corners.begin(), corners.end());
-    addRing();
+    if (map.identity && m_options.scale == 1.0)
+        addRing(geom_corners(box));
+    else if (mapRing("polygon", geom_corners(box), map))
+        addRing(geom_corners({m_ring[0], m_ring[2]}));
 }
 
 bool ShapeGatherer::hasExtent(const Rect& box) const
@@ -272,10 +274,10 @@ void ShapeGatherer::skipBadVertex(const char* kind, size_t count, Point vertex)
     db::warnNoPrompt("Skipping %s with %zu vertices with bad vertex (%d %d)\n", kind, count, vertex.x, vertex.y);
 }
 
-void ShapeGatherer::addRing()
+void ShapeGatherer::addRing(std::span<const Point> ring)
 {
     ++m_count;
-    if (!m_dedup || !m_dedup->seen(m_ring)) m_target->AddPolygon(m_ring);
+    if (!m_dedup || !m_dedup->seen(ring)) m_target->AddPolygon(ring);
 }
 
 } // namespace verify

@@ -61,7 +61,7 @@ private:
     bool keepsOffLimits(const char* kind, std::span<const cdb::Point> points);
     bool mapRing(const char* kind, std::span<const cdb::Point> points, const cdb::transform& map);
     void skipBadVertex(const char* kind, size_t count, cdb::Point vertex);
-    void addRing();
+    void addRing(std::span<const cdb::Point> ring);
 
     cdb::cellView* m_top;
     short m_layer;

@@ -28,6 +28,13 @@ void geom_EdgeLayer::addRing(std::span<const cdb::Point> points, RingKind kind)
     m_rings.push_back({m_vertices.size(), kind});
 }
 
+void geom_EdgeLayer::reserve(size_t numPolygons)
+{
+    constexpr size_t kUsualVertices = 6;
+    m_rings.reserve(numPolygons);
+    m_vertices.reserve(kUsualVertices * numPolygons);
+}
+
 size_t geom_EdgeLayer::getLastPartitionEdge(size_t first) const
 {
     CPP_CHECK_INDEX(first < m_vertices.size());

@@ -24,7 +24,13 @@ public:
     void AddPolygon(std::span<const cdb::Point> points) { addRing(points, RingKind::Drawn); }
     void AddRect(const cdb::Rect& box);
     void addRing(std::span<const cdb::Point> points, RingKind kind);
+    // Makes room for about so many small polygons.
+    void reserve(size_t numPolygons);
 
+    bool hasSameRings(const geom_EdgeLayer& other) const
+    {
+        return m_rings == other.m_rings && m_vertices == other.m_vertices;
+    }
     bool empty() const { return m_rings.empty(); }
     const std::vector<cdb::Point>& vertices() const { return m_vertices; }
     // The index of the last vertex of the ring that holds vertex `first`.
@@ -42,6 +48,8 @@ private:
     struct Ring {
         size_t end;
         RingKind kind;
+
+        bool operator==(const Ring&) const = default;
     };
 
     std::vector<cdb::Point> m_vertices;

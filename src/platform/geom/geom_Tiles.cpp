@@ -117,8 +117,7 @@ std::vector<geom_Tiles::Tile> geom_Tiles::distribute(int64_t halo) const
 void geom_Tiles::TileBoolean(tiled_operation_type operation, geom_TilePolygonReporter& reporter,
                              const Options& options) const
 {
-    if (operation == tiled_operation_type::Xor && isSameList(polygonsOf(m_operands[0]), polygonsOf(m_operands[1])))
-        return;
+    if (operation == tiled_operation_type::Xor && m_operands[0].hasSameRings(m_operands[1])) return;
     const std::vector<Tile> tiles = distribute(haloFor(operation, options.distance));
     const size_t wanted = !threaded ? 1 : numThreads > 0 ? numThreads : std::thread::hardware_concurrency();
     const auto compute = [&](size_t index) {
