@@ -67,7 +67,7 @@ bool io_CdsIn::parseStipple()
                       pattern.rows(), pattern.side());
         }
     }
-    return addStipple(std::move(pattern));
+    return addStipple(pattern);
 }
 
 // ( display name width ( cells ) )

@@ -52,7 +52,7 @@ bool io_LakerIn::parseStipple()
                      pattern.rows(), pattern.side());
         }
     }
-    return addStipple(std::move(pattern));
+    return addStipple(pattern);
 }
 
 // { name width cells }

@@ -135,11 +135,11 @@ bool io_TechIn::isFirstDefinition(bool inserted, const char* what, const std::st
     return inserted;
 }
 
-bool io_TechIn::addStipple(stipplePattern pattern)
+bool io_TechIn::addStipple(const stipplePattern& pattern)
 {
     if (pattern.rows() == 0) return false;
-    const std::string name = pattern.name();
-    return isFirstDefinition(m_stipples.try_emplace(name, std::move(pattern)).second, "stipple", name);
+    const std::string& name = pattern.name();
+    return isFirstDefinition(m_stipples.try_emplace(name, pattern).second, "stipple", name);
 }
 
 bool io_TechIn::addLineStyle(const std::string& name, int width)
@@ -147,9 +147,9 @@ bool io_TechIn::addLineStyle(const std::string& name, int width)
     return isFirstDefinition(m_lineStyles.try_emplace(name, width).second, "linestyle", name);
 }
 
-bool io_TechIn::addPacket(const std::string& name, packet record)
+bool io_TechIn::addPacket(const std::string& name, const packet& record)
 {
-    return isFirstDefinition(m_packets.try_emplace(name, std::move(record)).second, "packet", name);
+    return isFirstDefinition(m_packets.try_emplace(name, record).second, "packet", name);
 }
 
 void io_TechIn::requireSupported(const stipplePattern& pattern) const

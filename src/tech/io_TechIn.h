@@ -69,9 +69,9 @@ protected:
     // `words` are the name, red, green and blue.
     void addColour(std::span<const std::string> words);
     // These three keep the first definition of a name, and tell whether this is it.
-    bool addStipple(stipplePattern pattern);
+    bool addStipple(const stipplePattern& pattern);
     bool addLineStyle(const std::string& name, int width);
-    bool addPacket(const std::string& name, packet record);
+    bool addPacket(const std::string& name, const packet& record);
     // Raises when the rows so far are too wide.
     void requireSupported(const stipplePattern& pattern) const;
 
