@@ -1,6 +1,5 @@
 #include "netlist/DspfNumbers.h"
 
-#include "netlist/spiceNumber.h"
 #include "platform/utility/cppNumber.h"
 #include "platform/utility/cppString.h"
 

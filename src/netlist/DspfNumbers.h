@@ -1,5 +1,7 @@
 #pragma once
 
+#include "netlist/spiceNumber.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -19,7 +21,7 @@ public:
 
     // To database units.
     int fromMicrons(double microns) { return toInt(microns * m_dbuPerUU); }
-    int fromMetres(double metres) { return toInt(metres * m_dbuPerUU * 1000000); }
+    int fromMetres(double metres) { return toInt(metres * m_dbuPerUU * kMicronsPerMetre); }
     int coordinate(std::string_view text) { return fromMicrons(plain(text)); }
 
     int toInt(double value);

@@ -19,7 +19,10 @@ std::optional<db_PinDirection> pinDirection(std::string_view letter)
 {
     if (cppEqualsNoCase(letter, "I")) return db_PinDirection::Input;
     if (cppEqualsNoCase(letter, "O")) return db_PinDirection::Output;
-    if (cppEqualsNoCase(letter, "B")) return db_PinDirection::InOut;
+    // Both ways, power and ground.
+    for (const char* inOut : {"B", "P", "G"}) {
+        if (cppEqualsNoCase(letter, inOut)) return db_PinDirection::InOut;
+    }
     return std::nullopt;
 }
 
@@ -113,7 +116,8 @@ void io_CDLIn::processBodyLine()
         if (m_cellView) incrOrigin();
     } else if (cppEqualsNoCase(m_tokens[0], "*.PININFO")) {
         if (m_cellView) processPinInfo();
-    } else if (m_tokens[0].starts_with("*.")) {
+    } else if (m_tokens[0].starts_with("*.") && !cppEqualsNoCase(m_tokens[0], "*.EQN")) {
+        // An equation only describes the circuit. Other such lines, like *.CONNECT, may change it.
         db::error("Unsupported token %s at line %d\n", token(0).c_str(), lineNo());
     }
 }

@@ -1,14 +1,17 @@
 #include "netlist/io_CDLOut.h"
 
+#include "netlist/DeviceKind.h"
+#include "netlist/spiceNumber.h"
+#include "platform/cdb/busbits.h"
 #include "platform/host/messages.h"
 #include "platform/utility/cppException.h"
 
 using namespace cdb;
+using namespace netlist;
 
 namespace {
 
 constexpr char kCallLetter = 'X';
-constexpr double kMicronsPerMetre = 1e6;
 
 const char* checkedName(const char* fileName)
 {
@@ -34,15 +37,18 @@ char elementLetter(std::string_view kind)
     return kCallLetter;
 }
 
-// The one-letter terminals of the kinds whose nets go by name; empty for the others.
-std::string_view terminalLetters(std::string_view kind)
+// For an instance that was read from a device line whose model is a subcircuit, the kind of that line; else null. It
+// has the device's terminals and parameters, whatever the subcircuit's pins are called, so it can't go out as a call.
+const DeviceKind* deviceModelledBySubckt(const inst& instance)
 {
-    static constexpr std::pair<std::string_view, std::string_view> kTerminals[] = {
-        {"mos", "DGSB"}, {"bjt", "CBE"}, {"dio", "AC"}, {"fet", "DGS"}};
-    for (const auto& [known, letters] : kTerminals) {
-        if (known == kind) return letters;
-    }
-    return {};
+    const DeviceKind* device = instance.name().empty() ? nullptr : DeviceKind::ofLetter(instance.name().front());
+    if (!device || !instance.owner()->dbFindProp("pinorder") || !instance.getMaster()->dbFindProp("pinorder"))
+        return nullptr;
+    const auto connections = instance.instPins();
+    const bool hasItsTerminals =
+        std::equal(connections.begin(), connections.end(), device->terminals.begin(), device->terminals.end(),
+                   [](const instPin* connection, const char* terminal) { return connection->name() == terminal; });
+    return hasItsTerminals ? device : nullptr;
 }
 
 // 1 for a length, 2 for an area, 0 for a plain number; nothing for a property that is not written.
@@ -108,6 +114,8 @@ void io_CDLOut::writeSubCkt(const cellView& cv)
         if (master.kind == "pin" || (master.kind == "pcap" && isDroppedCapacitor(*instance))) continue;
         if (master.format)
             writeTemplateLines(*instance, master.format);
+        else if (const DeviceKind* device = master.letter == kCallLetter ? deviceModelledBySubckt(*instance) : nullptr)
+            writeBuiltInLine(*instance, {device->type, device->letter, nullptr, {}});
         else if (!instance->instPins().empty())
             writeBuiltInLine(*instance, master);
     }
@@ -141,7 +149,25 @@ void io_CDLOut::writePins(const cellView& cv)
     }
 
     beginPinInfo();
-    for (const pin* terminal : cv.pins()) writePinInfo(terminal->name(), *terminal);
+    for (const pin* terminal : cv.pins()) {
+        writePinInfo(terminal->name(), *terminal);
+        if (!isGlobal(terminal->name()) && isBusUsedByBits(*terminal))
+            db::warn("Bus pin %s stays one name, and does not meet its bits!\n", terminal->name().c_str());
+    }
+}
+
+// Templates take a bus apart, and a bit may be a net of its own.
+bool io_CDLOut::isBusUsedByBits(const pin& terminal)
+{
+    const net* bus = terminal.getNet();
+    if (!bus || busbits(terminal.name()).count() == 1) return false;
+    for (const instPin* connection : bus->instPins()) {
+        const cellView* master = connection->getInst()->getMaster();
+        if (master && describe(*master).format) return true;
+    }
+    const std::vector<std::string> bits = bitNames(terminal.name());
+    return std::any_of(bits.begin(), bits.end(),
+                       [bus](const std::string& bit) { return bus->owner()->dbFindNetByName(bit) != nullptr; });
 }
 
 const io_CDLOut::Master& io_CDLOut::describe(const cellView& master)
@@ -171,18 +197,20 @@ void io_CDLOut::writeBuiltInLine(const inst& instance, const Master& master)
 void io_CDLOut::writeNets(const inst& instance, const Master& master)
 {
     const cellView& owner = *instance.owner();
-    const std::string_view letters = terminalLetters(master.kind);
-    if (master.letter != kCallLetter && letters.empty()) {
-        for (const net* signal : netsInOrder(instance)) out() << ' ' << netName(signal, owner);
-        return;
+    if (master.letter == kCallLetter) {
+        const Connections connections(instance);
+        for (const std::string& terminal : master.pinOrder) writeWrapped(netName(connections.netOn(terminal), owner));
+        return reportLostConnections(instance, *instance.getMaster());
     }
 
-    const Connections connections(instance);
-    if (master.letter == kCallLetter) {
-        for (const std::string& terminal : master.pinOrder) writeWrapped(netName(connections.netOn(terminal), owner));
+    // The terminals of transistors and diodes go by name.
+    const DeviceKind* device = DeviceKind::ofLetter(master.letter);
+    if (!device || device->plainMaster) {
+        for (const Terminal& terminal : terminalsInOrder(instance)) out() << ' ' << netName(terminal.signal, owner);
+        return;
     }
-    for (size_t i = 0; i < letters.size(); ++i) {
-        const std::string_view terminal = letters.substr(i, 1);
+    const Connections connections(instance);
+    for (const char* terminal : device->terminals) {
         const std::span<instPin* const> found = connections.on(terminal);
         for (const instPin* connection : found) out() << ' ' << netName(connection->getNet(), owner);
         if (found.empty() && instance.getMaster()->dbFindPinByName(terminal)) out() << ' ' << netName(nullptr, owner);

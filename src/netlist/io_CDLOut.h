@@ -37,6 +37,7 @@ private:
     void writeSubCkt(const cdb::cellView& cv);
     std::unordered_set<const cdb::inst*> mergeCapacitors(const cdb::cellView& cv);
     void writePins(const cdb::cellView& cv);
+    bool isBusUsedByBits(const cdb::pin& terminal);
     const Master& describe(const cdb::cellView& master);
     void writeBuiltInLine(const cdb::inst& instance, const Master& master);
     void writeNets(const cdb::inst& instance, const Master& master);

@@ -13,6 +13,13 @@ namespace {
 
 constexpr double kLabelHeight = 0.1;
 
+// How many lines lie between two reports of progress.
+int progressInterval(int64_t fileSize)
+{
+    constexpr int64_t kLargeFile = 1000000;
+    return fileSize < kLargeFile ? 10000 : 100000;
+}
+
 std::string without(char unwanted, std::string_view text)
 {
     std::string result(text);
@@ -86,7 +93,7 @@ void io_DSPFIn::readLine()
 {
     m_tokens = m_reader->readLine();
     m_lineNo = m_reader->lineNo();
-    if (m_lineNo % (m_reader->fileSize() < 1000000 ? 10000 : 100000) != 0) return;
+    if (m_lineNo % progressInterval(m_reader->fileSize()) != 0) return;
     db::infoNoPrompt("Reading line %d\n", m_lineNo);
     db::processEvents();
 }

@@ -25,16 +25,6 @@ const cellView* otherView(const cellView& cv, std::string_view view)
     return cv.getCell()->dbFindCellViewByView(view);
 }
 
-// The pin's own name, or those of the nets that it bundles.
-std::vector<std::string> memberNames(const pin& terminal)
-{
-    std::vector<std::string> names;
-    if (terminal.getNet()) {
-        for (const net* member : terminal.getNet()->memberNets()) names.push_back(member->name());
-    }
-    return names.size() > 1 ? names : std::vector{terminal.name()};
-}
-
 } // namespace
 
 io_HNLOut::io_HNLOut(const char* fileName) : io_NetlistOutBase(fileName, "Unable to open netlist file for write: ") {}
@@ -157,6 +147,16 @@ std::vector<std::string> io_HNLOut::templatePinNames(const cellView& cv) const
     return names;
 }
 
+// The nets that the pin bundles, else the bits of its name.
+std::vector<std::string> io_HNLOut::memberNames(const pin& terminal)
+{
+    std::vector<std::string> names;
+    if (terminal.getNet()) {
+        for (const net* member : terminal.getNet()->memberNets()) names.push_back(member->name());
+    }
+    return names.size() > 1 ? names : bitNames(terminal.name());
+}
+
 const std::vector<io_HNLOut::Port>& io_HNLOut::portsOf(const cellView& cv)
 {
     const auto [entry, isNew] = m_ports.try_emplace(&cv);
@@ -169,10 +169,8 @@ const std::vector<io_HNLOut::Port>& io_HNLOut::portsOf(const cellView& cv)
         if (!terminal && !name.empty()) db::warn("Pin %s not a cellView pin name!\n", name.c_str());
         // Calls expand the whole template, global nets included, so only the top can do without such pins.
         if (!terminal || (&cv == m_top && isGlobal(name))) continue;
-        const BusRange range = busbits(name);
-        Port& port = ports.emplace_back(Port{terminal, {}, std::vector<bool>(range.count())});
-        for (int i = 0; i < range.count(); ++i)
-            port.bits.push_back(range.first == range.last ? name : bitName(range.base, range.bit(i)));
+        Port& port = ports.emplace_back(Port{terminal, bitNames(name), {}});
+        port.omitted.resize(port.bits.size());
     }
     if (!names.empty()) return ports;
 
@@ -246,28 +244,32 @@ void io_HNLOut::writeElement(const inst& instance)
     } else {
         db::warn("No NLPDeviceFormat property found for instance %s, master %s!\n", instance.name().c_str(),
                  instance.cellName().c_str());
-        writePlainLine(instance, master.body);
+        if (master.body) reportLostConnections(instance, *master.body);
+        for (int element = 0; element < instance.numBits(); ++element) writePlainLine(instance, master.body, element);
     }
 }
 
-void io_HNLOut::writePlainLine(const inst& instance, const cellView* body)
+void io_HNLOut::writePlainLine(const inst& instance, const cellView* body, int element)
 {
-    out() << spell(instance.name()) << ' ';
+    const auto bitsOf = [&](const net* signal, int width) {
+        return netNames(signal, instance, {width, element, instance.numBits()});
+    };
+    out() << elementName(instance, element) << ' ';
     if (body) {
         const Connections connections(instance);
         for (const Port& port : portsOf(*body)) {
-            const net* signal = connections.netOn(port.terminal->name());
-            if (port.bits.size() == 1) {
-                if (!port.omitted[0]) out() << netName(signal, *instance.owner()) << ' ';
-                continue;
-            }
-            const std::vector<std::string> nets = netNames(signal, instance, {static_cast<int>(port.bits.size())});
+            if (std::count(port.omitted.begin(), port.omitted.end(), false) == 0) continue;
+            const std::vector<std::string> nets =
+                bitsOf(connections.netOn(port.terminal->name()), static_cast<int>(port.bits.size()));
             for (size_t i = 0; i < nets.size(); ++i) {
                 if (!port.omitted[i]) out() << nets[i] << ' ';
             }
         }
     } else {
-        for (const net* signal : netsInOrder(instance)) out() << netName(signal, *instance.owner()) << ' ';
+        for (const Terminal& terminal : terminalsInOrder(instance)) {
+            for (const std::string& name : bitsOf(terminal.signal, busbits(terminal.name).count()))
+                out() << name << ' ';
+        }
     }
     out() << instance.cellName() << '\n';
 }

@@ -51,6 +51,7 @@ private:
     bool isStopView(std::string_view view) const;
     const cdb::cellView* findStopView(const cdb::cellView& cv) const;
 
+    static std::vector<std::string> memberNames(const cdb::pin& terminal);
     const std::vector<Port>& portsOf(const cdb::cellView& cv);
     std::vector<std::string> templatePinNames(const cdb::cellView& cv) const;
 
@@ -58,7 +59,7 @@ private:
     void writeSubCktPreamble(const cdb::cellView& cv);
     void writeDefaultParams(const cdb::cellView& cv);
     void writeElement(const cdb::inst& instance);
-    void writePlainLine(const cdb::inst& instance, const cdb::cellView* body);
+    void writePlainLine(const cdb::inst& instance, const cdb::cellView* body, int element);
     void writeSubCktPostamble();
 
     const cdb::cellView* m_top = nullptr;

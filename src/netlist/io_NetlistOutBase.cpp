@@ -21,6 +21,11 @@ struct ByTerminal {
     bool operator()(const auto& a, const auto& b) const { return key(a) < key(b); }
 };
 
+std::string bitName(std::string_view base, int index)
+{
+    return std::string(base) + '<' + std::to_string(index) + '>';
+}
+
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to)
 {
     std::string result;
@@ -81,7 +86,12 @@ void io_NetlistOutBase::setOptions(const io_NetlistOutOptions& options)
 
 void io_NetlistOutBase::addGlobal(std::string_view name)
 {
-    if (m_globalSet.emplace(name).second) m_globalNames.emplace_back(name);
+    // Lines may name a bus whole or bit by bit.
+    std::vector<std::string> names = bitNames(name);
+    names.emplace(names.begin(), name);
+    for (std::string& global : names) {
+        if (m_globalSet.emplace(global).second) m_globalNames.push_back(std::move(global));
+    }
 }
 
 bool io_NetlistOutBase::writeChecked(const std::function<void()>& writeNetlist)
@@ -125,8 +135,9 @@ void io_NetlistOutBase::writeSubCktHdr(const cellView& cv)
 
 void io_NetlistOutBase::beginSubCktLine(const cellView& cv)
 {
-    out() << ".SUBCKT " << cv.cellName();
-    m_column = cv.cellName().size() + 8;
+    const std::string start = ".SUBCKT " + cv.cellName();
+    out() << start;
+    m_column = start.size();
 }
 
 void io_NetlistOutBase::writeWrapped(std::string_view name)
@@ -192,9 +203,19 @@ std::string io_NetlistOutBase::spell(std::string_view name) const
     return spelt;
 }
 
-std::string io_NetlistOutBase::bitName(std::string_view base, int index)
+std::vector<std::string> io_NetlistOutBase::bitNames(std::string_view name)
 {
-    return std::string(base) + '<' + std::to_string(index) + '>';
+    const BusRange range = busbits(name);
+    if (range.first == range.last) return {std::string(name)};
+    std::vector<std::string> names(range.count());
+    for (int i = 0; i < range.count(); ++i) names[i] = bitName(range.base, range.bit(i));
+    return names;
+}
+
+std::string io_NetlistOutBase::elementName(const inst& instance, int element) const
+{
+    const BusRange range = busbits(instance.name());
+    return spell(range.count() == 1 ? instance.name() : bitName(range.base, range.bit(element)));
 }
 
 std::string io_NetlistOutBase::netName(const net* signal, const cellView& owner)
@@ -231,21 +252,36 @@ std::vector<std::string> io_NetlistOutBase::netNames(const net* signal, const in
     return names;
 }
 
-std::vector<const net*> io_NetlistOutBase::netsInOrder(const inst& instance)
+std::vector<io_NetlistOutBase::Terminal> io_NetlistOutBase::terminalsInOrder(const inst& instance)
 {
-    std::vector<const net*> nets;
-    for (const instPin* connection : instance.instPins()) nets.push_back(connection->getNet());
+    const cellView& master = *instance.getMaster();
+    std::vector<Terminal> terminals;
+    for (const instPin* connection : instance.instPins())
+        terminals.push_back({connection->name(), connection->getNet()});
 
-    const objectRange<pin> pins = instance.getMaster()->pins();
-    if (nets.size() >= pins.size()) return nets;
+    // Among terminals that go by other names than the master's pins, there is no telling which pin is open.
+    const auto isPin = [&](const Terminal& terminal) { return master.dbFindPinByName(terminal.name) != nullptr; };
+    const size_t pinCount = master.pins().size();
+    if (terminals.size() >= pinCount || !std::all_of(terminals.begin(), terminals.end(), isPin)) return terminals;
+
     const Connections connections(instance);
-    size_t position = 0;
-    for (const pin* terminal : pins) {
-        if (nets.size() < pins.size() && connections.on(terminal->name()).empty())
-            nets.insert(nets.begin() + static_cast<ptrdiff_t>(std::min(position, nets.size())), nullptr);
+    ptrdiff_t position = 0;
+    for (const pin* open : master.pins()) {
+        if (terminals.size() < pinCount && connections.on(open->name()).empty())
+            terminals.insert(terminals.begin() + std::min(position, std::ssize(terminals)), {open->name(), nullptr});
         ++position;
     }
-    return nets;
+    return terminals;
+}
+
+void io_NetlistOutBase::reportLostConnections(const inst& call, const cellView& callee) const
+{
+    for (const instPin* connection : call.instPins()) {
+        if (!connection->getNet() || callee.dbFindPinByName(connection->name()) || isGlobal(connection->name()))
+            continue;
+        db::warn("Net %s is left off instance %s, as %s has no pin %s!\n", connection->getNet()->name().c_str(),
+                 call.name().c_str(), callee.cellName().c_str(), connection->name().c_str());
+    }
 }
 
 const char* io_NetlistOutBase::findTemplate(const cellView& cv) const
@@ -281,14 +317,13 @@ std::string io_NetlistOutBase::expandTemplate(const inst& instance, const char* 
             text.append(text.empty() ? "" : " ").append(name);
         return text;
     };
-    if (range.count() == 1) return parseNLPFormatString(&instance, format, {spell(instance.name()), netOn});
+    std::string text = parseNLPFormatString(&instance, format, {elementName(instance, element), netOn});
+    if (range.count() == 1) return text;
 
     // The instance's range also stands for the element's bit wherever else it appears, as in a property.
     const std::string rangeText = range.step == 1 ? cppFormat("<%d:%d>", range.first, range.last)
                                                   : cppFormat("<%d:%d:%d>", range.first, range.last, range.step);
-    const std::string bitText = spell(bitName("", range.bit(element)));
-    return replaceAll(parseNLPFormatString(&instance, format, {spell(range.base) + bitText, netOn}), spell(rangeText),
-                      bitText);
+    return replaceAll(text, spell(rangeText), spell(bitName("", range.bit(element))));
 }
 
 std::optional<double> io_NetlistOutBase::numericValue(const prop* property)

@@ -55,6 +55,11 @@ protected:
         int elements = 1;
     };
 
+    struct Terminal {
+        std::string_view name;
+        const cdb::net* signal;
+    };
+
     // Raises `complaint` and the name when the file can't be opened.
     io_NetlistOutBase(cppText fileName, const char* complaint);
     ~io_NetlistOutBase();
@@ -78,14 +83,18 @@ protected:
     static std::vector<const cdb::pin*> pinsByDirection(const cdb::cellView& cv);
     // A name with this netlist's bus characters. Every name of a net, pin or instance goes through here.
     std::string spell(std::string_view name) const;
-    // "d<3>", still to be spelt.
-    static std::string bitName(std::string_view base, int index);
+    // "d<3>" to "d<0>" for "d<3:0>", still to be spelt; for any name but a bus, itself.
+    static std::vector<std::string> bitNames(std::string_view name);
+    // The instance's name, or that of one element of an arrayed instance.
+    std::string elementName(const cdb::inst& instance, int element) const;
     // For null, a new name that joins the terminal to nothing else in `owner`.
     std::string netName(const cdb::net* signal, const cdb::cellView& owner);
     // One name for each bit of the slice. Of a net whose bits don't fit, there is a warning and its one name.
     std::vector<std::string> netNames(const cdb::net* signal, const cdb::inst& instance, Slice slice);
-    // The nets in the order they were connected, with a null for each of the master's pins that is left open.
-    static std::vector<const cdb::net*> netsInOrder(const cdb::inst& instance);
+    // In the order they were connected, with one without a net for each of the master's pins that is left open.
+    static std::vector<Terminal> terminalsInOrder(const cdb::inst& instance);
+    // Warns of the connections for which a call in the order of the callee's pins has no place.
+    void reportLostConnections(const cdb::inst& call, const cdb::cellView& callee) const;
 
     // Null when the cellView has none.
     const char* findTemplate(const cdb::cellView& cv) const;

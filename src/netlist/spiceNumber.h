@@ -7,6 +7,8 @@
 
 namespace netlist {
 
+inline constexpr double kMicronsPerMetre = 1e6;
+
 // The factor of the suffix that `text` starts with, which is taken off it; 1 when there is none.
 double takeScale(std::string_view& text);
 

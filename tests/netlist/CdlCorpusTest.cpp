@@ -8,6 +8,7 @@ using CdlCorpus = test::NetlistFixture;
 TEST_F(CdlCorpus, StandardCellsAreReadAndSurviveTheRoundTrip)
 {
     io_CDLIn(test::corpusPath("nangate45/cells.cdl").c_str(), "work").read();
+    EXPECT_EQ(messages.all, "");
     size_t cells = 0;
     size_t transistors = 0;
     for (const cdb::cellView* cv : lib->cellViews()) {

@@ -38,6 +38,14 @@ TEST_F(CdlIn, SubcircuitGivesPinsDirectionsAndAGridOfInstances)
     EXPECT_FALSE(cv.isOutOfDate());
 }
 
+TEST_F(CdlIn, SupplyPinsAndEquationsOfACellLibraryAreNoFaults)
+{
+    readCdl(".SUBCKT inv A ZN VDD VSS\n*.PININFO A:I ZN:O VDD:P VSS:g\n*.EQN ZN=!A\n*.CONNECT A ZN\n.ENDS\n");
+    EXPECT_EQ(messages.all, "Unsupported token *.CONNECT at line 4\n");
+    for (const char* supply : {"VDD", "VSS"})
+        EXPECT_EQ(netlist("inv")->dbFindPinByName(supply)->pinDir(), db_PinDirection::InOut);
+}
+
 TEST_F(CdlIn, ElementsBecomeConnectedInstances)
 {
     struct Case {

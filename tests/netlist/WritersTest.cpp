@@ -214,7 +214,8 @@ TEST_F(Writers, TemplatesOfArrayedInstancesGiveALineForEachBit)
                                  "XI[2] a[2] q[2] q[3] unconnected_1 t[2] a>b\n"
                                  "XI[0] a[0] q[4] q[5] unconnected_2 t[0] a>b\n"
                                  "XJ n[1] q[0:2] n  a>b\n.ENDS\n");
-    EXPECT_EQ(messages.all, "Net q<0:2> does not fit the width of its terminal on instance J!\n");
+    EXPECT_EQ(messages.all, "Bus pin a<4:0:2> stays one name, and does not meet its bits!\n"
+                            "Net q<0:2> does not fit the width of its terminal on instance J!\n");
 }
 
 TEST_F(Writers, HierarchyIsTheSameCircuitToTheReaderAndTheFlattener)
@@ -277,6 +278,46 @@ TEST_F(Writers, HierarchyWithoutTemplatesIsCalledInTheOrderOfItsPins)
               "C1 y a 1\nC2 a y 2\nX1 unconnected_0 q<1> q<0> out blk\nX2 out unconnected_1 hidden\n");
     EXPECT_EQ(messages.all, "No NLPDeviceFormat property found for instance X1, master blk!\n"
                             "No NLPDeviceFormat property found for instance X2, master hidden!\n");
+}
+
+TEST_F(Writers, HierarchyHasItsBusesBitByBitWithoutTemplatesToo)
+{
+    cellView* load = cell("load", "symbol", "p m", {{"NLPDeviceFormat", "R[@instName] [|p] [|m] 1k"}});
+    cellView* block = cell("blk", "schematic", "d<1:0> g<0:1>");
+    place(block, "I<1:0>", load, "p=d<1:0> m=g<0:1>");
+    place(block, "XL", cell("leaf", "symbol", "e<0:1>"), "e<0:1>=d<1:0>");
+    cellView* top = cell("top", "schematic", "a<3:0>");
+    place(top, "X<0:1>", cell("blk", "symbol", ""), "d<1:0>=a<3:0> g<0:1>=g<0:1> old=n");
+
+    io_HNLOut::Options options;
+    options.topAsSubckt = true;
+    options.globalNets = "g<0:1>";
+    EXPECT_EQ(hnl(top, options), ".GLOBAL g<0:1> g<0> g<1> \n.SUBCKT blk d<1> d<0>\n*.PININFO d<1>:I d<0>:I\n"
+                                 "RI<1> d<1> g<0> 1k\nRI<0> d<0> g<1> 1k\nXL d<1> d<0> leaf\n.ENDS\n"
+                                 ".SUBCKT top a<3> a<2> a<1> a<0>\n*.PININFO a<3>:I a<2>:I a<1>:I a<0>:I\n"
+                                 "X<0> a<3> a<2> blk\nX<1> a<1> a<0> blk\n.ENDS\n");
+    EXPECT_THAT(messages.warnings, EndsWith("Net n is left off instance X<0:1>, as blk has no pin old!\n"));
+}
+
+TEST_F(Writers, CdlDevicesModelledBySubcircuitsKeepTheirNetsAndSizes)
+{
+    readCdl(".SUBCKT nch d g s b\n.ENDS\n.SUBCKT pch D G S B\n.ENDS\n.SUBCKT rp p n sub\n.ENDS\n"
+            ".SUBCKT top\nM1 a b c d nch w=1u\nM2 a b c d pch l=2u\nR1 a b rp w=3u\nX1 a b c d nch\n.ENDS\n");
+    EXPECT_EQ(cdl(netlist("top")), ".SUBCKT top\nMM1 a b c d nch w=1e-06\nMM2 a b c d pch l=2e-06\n"
+                                   "RR1 a b rp w=3e-06\nXX1 a b c d nch\n.ENDS\n");
+    EXPECT_EQ(messages.all, "");
+}
+
+TEST_F(Writers, CdlWarnsOfConnectionsThatItCannotWrite)
+{
+    cellView* top = cell("top", "schematic", "a<1:0> b<1:0>");
+    cellView* gate = cell("gate", "netlist", "A C<1:0>", {{"pinorder", "A C<1:0>"}});
+    place(top, "D1", gate, "A=a<1> C<1:0>=b<1:0> B=n vdd=vdd open=");
+    io_CDLOut::Options options;
+    options.globalNets = "vdd";
+    EXPECT_THAT(cdl(top, options), EndsWith("\nXD1 a<1> b<1:0> gate\n.ENDS\n"));
+    EXPECT_EQ(messages.all, "Bus pin a<1:0> stays one name, and does not meet its bits!\n"
+                            "Net n is left off instance D1, as gate has no pin B!\n");
 }
 
 TEST_F(Writers, HierarchyFaultsAreReported)

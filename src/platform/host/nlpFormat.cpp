@@ -61,7 +61,7 @@ void appendField(std::string& text, const Field& field, const std::optional<std:
     } else if (field.format.find('%') == kNone) {
         text += *value;
     } else {
-        for (const char c : field.format) c == '%' ? text += * value : text += c;
+        for (const char& c : field.format) text += c == '%' ? std::string_view(*value) : std::string_view(&c, 1);
     }
 }
 
