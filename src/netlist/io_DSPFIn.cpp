@@ -64,9 +64,13 @@ void io_DSPFIn::read()
         readPass(&io_DSPFIn::parseLine);
         // Devices come last in the file, so their pins can only be joined to the nets in a second pass.
         if (m_options.readDevices) {
+            const int lineCount = m_reader->lineNo();
             openReader();
             db::info("Reading pass 2\n");
             readPass(&io_DSPFIn::parseLinePass2);
+            // A pipe, for one, is empty the second time.
+            if (m_reader->lineNo() != lineCount)
+                db::error("Unable to read dspf file %s a second time, to connect its devices\n", m_fileName.c_str());
         }
     } catch (cppException* failure) {
         const std::unique_ptr<cppException> owned(failure);

@@ -2,6 +2,10 @@
 #include "netlist/io_DSPFIn.h"
 #include "netlist/io_DSPFOut.h"
 
+#include <unistd.h>
+
+#include <cstring>
+
 using namespace cdb;
 using namespace testing;
 
@@ -208,6 +212,17 @@ TEST_F(Dspf, FilesThatCannotBeUsed)
     EXPECT_THAT(messages.infos, HasSubstr("Reading line 10000\n"));
     EXPECT_THAT(messages.errors, HasSubstr("No .SUBCKT found in dspf file "));
     EXPECT_EQ(test::raisedBy([] { io_DSPFOut("/no/x"); }), "Unable to open DSPF file for write: /no/x");
+}
+
+TEST_F(Dspf, PipeDoesNotLoseTheConnectionsOfDevicesInSilence)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_GT(write(ends[1], kInverter, std::strlen(kInverter)), 0);
+    close(ends[1]);
+    io_DSPFIn(cppFormat("/dev/fd/%d", ends[0]).c_str(), "work").read();
+    close(ends[0]);
+    EXPECT_THAT(messages.errors, EndsWith(" a second time, to connect its devices\n"));
 }
 
 TEST_F(Dspf, RecordsFollowAMergedNetAndOutliveADeletedOne)
