@@ -30,16 +30,8 @@ oaParser::oaParser(oaRead& client, std::string_view file)
 
 bool oaParser::run()
 {
-    if (!m_in.file().starts_with(oa::kMagic)) throw oaFault{"it does not start as an OASIS file"};
-    m_in.seek(oa::kMagic.size());
-    if (nextRecord() != Record::Start) m_in.fail("no START record");
     startRecord();
-
-    if (!gatherStrictTables()) {
-        m_names = {};
-        beginPass(Pass::GatherNames);
-        if (!parseRecords()) return false;
-    }
+    if (!gatherStrictTables() && !gatherAllNames()) return false;
 
     m_client.oaVersion(m_version.c_str());
     m_client.oaUnits(m_unit);
@@ -50,13 +42,15 @@ bool oaParser::run()
     }
     beginPass(Pass::Deliver);
     if (!parseRecords()) return false;
-    // Names that were numbered by their order may then have been taken for one another.
-    if (m_nameRecordsSeen != m_names.recordCount) throw oaFault{"names stand outside their strict tables"};
-    return true;
+    if (m_nameRecordsSeen != m_names.recordCount) gatherStrayNames();
+    return !m_client.oaIsDone();
 }
 
 void oaParser::startRecord()
 {
+    if (!m_in.file().starts_with(oa::kMagic)) throw oaFault{"it does not start as an OASIS file"};
+    m_in.seek(oa::kMagic.size());
+    if (nextRecord() != Record::Start) m_in.fail("no START record");
     m_in.string(m_version);
     m_unit = m_in.real();
     m_offsetsAtEnd = m_in.code(1U, "table offset") == 1;
@@ -117,6 +111,32 @@ void oaParser::gatherStrictTable(oa::Table table)
     Record record = nextRecord();
     if (tableOf(record) != table) m_in.fail("no name table");
     for (; tableOf(record) == table || isProperty(record); record = nextRecord()) parseRecord(record);
+}
+
+bool oaParser::gatherAllNames()
+{
+    m_names = {};
+    m_names.complete = true;
+    beginPass(Pass::GatherNames);
+    return parseRecords();
+}
+
+// For a file that turns out less strict than it says. That does no harm, unless names that are numbered by their
+// order were taken for one another.
+void oaParser::gatherStrayNames()
+{
+    if (m_names.complete) return;
+    oaParser search(m_client, m_in.file());
+    search.startRecord();
+    if (!search.gatherAllNames()) return;
+    for (size_t table = 0; table < m_names.tables.size(); ++table) {
+        for (const auto& [number, text] : m_names.tables[table].names) {
+            if (search.m_names.tables[table].names[number] != text) throw oaFault{"its strict tables give wrong names"};
+        }
+    }
+    if (search.m_names.layers.size() != m_names.layers.size())
+        m_client.oaWarn("Layer names outside the strict table of the OASIS file are ignored\n");
+    m_names = std::move(search.m_names);
 }
 
 void oaParser::beginPass(Pass pass)

@@ -42,6 +42,8 @@ private:
         std::array<NameTable, oa::kLayerNames> tables;
         std::vector<LayerName> layers;
         uint64_t recordCount = 0;
+        // Whether the whole file was searched for them.
+        bool complete = false;
     };
     struct Property {
         std::string name;
@@ -66,6 +68,8 @@ private:
     void tableOffsets();
     bool gatherStrictTables();
     void gatherStrictTable(oa::Table table);
+    bool gatherAllNames();
+    void gatherStrayNames();
     void beginPass(Pass pass);
     bool parseRecords();
     oa::Record nextRecord();

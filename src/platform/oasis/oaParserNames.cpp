@@ -79,6 +79,7 @@ void oaParser::name(oa::Table table, bool byNumber, std::string& text)
     const uint64_t number = m_in.unsigned64();
     if (m_pass == Pass::GatherNames) return text.clear();
     const auto& names = m_names.tables[table].names;
+    if (!m_names.complete && !names.contains(number)) gatherStrayNames();
     const auto found = names.find(number);
     if (found == names.end()) m_in.fail("no %s record has the number %" PRIu64, kTableRecords[table], number);
     text = found->second;

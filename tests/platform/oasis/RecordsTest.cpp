@@ -211,8 +211,13 @@ TEST_F(OasisRecords, NamesMayFollowTheirUse)
                                "01 1d 00 00 01 00 01 00 01 27 01 00", "01 17 01 24 01 00 01 00 01 ff 7f 01 00"})
         EXPECT_EQ(parse(oasisStart() + records + oasisEnd(tables)), expected) << tables;
 
+    // Files that are less strict than they say.
+    EXPECT_EQ(parse(oasisStart() + records + oasisEnd("01 1d 01 00 01 00 01 00 01 27 01 00")), expected);
     EXPECT_THAT(parse(oasisStart() + records + oasisEnd("01 1d 01 24 01 00 01 00 01 00 01 00")),
-                HasSubstr("names stand outside their strict tables"));
+                HasSubstr("Layer names outside the strict table"));
+    EXPECT_THAT(
+        parse(oasisStart() + oasisBytes("03 'A' 0d 00 03 'B'") + oasisEnd("01 1b 01 00 01 00 01 00 01 00 01 00")),
+        HasSubstr("strict tables give wrong names"));
 
     const std::string offsetsFirst =
         "%SEMI-OASIS\r\n" + oasisBytes("01 '1.0' 00 e8 07 00  01 29 01 30 01 00 01 00 01 33 01 00");
