@@ -126,7 +126,7 @@ private:
     std::unique_ptr<io_OasisOut> m_writer = std::make_unique<io_OasisOut>();
     std::string m_file;
     std::vector<std::string> m_cells;
-    std::string m_views = "layout,autoLayout,abstract";
+    std::string m_views = "layout,autoLayout";
     CellMapArgument m_cellMap;
     LayerSelectionArgument m_layers;
     bool m_repetitions = true;

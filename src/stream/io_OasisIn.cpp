@@ -122,10 +122,10 @@ bool io_OasisIn::beginRecord()
     return m_cellView != nullptr;
 }
 
-// The technology's layer for a shape that is to be made.
-std::optional<short> io_OasisIn::beginShape(unsigned layer, unsigned datatype)
+// The technology's layer for a shape; negative when the shape is to be skipped.
+short io_OasisIn::beginShape(unsigned layer, unsigned datatype)
 {
-    if (!beginRecord()) return std::nullopt;
+    if (!beginRecord()) return cdb::kNoLayer;
     if (m_cacheLayerNum >= 0 && layer == m_cacheLayer && datatype == m_cacheDatatype) return m_cacheLayerNum;
 
     const std::optional<cdb::StreamPair> pair = streamPair(layer, datatype);
@@ -134,7 +134,7 @@ std::optional<short> io_OasisIn::beginShape(unsigned layer, unsigned datatype)
     m_cacheLayerNum = pair ? techFile->getLayerNum(*pair, true) : cdb::kNoLayer;
     if (m_cacheLayerNum >= 0) return m_cacheLayerNum;
     m_skippedRecords.error("Cannot create a layer for %u/%u, shape in cell %s skipped\n", layer, datatype, cellName());
-    return std::nullopt;
+    return cdb::kNoLayer;
 }
 
 // Holds until the next call.

@@ -77,8 +77,7 @@ public:
     void oaError(const char* text) override;
     void oaEnd() override;
 
-public Q_SLOTS:
-    void abort_reading();
+    Q_SLOT void abort_reading();
 
 private:
     struct Cap : db::MessageCap {
@@ -95,7 +94,7 @@ private:
 
     // io_OasisIn.cpp: what all records share, and finishing.
     bool beginRecord();
-    std::optional<short> beginShape(unsigned layer, unsigned datatype);
+    short beginShape(unsigned layer, unsigned datatype);
     const std::string& caseConverted(const char* text);
     // These note a result beyond 32 bits, which inRange() then reports.
     template <class Number>

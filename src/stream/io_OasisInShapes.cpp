@@ -82,26 +82,26 @@ void listProperty(const char* name, const oaModalPropList& values)
 
 void io_OasisIn::oaText(const char* text, unsigned textlayer, unsigned texttype, int x, int y)
 {
-    const std::optional<short> on = beginShape(textlayer, texttype);
+    const short on = beginShape(textlayer, texttype);
     const cdb::Point origin = scaledPoint(x, y);
-    if (!on || !inRange()) return;
+    if (on < 0 || !inRange()) return;
     m_lastObj =
-        m_cellView->dbCreateLabel(origin, caseConverted(text), cdb::orient_t::R0, 1.0, cdb::db_TextAlign::Centre, *on);
+        m_cellView->dbCreateLabel(origin, caseConverted(text), cdb::orient_t::R0, 1.0, cdb::db_TextAlign::Centre, on);
 }
 
 void io_OasisIn::oaRectangle(unsigned layer, unsigned datatype, int x, int y, unsigned w, unsigned h)
 {
-    const std::optional<short> on = beginShape(layer, datatype);
+    const short on = beginShape(layer, datatype);
     const cdb::Point corner = scaledPoint(x, y);
     const int64_t width = scaledSide(w);
     const int64_t height = scaledSide(h);
     const cdb::Rect box(corner, {narrowed(corner.x + width), narrowed(corner.y + height)});
-    if (!on || !inRange()) return;
+    if (on < 0 || !inRange()) return;
     if (warnDegenerate && (width == 0 || height == 0)) {
         m_rectangleWarnings.warn("Rectangle with zero width/height (%d/%d) on layer %d in cell %s at (%d %d)\n",
                                  cppClampToInt(width), cppClampToInt(height), layer, cellName(), x, y);
     }
-    m_lastObj = m_cellView->dbCreateRect(box, *on);
+    m_lastObj = m_cellView->dbCreateRect(box, on);
 }
 
 void io_OasisIn::takePoints(unsigned n, const int* xs, const int* ys)
@@ -112,27 +112,27 @@ void io_OasisIn::takePoints(unsigned n, const int* xs, const int* ys)
 
 void io_OasisIn::oaPolygon(unsigned layer, unsigned datatype, unsigned n, int* xs, int* ys)
 {
-    const std::optional<short> on = beginShape(layer, datatype);
+    const short on = beginShape(layer, datatype);
     takePoints(n, xs, ys);
-    if (!on || !inRange()) return;
+    if (on < 0 || !inRange()) return;
     if (warnDegenerate && n <= 2) {
         const cdb::Point first = n == 0 ? cdb::Point() : m_points[0];
         m_polygonWarnings.warn("Polygon with %d points on layer %d in cell %s at (%d %d)\n", n, layer, cellName(),
                                first.x, first.y);
     }
     cdb::compressPoints(m_points);
-    m_lastObj = m_cellView->dbCreatePolygon(m_points, *on);
+    m_lastObj = m_cellView->dbCreatePolygon(m_points, on);
 }
 
 void io_OasisIn::oaPath(unsigned layer, unsigned datatype, unsigned halfwidth, int startExt, int endExt, unsigned n,
                         int* xs, int* ys)
 {
-    const std::optional<short> on = beginShape(layer, datatype);
+    const short on = beginShape(layer, datatype);
     takePoints(n, xs, ys);
     const int halfWidth = scaled(halfwidth);
     cdb::stroke pen{narrowed(int64_t{2} * halfWidth), db_PathStyle::Flush, scaled(startExt), scaled(endExt)};
     pen.style = styleOf(halfWidth, pen.beginExt, pen.endExt);
-    if (!on || !inRange()) return;
+    if (on < 0 || !inRange()) return;
 
     const cdb::Point first = n == 0 ? cdb::Point() : m_points[0];
     if (warnDegenerate && n < 2) {
@@ -142,7 +142,7 @@ void io_OasisIn::oaPath(unsigned layer, unsigned datatype, unsigned halfwidth, i
         db::warnNoPrompt("Path with 2 colinear vertices at (%d %d) on layer %d in cell %s\n", first.x, first.y, layer,
                          cellName());
     }
-    createPath(*on, pen);
+    createPath(on, pen);
 }
 
 void io_OasisIn::createPath(short layer, const cdb::stroke& pen)
@@ -182,35 +182,35 @@ void io_OasisIn::createFromCorners(short layer, int x, int y, std::span<const De
 void io_OasisIn::oaTrapezoid(unsigned layer, unsigned datatype, int x, int y, unsigned w, unsigned h, int deltaA,
                              int deltaB, bool vertical)
 {
-    const std::optional<short> on = beginShape(layer, datatype);
-    if (!on) return;
+    const short on = beginShape(layer, datatype);
+    if (on < 0) return;
     if (warnDegenerate && (w == 0 || h == 0)) {
         m_trapezoidWarnings.warn("Trapezoid with zero width/height (%d/%d) on layer %d in cell %s\n", w, h, layer,
                                  cellName());
     }
-    createFromCorners(*on, x, y, trapezoidCorners(w, h, deltaA, deltaB, vertical));
+    createFromCorners(on, x, y, trapezoidCorners(w, h, deltaA, deltaB, vertical));
 }
 
 void io_OasisIn::oaCTrapezoid(unsigned layer, unsigned datatype, int x, int y, unsigned w, unsigned h, unsigned type)
 {
-    const std::optional<short> on = beginShape(layer, datatype);
-    if (!on) return;
+    const short on = beginShape(layer, datatype);
+    if (on < 0) return;
     if (warnDegenerate && (w == 0 || h == 0)) {
         m_ctrapezoidWarnings.warn("CTrapezoid with zero width/height (%d/%d) on layer %d in cell %s\n", w, h, layer,
                                   cellName());
     }
     const Corners corners = ctrapezoidCorners(type, w, h);
     if (corners.count == 0) return db::warnNoPrompt("Invalid CTrapezoid type %d!\n", type);
-    createFromCorners(*on, x, y, {corners.points.data(), corners.count});
+    createFromCorners(on, x, y, {corners.points.data(), corners.count});
 }
 
 void io_OasisIn::oaCircle(unsigned layer, unsigned datatype, int x, int y, unsigned r)
 {
-    const std::optional<short> on = beginShape(layer, datatype);
+    const short on = beginShape(layer, datatype);
     const cdb::Point centre = scaledPoint(x, y);
     const int radius = scaled(r);
     if (!ellipseFits(centre, radius, radius)) m_outOfRange = true;
-    if (on && inRange()) m_lastObj = m_cellView->dbCreateCircle(centre, radius, *on, kDefaultEllipseSegments);
+    if (on >= 0 && inRange()) m_lastObj = m_cellView->dbCreateCircle(centre, radius, on, kDefaultEllipseSegments);
 }
 
 void io_OasisIn::oaProperty(const char* name, const oaModalPropList* values, bool /*isStandard*/)

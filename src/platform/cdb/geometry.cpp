@@ -18,9 +18,9 @@ namespace cdb {
 
 namespace {
 
-bool liesBetween(Point p, Point a, Point b)
+inline bool liesBetween(Point p, Point a, Point b)
 {
-    return Rect(a, b).contains(p) && crossProduct(a, b, p) == 0;
+    return crossProduct(a, b, p) == 0 && Rect(a, b).contains(p);
 }
 
 } // namespace
