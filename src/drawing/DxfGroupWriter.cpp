@@ -6,19 +6,13 @@ namespace {
 
 constexpr int kVariableName = 9;
 
+// A value is one line, so these become blanks.
 bool endsLine(char c)
 {
     return c == '\n' || c == '\r' || c == '\0';
 }
 
 } // namespace
-
-std::string DxfGroupWriter::oneLine(std::string_view text)
-{
-    std::string line(text);
-    std::ranges::replace_if(line, endsLine, ' ');
-    return line;
-}
 
 void DxfGroupWriter::dxfReal(int code, double value) const
 {

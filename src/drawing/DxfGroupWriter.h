@@ -12,9 +12,6 @@ public:
 
     void close() { m_file.close(); }
 
-    // A text as it is written: a value is one line, so line ends become blanks.
-    static std::string oneLine(std::string_view text);
-
     void dxfReal(int code, double value) const override;
     void dxfInt(int code, int value) const override;
     void dxfHex(int code, int value) const override;

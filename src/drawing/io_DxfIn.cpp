@@ -25,6 +25,7 @@ enum GroupCode : unsigned {
     kConstantWidth = 43,
     kAngle = 50,
     kFirstInteger = 60,
+    kFlags = 70,
     kLastInteger = 79,
 };
 
@@ -119,6 +120,7 @@ void io_DxfIn::processCodeValuePair(unsigned code, const std::string& value)
         return;
     }
     if (code == kFourthX) record.lacksFourthCorner = false;
+    if (code == kFlags) record.flags = static_cast<int>(*number);
     if (code == kAngle && !record.degrees) record.degrees = number;
     if (*number != 0 && (code == kStartWidth || code == kConstantWidth)) record.startWidth = *number;
     if (*number != 0 && (code == kEndWidth || code == kConstantWidth)) record.endWidth = *number;
@@ -154,8 +156,19 @@ short io_DxfIn::layerFor(const std::string& name, int colour)
         tech.setFillType(layer, cdb::lyrFillType::Solid);
         tech.setStipple(layer, "solid");
     }
-    if (tech.getLayerGdsLayer(layer) < 0) tech.addLayerGDSPair(layer, {static_cast<uint16_t>(layer), 0});
+    if (tech.getLayerGdsLayer(layer) < 0) giveStreamPair(layer);
     return layer;
+}
+
+void io_DxfIn::giveStreamPair(short layer)
+{
+    cdb::techFile& tech = *m_lib->tech();
+    const cdb::StreamPair pair{static_cast<uint16_t>(layer), 0};
+    if (const short other = tech.getLayerNum(pair, false); other >= 0) {
+        m_warnings.warn("Layer %s gets the stream pair %d/0, which layer %s has too: a stream file will mix them\n",
+                        tech.getLayerName(layer), layer, tech.getLayerName(other));
+    }
+    tech.addLayerGDSPair(layer, pair);
 }
 
 // Gives the layer the fill of the last hatch, and returns it.

@@ -70,6 +70,7 @@ private:
         // dxflib reads a number that is none as 0, or leaves the variable unset.
         bool hasBadNumber = false;
         bool lacksFourthCorner = true;
+        int flags = 0;
         // A polyline's widths; of several, the last that is not 0.
         double startWidth = 0;
         double endWidth = 0;
@@ -98,6 +99,7 @@ private:
     void endRecord(const std::string& nextType);
     cdb::cellView* createCellView(const std::string& name);
     short layerFor(const std::string& name, int colour);
+    void giveStreamPair(short layer);
     short entityLayer() { return layerFor(attributes.getLayer(), attributes.getColor()); }
     short withHatchFill(short layer);
     std::optional<int> toLength(double value, int base = 0) const;
@@ -124,4 +126,5 @@ private:
     RawRecord m_record;
     RawRecord m_nextRecord;
     db::MessageCap m_errors;
+    db::MessageCap m_warnings;
 };

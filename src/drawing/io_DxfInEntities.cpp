@@ -11,6 +11,9 @@ namespace {
 
 using cdb::db_TextAlign;
 
+constexpr int kClosedPolyline = 1;
+constexpr int kSplineFrameVertex = 16;
+
 double toDegrees(double radians)
 {
     return radians * 180 / std::numbers::pi;
@@ -94,7 +97,7 @@ void io_DxfIn::addSolid(const DL_SolidData& data)
 void io_DxfIn::addPolyline(const DL_PolylineData& data)
 {
     m_polyline.isPending = true;
-    m_polyline.isClosed = (data.flags & 1) != 0;
+    m_polyline.isClosed = (data.flags & kClosedPolyline) != 0;
     m_polyline.isRepresentable = !m_record.hasBadNumber;
     m_polyline.isAllHalfCircles = true;
     m_polyline.startWidth = m_record.startWidth;
@@ -106,6 +109,8 @@ void io_DxfIn::addPolyline(const DL_PolylineData& data)
 void io_DxfIn::addVertex(const DL_VertexData& data)
 {
     if (!m_polyline.isPending) return;
+    // A smoothed polyline lists the corners it was made from among the points of its curve.
+    if (m_record.type == "VERTEX" && (m_record.flags & kSplineFrameVertex) != 0) return;
     const std::optional<cdb::Point> p = toPoint(data.x, data.y);
     m_polyline.points.push_back(p.value_or(cdb::Point()));
     if (!p || m_record.hasBadNumber) m_polyline.isRepresentable = false;

@@ -54,13 +54,31 @@ std::vector<LineType> lineTypes()
     return types;
 }
 
-// DXF compares names without regard to case.
-std::string tableKey(std::string_view name)
+} // namespace
+
+// CAD programs refuse a whole file for one such character in a layer's or block's name. Its code keeps names distinct.
+std::string io_DxfOut::legalName(cppText name)
 {
-    return cppToLower(DxfGroupWriter::oneLine(name));
+    constexpr std::string_view kForbidden = "<>/\\\":;?*|,=`";
+    std::string legal;
+    for (size_t at = 0; at < name.size(); ++at) {
+        const char c = name[at];
+        const bool startsEscape = name.substr(at).starts_with("\\U+") || name.substr(at).starts_with("\\M+");
+        if (static_cast<uint8_t>(c) < ' ')
+            legal += ' ';
+        else if (kForbidden.find(c) != std::string_view::npos && !startsEscape)
+            legal += cppFormat("%%%02X", c);
+        else
+            legal += c;
+    }
+    return legal;
 }
 
-} // namespace
+// A leading star marks a block that its drawing left anonymous.
+std::string io_DxfOut::legalBlockName(std::string_view cellName)
+{
+    return cellName.starts_with('*') ? '*' + legalName(cellName.substr(1)) : legalName(cellName);
+}
 
 void io_DxfOut::write(const char* libName, const char* cellName, const char* fileName, const DxfOutOptions& options)
 {
@@ -107,7 +125,7 @@ void io_DxfOut::addBlocks(const cdb::cellView* top)
     const auto enter = [&](const cdb::cellView* cv) {
         if (cv != top) {
             if (!m_blockOfMaster.try_emplace(cv, m_blocks.size()).second) return false;
-            m_blocks.push_back({cv->cellName(), cv});
+            m_blocks.push_back({legalBlockName(cv->cellName()), cv});
         }
         for (const cdb::inst* instance : cv->instances()) {
             if (!instance->masterBound()) unbound.push_back(instance);
@@ -123,25 +141,26 @@ void io_DxfOut::addBlocks(const cdb::cellView* top)
     for (const cdb::inst* instance : unbound) {
         db::error("Master cellView for inst %s is unbound!\n", instance->instName().c_str());
         if (m_blockOfUnbound.try_emplace(instance->cellName(), m_blocks.size()).second)
-            m_blocks.push_back({instance->cellName(), nullptr});
+            m_blocks.push_back({legalBlockName(instance->cellName()), nullptr});
     }
 }
 
+// DXF compares names without regard to case.
 void io_DxfOut::makeBlockNamesDistinct()
 {
     cppStringSet taken = {"", "$model_space", "$paper_space"};
-    for (const char* name : kStandardBlocks) taken.insert(tableKey(name));
+    for (const char* name : kStandardBlocks) taken.insert(cppToLower(name));
 
     // All cell names are claimed first, so that a made-up name never displaces one.
     std::vector<Block*> clashing;
     for (Block& block : m_blocks) {
-        if (!taken.insert(tableKey(block.name)).second) clashing.push_back(&block);
+        if (!taken.insert(cppToLower(block.name)).second) clashing.push_back(&block);
     }
     long number = 0;
     for (Block* block : clashing) {
         const std::string stem = block->name + '_';
         do block->name = stem + std::to_string(++number);
-        while (!taken.insert(tableKey(block->name)).second);
+        while (!taken.insert(cppToLower(block->name)).second);
     }
 }
 
@@ -209,11 +228,11 @@ void io_DxfOut::writeLineTypes(DL_Dxf& dxf)
 void io_DxfOut::writeLayers(DL_Dxf& dxf)
 {
     const cdb::techFile& tech = *m_top->tech();
-    std::vector<std::pair<const char*, int>> entries = {{"0", kLayerZeroColour}};
+    std::vector<std::pair<std::string, int>> entries = {{"0", kLayerZeroColour}};
     cppStringSet seen = {"0"};
     for (short layer = 0; layer < tech.numUserLayers(); ++layer) {
-        const char* name = tech.getLayerName(layer);
-        if (seen.insert(tableKey(name)).second) entries.emplace_back(name, layer2Index(layer));
+        const std::string name = legalName(tech.getLayerName(layer));
+        if (seen.insert(cppToLower(name)).second) entries.emplace_back(name, layer2Index(layer));
     }
 
     m_writer->tableLayers(static_cast<int>(entries.size()));

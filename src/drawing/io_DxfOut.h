@@ -32,6 +32,9 @@ private:
         const cdb::cellView* contents;
     };
 
+    static std::string legalName(cppText name);
+    static std::string legalBlockName(std::string_view cellName);
+
     void addBlocks(const cdb::cellView* top);
     void makeBlockNamesDistinct();
     const std::string& blockName(const cdb::inst& instance) const;

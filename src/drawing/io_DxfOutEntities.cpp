@@ -52,11 +52,6 @@ std::optional<InsertGrid> insertGrid(const cdb::inst& instance, int degrees)
     return std::nullopt;
 }
 
-DL_Attributes attributesOn(cppText layerName)
-{
-    return {std::string(layerName), kColourByLayer, kWidthByLayer, "BYLAYER", 1.0};
-}
-
 } // namespace
 
 class io_DxfOut::EntityWriter {
@@ -68,12 +63,18 @@ public:
     void writeLayer(const cdb::lpp& pair)
     {
         if (!m_owner.m_options.allLayers && !m_tech.layerTable(pair.layer()).visible) return;
-        m_attributes = attributesOn(pair.layer() == cdb::kInstanceLayer ? "0" : m_tech.getLayerName(pair.layer()));
+        useLayer(pair.layer());
         for (const cdb::figure* object : pair.objects()) writeObject(*object);
     }
 
 private:
     enum Ends { Open = 0, Closed = 1 };
+
+    void useLayer(short layer)
+    {
+        const char* name = layer == cdb::kInstanceLayer ? nullptr : m_tech.getLayerName(layer);
+        m_attributes = {name ? legalName(name) : "0", kColourByLayer, kWidthByLayer, "BYLAYER", 1.0};
+    }
 
     void writeObject(const cdb::figure& object)
     {
@@ -138,8 +139,7 @@ private:
     {
         const int grid = cppClampToInt(m_dbu * m_tech.manufacturingGrid);
         for (const cdb::mpp::Part& part : path.createPolygons(grid, grid)) {
-            const char* layerName = m_tech.getLayerName(part.layer);
-            m_attributes = attributesOn(layerName ? layerName : "0");
+            useLayer(part.layer);
             writePolyline(part.points, Closed);
         }
     }

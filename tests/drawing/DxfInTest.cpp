@@ -83,6 +83,7 @@ TEST_F(DxfIn, MakesPolylines)
         {"0 LWPOLYLINE 90 2 43 2 10 0 20 0 42 1 10 10 20 0", "0 path w200 style 1 ext 100 0,0 1000,0\n"},
         {"0 POLYLINE 8 m1 40 0.1 41 0.2" + vertices, "m1 path w20 style 1 ext 10 0,0 200,0\n"},
         {"0 POLYLINE 40 0.1" + vertices + vertices, "0 path w10 style 1 ext 5 0,0 200,0\n"},
+        {"0 POLYLINE 70 4 0 VERTEX 70 16 10 9 20 9" + vertices, "0 path w0 style 1 ext 0 0,0 200,0\n"},
         {"0 POLYLINE 0 VERTEX 40 0.3 41 0.3 0 VERTEX 10 1 0 SEQEND", "0 path w30 style 1 ext 15 0,0 100,0\n"},
     });
 }
@@ -148,6 +149,14 @@ TEST_F(DxfIn, LayersGetColourFillAndAStreamPair)
     }
     read("0 LINE 8 oneTooMany", "second");
     EXPECT_THAT(messages.errors, HasSubstr("LINE in cell second skipped"));
+}
+
+TEST_F(DxfIn, WarnsOfAStreamPairThatIsTaken)
+{
+    lib->tech()->getLayerNum({1, 0}, true);
+    read("0 LINE 8 m1 0 LINE 8 m1 0 LINE 8 m2");
+    EXPECT_EQ(messages.all,
+              "Layer m1 gets the stream pair 1/0, which layer L1D0 has too: a stream file will mix them\n");
 }
 
 TEST_F(DxfIn, MakesInstancesAndArrays)

@@ -161,6 +161,19 @@ TEST_F(DxfOut, TablesNameEachLayerAndBlockOnce)
               "instance *model_space_3 0,0 R0 x1\ninstance absent 0,0 R0 x1\n");
 }
 
+TEST_F(DxfOut, NamesAreLegalAndStayDistinct)
+{
+    for (const char* name : {"a/b", "a?b", "*U1"}) {
+        cdb::cellView* leaf = newCell(name);
+        leaf->dbCreateCircle({}, 1, tech.createLayer(name, "drawing"), 0);
+        top->dbCreateInst(leaf, {}, orient_t::R0);
+    }
+    write();
+    EXPECT_EQ(report("tables"), "0:250 m1:7 a%2Fb:1 a%3Fb:2 %2AU1:3\na%2Fb:1 a%3Fb:1\n");
+    EXPECT_EQ(test::describe(readBack()),
+              "instance a%2Fb 0,0 R0 x1\ninstance a%3Fb 0,0 R0 x1\ninstance *U1 0,0 R0 x1\n");
+}
+
 TEST_F(DxfOut, OptionsLeaveOutLabelsAndInvisibleLayers)
 {
     const short hidden = tech.createLayer("hidden", "drawing");
