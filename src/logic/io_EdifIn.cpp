@@ -1,6 +1,6 @@
 #include "logic/io_EdifIn.h"
 
-#include "platform/host/messages.h"
+#include "platform/utility/cppNumber.h"
 #include "platform/utility/cppScopeExit.h"
 #include "platform/utility/cppStreamReader.h"
 
@@ -11,7 +11,17 @@ namespace {
 // Real files nest about 20 deep.
 constexpr int kMaxDepth = 200;
 
-// The lines of the file without their indentation, each followed by a blank.
+// The next line that is not blank, without its indentation; empty at the end of the file.
+std::string_view readLine(cppStreamReader& file, std::string& buffer)
+{
+    while (file.readLine(buffer)) {
+        const auto start = std::find_if_not(buffer.begin(), buffer.end(), cppIsSpace);
+        if (start != buffer.end()) return {start, buffer.end()};
+    }
+    return {};
+}
+
+// The lines of the file, each followed by a blank.
 std::string readLines(const std::string& fileName)
 {
     std::optional<cppStreamReader> file;
@@ -26,10 +36,9 @@ std::string readLines(const std::string& fileName)
     if (!file->atEnd() && file->buffered().starts_with(kByteOrderMark)) file->skipBuffered(kByteOrderMark.size());
     std::string text;
     text.reserve(file->size() + 1);
-    for (std::string line; file->readLine(line);) {
-        const auto start = std::find_if_not(line.begin(), line.end(), cppIsSpace);
-        if (start != line.end()) text.append(line, start - line.begin()) += ' ';
-    }
+    std::string buffer;
+    for (std::string_view line = readLine(*file, buffer); !line.empty(); line = readLine(*file, buffer))
+        text.append(line) += ' ';
     return text;
 }
 
@@ -87,11 +96,12 @@ io_EdifIn::Handler io_EdifIn::findHandler(std::string_view keyword)
         {"cellRef", &R::keyCellRef}, {"libraryRef", &R::keyLibraryRef}, {"net", &R::keyNet},
         {"portRef", &R::keyPortRef}, {"instanceRef", &R::keyInstanceRef}, {"member", &R::keyMember},
         {"annotate", &R::keyAnnotate}, {"e", &R::keyExponent}, {"propertyDisplay", &R::keyKeywordDisplay},
+        {"symbol", &R::keySymbol},
     };
     // clang-format on
-    static constexpr const char* kWalked[] = {"status", "written",    "symbol",          "transform", "connectLocation",
-                                              "joined", "portList",   "commentGraphics", "openshape", "shape",
-                                              "curve",  "technology", "numberDefinition"};
+    static constexpr const char* kWalked[] = {"status", "written",  "transform",       "connectLocation",
+                                              "joined", "portList", "commentGraphics", "openshape",
+                                              "shape",  "curve",    "technology",      "numberDefinition"};
     static constexpr const char* kIgnored[] = {"design", "keywordMap", "author",      "dataOrigin", "program",
                                                "owner",  "cellType",   "criticality", "pathWidth",  "textHeight"};
 
@@ -115,10 +125,17 @@ bool io_EdifIn::isInPlace(Handler handler) const
     return !m_inView || std::find(std::begin(kOuterForms), std::end(kOuterForms), handler) == std::end(kOuterForms);
 }
 
-void io_EdifIn::parse(const EdifArgument& form)
+EdifArguments io_EdifIn::getKeywordAndArgs(const EdifArgument& form, std::string_view& keyword)
 {
     if (!form.isForm()) refuseText(false);
-    const std::string_view keyword = form.keyword();
+    keyword = form.keyword();
+    return form.arguments();
+}
+
+void io_EdifIn::parse(const EdifArgument& form)
+{
+    std::string_view keyword;
+    const EdifArguments args = getKeywordAndArgs(form, keyword);
     const Handler handler = findHandler(keyword);
     if (!handler) {
         if (!keyword.empty()) db::warnNoPrompt("Unimplemented keyword '%s'\n", std::string(keyword).c_str());
@@ -134,7 +151,7 @@ void io_EdifIn::parse(const EdifArgument& form)
         m_keyword = outer;
         --m_depth;
     });
-    (this->*handler)(form.arguments());
+    (this->*handler)(args);
 }
 
 void io_EdifIn::walk(Args args)
@@ -156,6 +173,13 @@ std::span<const std::string_view> io_EdifIn::words(Args args, size_t count)
     if (!args.front().isForm() && m_words.size() >= count) return m_words;
     reportMissingArguments();
     return {};
+}
+
+int io_EdifIn::toInteger(std::string_view word)
+{
+    const std::optional<int> value = cppParseInt(word);
+    if (!value) m_numberWarnings.warn("'%.80s' is no 32-bit integer, taken as 0\n", std::string(word).c_str());
+    return value.value_or(0);
 }
 
 void io_EdifIn::reportMissingArguments() const

@@ -3,6 +3,7 @@
 #include "foundation/cpp_hashtableimpl.h"
 #include "logic/EdifForm.h"
 #include "platform/cdb/cdb.h"
+#include "platform/host/messages.h"
 
 #include <unordered_set>
 
@@ -48,11 +49,13 @@ private:
     // The frame: io_EdifIn.cpp.
     static Handler findHandler(std::string_view keyword);
     bool isInPlace(Handler handler) const;
+    static EdifArguments getKeywordAndArgs(const EdifArgument& form, std::string_view& keyword);
     void parse(const EdifArgument& form);
     void walk(Args args);
     void walkForms(Args args);
     void ignore(Args) {}
     std::span<const std::string_view> words(Args args, size_t count);
+    int toInteger(std::string_view word);
     void reportMissingArguments() const;
     static void finishLibraries();
 
@@ -73,6 +76,7 @@ private:
     void keyView(Args args);
     void keyViewType(Args args);
     void keyInterface(Args args);
+    void keySymbol(Args args);
     void keyContents(Args args);
     void keyPage(Args args);
     std::vector<double> numbers(Args args);
@@ -88,13 +92,14 @@ private:
     void keyRectangle(Args args);
     void keyCircle(Args args);
     void keyArc(Args args);
-    void keyPath(Args args) { readLine(args, "path"); }
-    void keyWire(Args args) { readLine(args, "wire"); }
+    void keyPath(Args args) { addLine(args, "path"); }
+    void keyWire(Args args) { addLine(args, "wire"); }
     void keyPolygon(Args args);
     void keyDot(Args args);
-    void readLine(Args args, const char* kind);
+    void addLine(Args args, const char* kind);
     void selectFigureGroup(std::string_view identifier);
     bool readPoint(Args args);
+    bool readNumberPoint(Args args);
     bool readPoints(Args args, size_t count);
     bool readPointList(Args args);
     bool checkLayer(const char* kind) const;
@@ -155,6 +160,7 @@ private:
     std::string_view m_keyword;
     std::vector<std::string_view> m_words;
     std::vector<cdb::Point> m_points;
+    db::MessageCap m_numberWarnings;
 
     Renames m_libraryRenames;
     // The scopes under the empty name take the forms that stand outside any library or cell.

@@ -1,7 +1,6 @@
 // Ports and their drawings, nets, and instances.
 
 #include "logic/io_EdifIn.h"
-#include "platform/host/messages.h"
 
 using cdb::db_PinDirection;
 
@@ -105,7 +104,9 @@ void io_EdifIn::keyNet(Args args)
 {
     const std::optional<std::string> name = defineName(args, nullptr);
     if (!name) return;
-    // A subnet is read as a net of its own, after which the form around it goes on.
+    // A net form inside another is a part of that net, and its name means nothing outside it.
+    if (m_net && m_viewScope->declaredNets.contains(m_net)) return walkOwnedBy(m_net, args.rest());
+
     cdb::net* const outer = std::exchange(m_net, m_cellView ? m_cellView->dbCreateNet(*name) : nullptr);
     m_viewScope->declaredNets.insert(m_net);
     walkOwnedBy(m_net, args.rest());
@@ -119,7 +120,7 @@ void io_EdifIn::keyPortRef(Args args)
     m_portName = args.front().is("member") ? args.front().text() : identifierOf(args.front());
     bool isOwnPort = true;
     for (const EdifArgument& argument : args.rest()) {
-        isOwnPort = isOwnPort && !argument.is("instanceRef");
+        isOwnPort = isOwnPort && !argument.is("instanceRef") && !argument.is("portRef");
         parse(argument);
     }
     if (isOwnPort && m_net && m_viewScope->declaredNets.contains(m_net)) joinOwnPort();

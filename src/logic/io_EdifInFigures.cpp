@@ -2,7 +2,6 @@
 
 #include "logic/io_EdifIn.h"
 #include "platform/cdb/techFile.h"
-#include "platform/host/messages.h"
 #include "platform/utility/cppNumber.h"
 
 #include <cmath>
@@ -94,8 +93,19 @@ void io_EdifIn::keyPt(Args args)
 bool io_EdifIn::readPoint(Args args)
 {
     const std::span<const std::string_view> xy = words(args, 2);
-    if (!xy.empty()) m_point = {cppParseInt(xy[0]).value_or(0), cppParseInt(xy[1]).value_or(0)};
+    if (!xy.empty()) m_point = {toInteger(xy[0]), toInteger(xy[1])};
     return !xy.empty();
+}
+
+// The middle of an arc may lie off the grid, as two e forms.
+bool io_EdifIn::readNumberPoint(Args args)
+{
+    const std::vector<double> xy = numbers(args);
+    if (xy.size() < 2)
+        reportMissingArguments();
+    else
+        m_point = {dbRound(xy[0]), dbRound(xy[1])};
+    return xy.size() >= 2;
 }
 
 // The first `count` arguments as m_points. The current point stays.
@@ -103,8 +113,11 @@ bool io_EdifIn::readPoints(Args args, size_t count)
 {
     const Point current = m_point;
     m_points.clear();
-    for (EdifArguments rest = args; m_points.size() < count && readPoint(rest.front().arguments()); ++rest)
+    for (EdifArguments rest = args; m_points.size() < count; ++rest) {
+        const EdifArgument& point = rest.front();
+        if (!(point.is("numberPoint") ? readNumberPoint(point.arguments()) : readPoint(point.arguments()))) break;
         m_points.push_back(m_point);
+    }
     m_point = current;
     return m_points.size() == count;
 }
@@ -181,7 +194,7 @@ void io_EdifIn::keyArc(Args args)
     addShape(fits ? m_cellView->dbCreateArc(centre, radius, radius, arc.start, arc.sweep, m_layer) : nullptr, false);
 }
 
-void io_EdifIn::readLine(Args args, const char* kind)
+void io_EdifIn::addLine(Args args, const char* kind)
 {
     if (!m_cellView || !readPointList(args) || !checkLayer(kind)) return;
     addShape(m_cellView->dbCreateLine(m_points, m_layer), false);

@@ -2,7 +2,6 @@
 
 #include "logic/io_EdifIn.h"
 #include "platform/cdb/techFile.h"
-#include "platform/host/messages.h"
 #include "platform/utility/cppNumber.h"
 #include "platform/utility/cppScopeExit.h"
 
@@ -10,24 +9,30 @@
 
 namespace {
 
+constexpr double kMetresPerInch = 0.0254;
+constexpr double kMetresPerMicron = 1e-6;
+
 struct Units {
     int perUserUnit;
     cdb::UserUnit userUnit;
 
-    double metres() const { return userUnit == cdb::UserUnit::Inch ? 0.0254 : 1e-6; }
+    double metres() const { return userUnit == cdb::UserUnit::Inch ? kMetresPerInch : kMetresPerMicron; }
     const char* name() const { return userUnit == cdb::UserUnit::Inch ? "inch" : "micron"; }
     bool operator==(const Units&) const = default;
 };
 
 constexpr Units kSchematicUnits{160, cdb::UserUnit::Inch};
 
+constexpr std::pair<const char*, cdb::ViewType> kStandardViews[] = {{"schematic", cdb::ViewType::Schematic},
+                                                                    {"symbol", cdb::ViewType::Symbol}};
+
 // `count` units of the file make `length` metres.
 Units fileUnits(double count, double length)
 {
-    const double perMicron = count * 1e-6 / length;
-    const double perInch = count * 0.0254 / length;
+    const double perMicron = count * kMetresPerMicron / length;
+    const double perInch = count * kMetresPerInch / length;
     // Units coarser than a micron can only be told per inch.
-    if (std::abs(length - 0.0254) < 1e-9 || (perMicron < 0.999 && perInch > 0.5))
+    if (std::abs(length - kMetresPerInch) < 1e-9 || (perMicron < 0.999 && perInch > 0.5))
         return {std::max(1, dbRound(perInch)), cdb::UserUnit::Inch};
     return {length > 0 ? std::max(1, dbRound(perMicron)) : 1, cdb::UserUnit::Micron};
 }
@@ -103,8 +108,7 @@ std::vector<double> io_EdifIn::numbers(Args args)
         } else if (argument.isForm()) {
             break;
         } else {
-            for (const std::string_view word : cppSplit(argument.text()))
-                values.push_back(cppParseInt(word).value_or(0));
+            for (const std::string_view word : cppSplit(argument.text())) values.push_back(toInteger(word));
         }
     }
     return values;
@@ -203,8 +207,7 @@ void io_EdifIn::keyViewType(Args args)
     if (args.empty()) return reportMissingArguments();
     m_viewType = args.front().text();
     if (!m_lib) return;
-    for (const auto& [name, type] :
-         {std::pair("schematic", cdb::ViewType::Schematic), std::pair("symbol", cdb::ViewType::Symbol)}) {
+    for (const auto& [name, type] : kStandardViews) {
         cdb::view* view = m_lib->dbFindViewByName(name);
         if (view && cppStartsWithNoCase(m_viewType, name)) view->viewType(type);
     }
@@ -219,6 +222,13 @@ void io_EdifIn::keyInterface(Args args)
     else if (openCellView(cdb::ViewType::Symbol))
         walk(args);
     closeCellView();
+}
+
+// A property that follows the symbol is the interface's, not that of the shape drawn last.
+void io_EdifIn::keySymbol(Args args)
+{
+    walk(args);
+    m_lastObj = m_cellView;
 }
 
 void io_EdifIn::keyContents(Args args)
@@ -245,6 +255,11 @@ bool io_EdifIn::openCellView(cdb::ViewType type)
     if (!m_cellView) {
         db::error("Failed to open cell %s view %s\n", m_cellName.c_str(), m_viewName.c_str());
         return false;
+    }
+    // The type holds for the view of that name in every cell, so one cell's empty schematic or drawn-in symbol must
+    // not turn all the others.
+    for (const auto& [name, standardType] : kStandardViews) {
+        if (m_viewName == name) type = standardType;
     }
     m_cellView->getView()->viewType(type);
     return true;

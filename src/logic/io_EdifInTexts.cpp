@@ -1,7 +1,6 @@
 // Names and their renames, labels, and properties.
 
 #include "logic/io_EdifIn.h"
-#include "platform/host/messages.h"
 #include "platform/utility/cppNumber.h"
 
 namespace {
@@ -182,7 +181,7 @@ void io_EdifIn::keyString(Args args)
 
 void io_EdifIn::keyInteger(Args args)
 {
-    if (!args.empty()) m_propValue = cppParseInt(bareText(valueOf(args))).value_or(0);
+    if (!args.empty()) m_propValue = toInteger(bareText(valueOf(args)));
 }
 
 void io_EdifIn::keyFloat(Args args)

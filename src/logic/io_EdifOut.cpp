@@ -56,6 +56,8 @@ void io_EdifOut::write(const QString& libName, const QString& cellName, const QS
         if (!isExternal(std::string(name))) m_externalLibs.emplace_back(name);
     }
     buildCellList();
+    if (!planOf(m_cellView).contents && !firstOfType(m_cellView->getCell(), cdb::ViewType::Symbol))
+        db::warn("Cell %s has neither a schematic nor a symbol, and is written empty\n", qUtf8Printable(cellName));
 
     const std::string path = QFile::encodeName(fileName).toStdString();
     try {
@@ -99,9 +101,9 @@ void io_EdifOut::closeBracket(int count)
 void io_EdifOut::writeHeader()
 {
     openBracket("(edif TARNIK_EDIF");
-    line("(edifVersion 2 0 0)");
-    line("(edifLevel 0)");
-    line("(keywordMap (keywordLevel 0))");
+    writeVersion();
+    writeLevel();
+    writeKeywordMap();
     writeStatus();
 }
 
@@ -122,7 +124,7 @@ void io_EdifOut::writeExternal(const std::string& libName)
     m_lib = db::getLibByName(libName);
     if (!m_lib) return db::error("External library %s not found!\n", libName.c_str());
     openBracket("(external ", rename(m_libraryNames, libName));
-    line("(edifLevel 0)");
+    writeLevel();
     line("(technology (numberDefinition))");
     for (const cdb::cell* declared : m_lib->cells()) {
         std::vector<cellView*> views = declared->cellViews();
@@ -147,7 +149,7 @@ void io_EdifOut::writeLibrary(const cdb::library* lib)
 {
     m_lib = lib;
     openBracket("(library ", rename(m_libraryNames, lib->libName()));
-    line("(edifLevel 0)");
+    writeLevel();
     writeTechnology(lib->tech());
     for (const cdb::cell* listed : m_cellList) {
         if (lib->dbFindCellByName(listed->name()) == listed) writeCell(listed);

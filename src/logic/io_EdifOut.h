@@ -48,6 +48,9 @@ private:
     // The frame and the choice of cells: io_EdifOut.cpp.
     void writeFile();
     void writeHeader();
+    void writeVersion() { line("(edifVersion 2 0 0)"); }
+    void writeLevel() { line("(edifLevel 0)"); }
+    void writeKeywordMap() { line("(keywordMap (keywordLevel 0))"); }
     void writeStatus();
     void writeExternal(const std::string& libName);
     void writeLibrary(const cdb::library* lib);

@@ -285,6 +285,10 @@ TEST_F(Edif, CellsAreDefinedBeforeUseAndFailuresAreReported)
     EXPECT_THAT(written, HasSubstr("(circle \n        (pt -10 0)\n        (pt 10 0)\n"));
     EXPECT_EQ(messages.errors, "");
 
+    lib->dbOpenCellView("mask", "layout", 'w');
+    io_EdifOut().write("work", "mask", "layout", "/dev/null", "");
+    EXPECT_EQ(messages.warnings, "Cell mask has neither a schematic nor a symbol, and is written empty\n");
+
     const std::array<const char*, 4> cases[] = {{"none", "top", "/dev/null", "Library none not found!\n"},
                                                 {"work", "x", "/dev/null", "CellView x  schematic not found!\n"},
                                                 {"work", "top", "/no/folder", "Can't open file /no/folder for write\n"},
@@ -330,6 +334,32 @@ TEST_F(Edif, PropertiesAndDisplaysStayWithTheirOwners)
                 ElementsAre("cellView", testing::EndsWith(") i of c R0"), "label 4075 (7 7 7 7) w R90 2",
                             "label 4084 (5 5 5 5) i R0 2", "net n onNet=4", "rectangle 4084 (0 0 1 1)"));
     EXPECT_EQ(lib->dbFindCellViewByName("c", "schematic")->dbFindInstByName("i")->origin(), Point());
+}
+
+TEST_F(Edif, ReadsWhatOtherEditorsWrite)
+{
+    read(R"x((edif x (library work
+        (cell c
+         (view symbol (viewType SCHEMATIC)
+          (interface
+           (symbol (figure device (openShape (curve (arc (pt 5 0) (numberPoint (e 3001 -3) 4) (pt 0 5))))))
+           (property model (string "m"))))
+         (view schematic (viewType SCHEMATIC) (interface)
+          (contents (instance i (viewRef symbol (cellRef c)))
+           (net a (joined (portRef A (instanceRef i)) (portRef B (portRef bundle (instanceRef i))))
+            (net part (joined) (figure wire (path (pointList (pt 0 0) (pt 0 9))))))
+           (net b (joined) (net part (joined) (figure wire (path (pointList (pt 7 0) (pt 7 9))))))
+           (net big (property p (integer 4294967296))))))
+        (cell last
+         (view symbol (viewType GRAPHIC) (interface) (contents (figure device (dot (pt 0 0)))))
+         (view schematic (viewType SCHEMATIC) (interface))))))x");
+    EXPECT_EQ(messages.all, "'4294967296' is no 32-bit integer, taken as 0\n");
+    EXPECT_THAT(describe("work", "c", "symbol"), ElementsAre("arc 4083 (0 0 5 5)", "cellView model=\"m\""));
+    EXPECT_THAT(describe("work", "c", "schematic"),
+                ElementsAre("cellView", HasSubstr("i of c"), "line 4084 (0 0 0 9) on a", "line 4084 (7 0 7 9) on b",
+                            "net a i.A i.bundle", "net b", "net big p=0"));
+    // The last cell's views have not turned those of the first.
+    EXPECT_THAT(write("work", "c"), testing::AllOf(HasSubstr("(arc"), HasSubstr("(instance i")));
 }
 
 TEST_F(Edif, ANetlistLosesOnlyItsInterface)
