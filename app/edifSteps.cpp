@@ -8,7 +8,8 @@ namespace app {
 
 namespace {
 
-class ReadEdif : public Step {
+class ReadEdif final : public Step {
+public:
     void declare(Options& options) override
     {
         options.required("FILE", m_file, "The EDIF file; it names the libraries to fill, so --lib plays no part");
@@ -17,11 +18,13 @@ class ReadEdif : public Step {
 
     void run(cdb::library&) override { io_EdifIn().read(QString::fromStdString(m_file), m_fileUnits); }
 
+private:
     std::string m_file;
     bool m_fileUnits = true;
 };
 
-class WriteEdif : public Step {
+class WriteEdif final : public Step {
+public:
     void declare(Options& options) override
     {
         options.required("FILE", m_file, "The EDIF file to write");
@@ -40,6 +43,7 @@ class WriteEdif : public Step {
         io_EdifOut().write(text(lib.libName()), text(m_cell), text(top.viewName()), text(m_file), text(externalLibs));
     }
 
+private:
     std::string m_file;
     std::string m_cell;
     std::string m_view;

@@ -30,7 +30,6 @@ constexpr int kComment = 999;
 
 constexpr int kPolylineLoop = 2;
 constexpr size_t kMaxValueLength = DL_DXF_MAXLINE - 2;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // A name that dxflib doesn't know: it ends the record before it, and starts nothing.
 constexpr const char* kUnusedRecord = "UNUSED";
 
@@ -59,7 +58,7 @@ bool DxfScreen::read()
     });
 
     const char* fileName = m_file.fileName().c_str();
-    if (m_file.buffered().starts_with(kByteOrderMark)) m_file.skipBuffered(kByteOrderMark.size());
+    m_file.skipByteOrderMark();
     if (!readGroup() || m_next.code != kRecordStart || cppTrim(m_next.value) != "SECTION") {
         db::error("%s is not an ASCII DXF file\n", fileName);
         return false;

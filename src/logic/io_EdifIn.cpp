@@ -32,8 +32,7 @@ std::string readLines(const std::string& fileName)
         cppRaise("Can't open file " + fileName + "\n");
     }
 
-    constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
-    if (!file->atEnd() && file->buffered().starts_with(kByteOrderMark)) file->skipBuffered(kByteOrderMark.size());
+    file->skipByteOrderMark();
     std::string text;
     text.reserve(file->size() + 1);
     std::string buffer;

@@ -9,14 +9,14 @@
 TechLines::TechLines(const std::string& fileName, Syntax syntax) : m_syntax(syntax)
 {
     try {
-        m_text = std::make_unique<std::string>(cppStreamReader(fileName).readAll());
+        cppStreamReader file(fileName);
+        file.skipByteOrderMark();
+        m_text = std::make_unique<std::string>(file.readAll());
     } catch (cppException* failure) {
         delete failure;
         cppRaise("Can't open file " + fileName + "\n");
     }
     m_rest = *m_text;
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (m_rest.starts_with(kByteOrderMark)) m_rest.remove_prefix(kByteOrderMark.size());
 }
 
 // Empty when the file has no more.

@@ -6,12 +6,6 @@
 
 namespace verify {
 
-namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-} // namespace
-
 DrcResultsReader::DrcResultsReader(cppText fileName, cppText libName, cppText cellName, cppText viewName)
 {
     cdb::library* lib = db::getLibByName(libName);
@@ -28,9 +22,9 @@ DrcResultsReader::DrcResultsReader(cppText fileName, cppText libName, cppText ce
 
 bool DrcResultsReader::readLine()
 {
+    if (++m_linesRead == 1) m_stream->skipByteOrderMark();
     m_atEnd = !m_stream->readLine(m_line);
     if (m_atEnd) m_line.clear();
-    if (++m_linesRead == 1 && m_line.starts_with(kByteOrderMark)) m_line.erase(0, kByteOrderMark.size());
     return !m_atEnd;
 }
 

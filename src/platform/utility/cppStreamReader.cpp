@@ -97,6 +97,12 @@ void cppStreamReader::enableGzip()
     m_next = m_end;
 }
 
+void cppStreamReader::skipByteOrderMark()
+{
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    if (!atEnd() && buffered().starts_with(kMark)) skipBuffered(kMark.size());
+}
+
 void cppStreamReader::rewind()
 {
     if (fseek(m_file.get(), 0, SEEK_SET) != 0)

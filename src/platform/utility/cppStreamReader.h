@@ -21,6 +21,8 @@ public:
     // Call before the first read. A file that doesn't start as gzip is still read as it stands.
     void enableGzip();
     void rewind();
+    // Call at the start of a text file: some editors put the mark of UTF-8 there.
+    void skipByteOrderMark();
 
     const std::string& fileName() const { return m_fileName; }
     // Both count bytes of the file as stored, so they suit a progress bar also for gzip.
