@@ -20,16 +20,40 @@ void io_VerilogIn::read(cppText fileName, cdb::library* lib, const Options& opti
     if (!file) return db::error("Can't open Verilog file %s\n", std::string(fileName).c_str());
     while (m_scanner.getLine(*file)) {
         m_allowance.earn(m_scanner.statement().size());
+        for (const verilogScanner::Directive& directive : m_scanner.directives()) checkDirective(directive);
         pass1();
         if (m_scanner.endsModule()) processEndModule();
     }
-    if (m_scanner.isCutOff())
-        db::warn("Unfinished statement at the end of Verilog file %s is ignored\n", file->fileName().c_str());
+    checkEndOfFile(file->fileName());
 
     pass2();
     deleteBusPinMarkers();
     removeAssigns();
     if (m_options.flatten) flattenTopCell(m_options.topCell);
+}
+
+// No directive is obeyed, so those that can change the circuit are reported.
+void io_VerilogIn::checkDirective(const verilogScanner::Directive& directive)
+{
+    const auto isOneOf = [&directive](std::initializer_list<std::string_view> names) {
+        return std::find(names.begin(), names.end(), directive.name) != names.end();
+    };
+    if (isOneOf({"endif", "define", "undef", "timescale", "celldefine", "endcelldefine", "line", "pragma"})) return;
+
+    const char* name = directive.name.c_str();
+    if (isOneOf({"ifdef", "ifndef"}))
+        db::warnNoPrompt("The condition of `%s at line %d is taken as true\n", name, directive.line);
+    else if (isOneOf({"else", "elsif"}) || m_inModule || directive.interruptsStatement)
+        fail("Cannot obey `%s at line %d\n", name, directive.line);
+}
+
+void io_VerilogIn::checkEndOfFile(const std::string& fileName) const
+{
+    if (m_scanner.isCutOff())
+        db::warn("Unfinished statement at the end of Verilog file %s is ignored\n", fileName.c_str());
+    else if (m_inModule)
+        db::warn("Verilog file %s ends inside a module\n", fileName.c_str());
+    if (m_modules.empty()) db::error("No module found in Verilog file %s\n", fileName.c_str());
 }
 
 void io_VerilogIn::pass1()

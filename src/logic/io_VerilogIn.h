@@ -63,6 +63,8 @@ private:
         std::vector<Statement> postponed;
     };
 
+    void checkDirective(const verilogScanner::Directive& directive);
+    void checkEndOfFile(const std::string& fileName) const;
     void pass1();
     void pass2();
     [[gnu::format(printf, 2, 3)]] void fail(const char* format, ...);
@@ -73,6 +75,8 @@ private:
     void processInOut(cdb::db_PinDirection direction);
     void processWire();
     void processAssign();
+    std::optional<std::string> netOfConstant(std::string_view text);
+    void expectEndOfDeclaration();
     bool readDeclaredRange(std::optional<verilogRange>& range);
     bool admitBus(std::string_view name, const verilogRange& range);
     std::array<cdb::net*, 2> createSupplyNets(cdb::cellView* cv) const;
@@ -111,7 +115,7 @@ private:
     Module* m_module = nullptr;
     bool m_inModule = false;
     bool m_secondPass = false;
-    // Set when instances or connections were lost, which rules out flattening.
+    // Set when ports, instances or connections were lost, which rules out flattening.
     bool m_error = false;
 };
 

@@ -36,8 +36,12 @@ void io_VerilogIn::processModuleHeader()
     module->cv = cv;
     m_module = module;
 
-    m_scanner.getToken();
-    for (std::string port; !(port = m_scanner.getToken()).empty();) createPinAndNet(cv, port, db_PinDirection::Input);
+    if (m_scanner.accept('(')) {
+        for (std::string port; !(port = m_scanner.getName()).empty();)
+            createPinAndNet(cv, port, db_PinDirection::Input);
+        m_scanner.accept(')');
+    }
+    expectEndOfDeclaration();
     for (const cdb::net* supply : createSupplyNets(cv)) createPinAndNet(cv, supply->name(), db_PinDirection::InOut);
 }
 
@@ -56,6 +60,14 @@ std::array<cdb::net*, 2> io_VerilogIn::createSupplyNets(cdb::cellView* cv) const
         return supply;
     };
     return {create(m_options.powerNet, cdb::SigType::Power), create(m_options.groundNet, cdb::SigType::Ground)};
+}
+
+void io_VerilogIn::expectEndOfDeclaration()
+{
+    if (m_scanner.rest().empty()) return;
+    const std::string_view rest = m_scanner.rest();
+    const std::string word(rest.substr(0, rest.find(' ')));
+    fail("Cannot parse the declaration from '%s' on at line %d\n", word.c_str(), m_scanner.line());
 }
 
 // Leaves `range` empty for a declaration of scalars; false after reporting a range that can't be read.
@@ -83,7 +95,7 @@ void io_VerilogIn::processInOut(db_PinDirection direction)
 {
     std::optional<verilogRange> range;
     if (!readDeclaredRange(range)) return;
-    for (std::string name; !(name = m_scanner.getToken()).empty();) {
+    for (std::string name; !(name = m_scanner.getName()).empty();) {
         cdb::pin* port = m_module->cv->dbFindPinByName(name);
         if (!range) {
             if (port) port->pinDir(direction);
@@ -96,18 +108,14 @@ void io_VerilogIn::processInOut(db_PinDirection direction)
         for (int64_t position = 0; position < range->width(); ++position)
             createPinAndNet(m_module->cv, range->bitName(name, position), direction);
     }
+    expectEndOfDeclaration();
 }
 
 void io_VerilogIn::processWire()
 {
     std::optional<verilogRange> range;
     if (!readDeclaredRange(range)) return;
-    while (true) {
-        const bool escaped = m_scanner.peek() == '\\';
-        const std::string name = m_scanner.getToken();
-        if (name.empty()) return;
-        if (!escaped && name.find('=') != std::string::npos)
-            return db::errorNoPrompt("Assignment in a net declaration at line %d is ignored\n", m_scanner.line());
+    for (std::string name; !(name = m_scanner.getName()).empty();) {
         if (!range) {
             m_module->cv->dbCreateNet(name);
             continue;
@@ -117,6 +125,7 @@ void io_VerilogIn::processWire()
         for (int64_t position = 0; position < range->width(); ++position)
             m_module->cv->dbCreateNet(range->bitName(name, position));
     }
+    expectEndOfDeclaration();
 }
 
 void io_VerilogIn::processAssign()
@@ -139,15 +148,26 @@ void io_VerilogIn::processAssign()
     if (!text.starts_with('=')) return expecting("=");
 
     text = cppTrim(text.substr(1));
-    const bool isConstant = text == "1'b1" || text == "1'b0";
-    const std::string right = isConstant ? std::string(std::exchange(text, {})) : takeNet(text);
+    const std::optional<std::string> constant = netOfConstant(text);
+    const std::string right = constant ? std::string(std::exchange(text, {})) : takeNet(text);
     if (right.empty() || !text.empty()) return expecting("a net name");
 
     if (!m_module->assignedNets.insert(left).second)
         return db::error("Duplicate assign definition for net %s\n", left.c_str());
     db::info("Processing assign '%s = %s'\n", left.c_str(), right.c_str());
-    const std::string& supply = right == "1'b1" ? m_options.powerNet : m_options.groundNet;
-    m_module->assigns.push_back({left, isConstant ? supply : right});
+    const std::string source = constant.value_or(right);
+    if (!source.empty()) m_module->assigns.push_back({left, source});
+}
+
+// The supply that a constant stands for, or the empty name for x and z. Nothing unless the value fits one bit.
+std::optional<std::string> io_VerilogIn::netOfConstant(std::string_view text)
+{
+    verilogNetExpr parser = netExpr(text);
+    m_bits.clear();
+    if (!parser.parseConstant(m_bits) || !parser.rest().empty()) return std::nullopt;
+    const auto isPadding = [this](const std::string& bit) { return bit.empty() || bit == m_options.groundNet; };
+    if (!std::all_of(m_bits.begin(), m_bits.end() - 1, isPadding)) return std::nullopt;
+    return m_bits.back();
 }
 
 void io_VerilogIn::deleteBusPinMarkers()

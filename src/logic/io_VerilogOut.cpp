@@ -260,8 +260,7 @@ void io_VerilogOut::writeInsts(const cellView* cv)
         if (isPinSymbol || instance->placementSource() == cdb::PlacementSource::Dist) continue;
 
         writeWord(identifier(instance->cellName()));
-        const std::string index = isBusBit(name) ? cppFormat("[%d]", busBitNum(name)) : "";
-        writeWord(identifier(std::string(baseName(name)) + index));
+        writeWord(names.instance(*instance));
         if (isBus(name)) *m_file << rangeOf(name);
         if (instance->instPins().empty())
             *m_file << "\n( );\n";

@@ -107,6 +107,7 @@ ModuleNames::ModuleNames(const cdb::cellView& cv)
     for (const cdb::net* signal : cv.nets()) {
         if (isBusBit(signal->name()) && !busOf(signal->name())) reserve(cv, scalarNameOfBit(signal->name()), nullptr);
     }
+    nameInstances(cv);
 }
 
 // The first range that is met decides which way the vector runs.
@@ -127,12 +128,40 @@ void ModuleNames::coverRange(const std::string& name)
 // A net that happens to be named like this spelling would be shorted to what it stands for, and so gives way.
 void ModuleNames::reserve(const cdb::cellView& cv, const std::string& spelling, const cdb::net* rightfulOwner)
 {
+    m_reserved.insert(spelling);
     const cdb::net* namesake = cv.dbFindNetByName(spelling);
     if (!namesake || namesake == rightfulOwner) return;
     std::string name = spelling;
     do name += "_net";
     while (cv.dbFindNetByName(name) || cv.dbFindPinByName(name) || m_busIndexes.contains(name));
+    m_reserved.insert(name);
     m_renamedNets.emplace(namesake, identifier(name));
+}
+
+// In Verilog, instances share their names with the nets and ports; in a layout or schematic they don't.
+void ModuleNames::nameInstances(const cdb::cellView& cv)
+{
+    size_t clashes = 0;
+    for (const cdb::inst* placed : cv.instances()) {
+        const std::string& name = placed->name();
+        const auto isTaken = [&](const std::string& spelling) {
+            return m_reserved.contains(spelling) || cv.dbFindNetByName(spelling) ||
+                   (spelling != name && cv.dbFindInstByName(spelling));
+        };
+        const std::string wanted =
+            std::string(baseName(name)) + (isBusBit(name) ? cppFormat("[%d]", busBitNum(name)) : "");
+        std::string spelling = wanted;
+        while (isTaken(spelling)) spelling = wanted + "_inst" + std::to_string(++clashes);
+        if (spelling == name) continue;
+        m_renamedInstances.emplace(placed, spelling);
+        m_reserved.insert(spelling);
+    }
+}
+
+std::string ModuleNames::instance(const cdb::inst& placed) const
+{
+    const auto renamed = m_renamedInstances.find(&placed);
+    return identifier(renamed != m_renamedInstances.end() ? renamed->second : placed.name());
 }
 
 const businfo* ModuleNames::busOf(cppText name) const

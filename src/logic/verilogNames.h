@@ -35,7 +35,8 @@ struct businfo {
     bool equals(const cdb::BusRange& range) const;
 };
 
-// The spelling of one module's ports and nets, which differs from their names where two would fall together.
+// The spelling of one module's ports, nets and instances, which differs from their names where two would fall
+// together.
 class ModuleNames {
 public:
     explicit ModuleNames(const cdb::cellView& cv);
@@ -48,15 +49,21 @@ public:
     std::string port(cppText pinName) const;
     // The expression for a net: an identifier, a select of its vector, or a concatenation of selects.
     std::string net(const cdb::net& signal) const;
+    // The identifier of an instance, without the range of an array.
+    std::string instance(const cdb::inst& placed) const;
 
 private:
     void coverRange(const std::string& name);
     void reserve(const cdb::cellView& cv, const std::string& spelling, const cdb::net* rightfulOwner);
+    void nameInstances(const cdb::cellView& cv);
     std::string plainPort(cppText pinName) const;
 
     std::vector<businfo> m_buses;
     cppStringMap<size_t> m_busIndexes;
+    // The spellings that are given out, beyond the names that nets and instances keep.
+    cppStringSet m_reserved;
     std::unordered_map<const cdb::net*, std::string> m_renamedNets;
+    std::unordered_map<const cdb::inst*, std::string> m_renamedInstances;
 };
 
 } // namespace verilog

@@ -12,6 +12,11 @@ namespace {
 constexpr uint64_t kMaxWidth = verilogBitAllowance::kMaxWidth;
 constexpr uint64_t kUnsizedWidth = 32;
 
+bool startsNumber(char c)
+{
+    return cppIsDigit(c) || c == '\'';
+}
+
 std::optional<uint64_t> decimalValue(std::string_view digits)
 {
     uint64_t value = 0;
@@ -60,8 +65,16 @@ bool verilogNetExpr::parse(Bits& bits)
 {
     skipBlanks();
     if (accept('{')) return parseConcat(bits);
-    if (cppIsDigit(peek()) || peek() == '\'') return parseNumberOrReplication(bits);
-    return parseIdent(bits);
+    return startsNumber(peek()) ? parseNumberOrReplication(bits) : parseIdent(bits);
+}
+
+bool verilogNetExpr::parseConstant(Bits& bits)
+{
+    skipBlanks();
+    const std::string_view text = m_rest;
+    if (!startsNumber(peek()) || !parseNumberOrReplication(bits)) return false;
+    const bool isReplication = text.substr(0, text.size() - m_rest.size()).find('{') != std::string_view::npos;
+    return !isReplication;
 }
 
 bool verilogNetExpr::parseIdent(Bits& bits)

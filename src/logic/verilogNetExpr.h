@@ -53,6 +53,7 @@ public:
     // or an excess; what was appended before it stays.
     bool parse(Bits& bits);
     bool parseIdent(Bits& bits);
+    bool parseConstant(Bits& bits);
     // `[msb:lsb]`, or `[bit]` unless `needsBoth`.
     std::optional<verilogRange> parseRange(bool needsBoth);
 

@@ -16,7 +16,15 @@ bool endsToken(char c)
 
 bool mayPrecedeName(char c)
 {
-    return endsToken(c) || c == '.' || c == '=' || c == '{';
+    return endsToken(c) || c == '.' || c == '=' || c == '{' || c == ']';
+}
+
+// Brackets with one index, dots and slashes pass, as careless writers leave such names unescaped.
+bool canBeName(std::string_view word)
+{
+    constexpr std::string_view kQualifiers[] = {"input", "output", "inout", "signed", "scalared", "vectored"};
+    return !word.empty() && isVerilogNameChar(word.front()) && word.find_first_of(":={}`") == std::string_view::npos &&
+           std::find(std::begin(kQualifiers), std::end(kQualifiers), word) == std::end(kQualifiers);
 }
 
 void skipRestOfLine(cppStreamReader& file)
@@ -38,6 +46,7 @@ void skipRestOfString(cppStreamReader& file)
 bool verilogScanner::getLine(cppStreamReader& file)
 {
     m_text.clear();
+    m_directives.clear();
     m_cursor = m_lineStart = 0;
     m_endsModule = false;
     for (int c = file.get(); c != kEnd; c = file.get()) {
@@ -119,6 +128,10 @@ void verilogScanner::skipBlock(char closer, cppStreamReader& file)
 
 void verilogScanner::skipDirective(cppStreamReader& file)
 {
+    std::string name;
+    while (isVerilogNameChar(file.peek())) name += static_cast<char>(file.get());
+    m_directives.push_back({std::move(name), m_line, m_text.find_last_not_of(' ') != std::string::npos});
+
     for (bool continued = false; !file.atEnd() && (continued || file.peek() != '\n');) {
         const int c = file.get();
         if (c == '\n') ++m_line;
@@ -153,6 +166,16 @@ std::string verilogScanner::getToken()
     }
     skipWhiteSpace();
     return token;
+}
+
+std::string verilogScanner::getName()
+{
+    const size_t start = m_cursor;
+    const bool escaped = peek() == '\\';
+    std::string word = getToken();
+    if (escaped ? !word.empty() : canBeName(word)) return word;
+    m_cursor = start;
+    return {};
 }
 
 void verilogScanner::skipWhiteSpace()

@@ -16,10 +16,19 @@ class verilogScanner {
 public:
     static constexpr size_t kMaxStatement = 65536;
 
+    // A line that begins with a backquote.
+    struct Directive {
+        std::string name;
+        int line;
+        bool interruptsStatement;
+    };
+
     // Reads up to a ';' or the word "endmodule", neither of which is kept; false at the end of the file. Raises a
     // cppException when the statement reaches kMaxStatement characters.
     bool getLine(cppStreamReader& file);
     bool endsModule() const { return m_endsModule; }
+    // Those that were skipped before or within the statement.
+    const std::vector<Directive>& directives() const { return m_directives; }
     // After the last statement: whether the file broke off in a further one, or in a comment.
     bool isCutOff() const { return m_inComment || !cppTrim(m_text).empty(); }
     // The line ends read so far.
@@ -32,6 +41,8 @@ public:
     // The next word, without the backslash of an escaped name. Empty at the end of the statement, and at a
     // parenthesis, which is stepped over.
     std::string getToken();
+    // The next word if it can be the name of a port or net; otherwise empty, and the word stays.
+    std::string getName();
     // Commas count as white space.
     void skipWhiteSpace();
     // Steps over `c` and the white space after it, if `c` comes next.
@@ -51,6 +62,7 @@ private:
     void skipDirective(cppStreamReader& file);
 
     std::string m_text;
+    std::vector<Directive> m_directives;
     size_t m_cursor = 0;
     size_t m_lineStart = 0;
     int m_line = 0;

@@ -33,7 +33,7 @@ TEST_F(VerilogIn, SkipsCommentsAttributesAndDirectivesButCountsTheirLines)
     EXPECT_EQ(wiring(top), "u1(A=my_endmodule Z=endmodule$1)");
     EXPECT_TRUE(module("m"));
     EXPECT_EQ(messages.errors, "Assign error at line 11, expecting a net name\n");
-    EXPECT_EQ(messages.warnings, "");
+    EXPECT_EQ(messages.warnings, "The condition of `ifdef at line 7 is taken as true\n");
 }
 
 TEST_F(VerilogIn, EscapedNamesRunToTheNextWhiteSpaceEverywhere)
@@ -87,6 +87,9 @@ TEST_F(VerilogIn, ReportsWhatItCannotReadAndThenRefusesToFlatten)
     const auto cannotParse = [](const char* pin, const char* inst = "u") {
         return cppFormat("Cannot parse the connection to pin %s of inst %s at line 1\n", pin, inst);
     };
+    const auto badDeclaration = [](const char* word) {
+        return cppFormat("Cannot parse the declaration from '%s' on at line 1\n", word);
+    };
     const std::pair<std::string, std::string> cases[] = {
         {"NOR u (.A(a))", "Can't find master NOR\n"},
         {"INV (.A(a))", "Instance name missing at line 1\n"},
@@ -110,6 +113,19 @@ TEST_F(VerilogIn, ReportsWhatItCannotReadAndThenRefusesToFlatten)
         {"wire [99999999:0] w", "Bad bus bits [99999999:0]\n"},
         {"wire [65535:0] " + std::string(5000, 'w'), "Bad bus bits [65535:0]\n"},
         {"input [N-1:0] a", "Bad bus bits [N-1:0] a\n"},
+        {"module m (input a, output z)", badDeclaration("input")},
+        {"module m #(parameter W = 4) (a)", badDeclaration("#(parameter")},
+        {"module m (a, .b(c))", badDeclaration(".b(c))")},
+        {"module m (a[1:0], z)", badDeclaration("a[1:0],")},
+        {"input wire [3:0] a", badDeclaration("[3:0]")},
+        {"wire signed w", badDeclaration("signed")},
+        {"wire [1:0] w [0:3]", badDeclaration("[0:3]")},
+        {"wire w = a", badDeclaration("=")},
+        {"wire w INV u (.A(a))", badDeclaration("(.A(a))")},
+        {"`GATE u (.A(a));\n", "Cannot obey `GATE at line 1\n"},
+        {"`include \"gates.v\"\n", "Cannot obey `include at line 1\n"},
+        {"endmodule\n`include \"ok.v\"\nmodule m (\n`PORTS\n)", "Cannot obey `PORTS at line 4\n"},
+        {"endmodule\n`else\n", "Cannot obey `else at line 2\n"},
         {"module (a)", "Module name missing at line 1\n"},
     };
     for (const auto& [statement, error] : cases) {
@@ -120,12 +136,11 @@ TEST_F(VerilogIn, ReportsWhatItCannotReadAndThenRefusesToFlatten)
 
 TEST_F(VerilogIn, GoesOnAfterLesserFaults)
 {
-    const cdb::cellView* top = read("wire early; module top (a); output [1:0] b; wire c = a;\n"
+    const cdb::cellView* top = read("wire early; module top (a); output [1:0] b; input wire a;\n"
                                     "INV u (.A({a, c}), .Q(a), .Z()); INV u (.Z(z)); INV v (.A(1'bz));\n"
                                     "endmodule assign a = c; INV stray (.A(a)); module cut (a");
     EXPECT_EQ(wiring(top), "u(A=c Z=z) v()");
     EXPECT_EQ(messages.errors, "Statement wire outside a module at line 0\nPin b not found at line 0\n"
-                               "Assignment in a net declaration at line 0 is ignored\n"
                                "Statement assign outside a module at line 2\n");
     EXPECT_EQ(messages.warnings, "Pin A of inst u is 1 bit wide but is connected to 2 bits at line 1\n"
                                  "Pin Q not found on inst master for u\n"
@@ -135,6 +150,10 @@ TEST_F(VerilogIn, GoesOnAfterLesserFaults)
 
     read("module top; /* INV u ();");
     EXPECT_THAT(messages.warnings, HasSubstr("Unfinished statement"));
+    read("module top; INV u ();");
+    EXPECT_EQ(messages.warnings, "Verilog file " + path("in.v") + " ends inside a module\n");
+    read("VERSION 5.8 ;");
+    EXPECT_EQ(std::exchange(messages.errors, {}), "No module found in Verilog file " + path("in.v") + "\n");
     io_VerilogIn().read(path("absent.v"), lib, options);
     EXPECT_EQ(messages.errors, "Can't open Verilog file " + path("absent.v") + "\n");
     EXPECT_EQ(test::raisedBy([&] { read("\n" + std::string(65534, 'a') + ";"); }), "");
@@ -157,13 +176,26 @@ TEST_F(VerilogIn, AssignsMergeNetsWithinTheirOwnModule)
     EXPECT_EQ(ports(module("m")), ">y=VSS >z <>VDD <>VSS");
 }
 
+TEST_F(VerilogIn, AssignsAOneBitConstantHoweverItIsSpelled)
+{
+    const std::pair<std::string, std::string> cases[] = {{"1'h0", "=VSS"},   {"1'H1", "=VDD"}, {"1'sd1", "=VDD"},
+                                                         {"1 'o 0", "=VSS"}, {"'b1", "=VDD"},  {"0", "=VSS"},
+                                                         {"1", "=VDD"},      {"1'hx", ""},     {"'bz", ""}};
+    for (const auto& [constant, net] : cases) {
+        const std::string text = "module top (z); output z; assign z = " + constant + " ; endmodule";
+        EXPECT_EQ(ports(read(text)), ">z" + net + " <>VDD <>VSS") << constant;
+        EXPECT_EQ(messages.errors, "") << constant;
+    }
+}
+
 TEST_F(VerilogIn, RefusesAssignsThatAreNotOneNetToAnother)
 {
     const auto errorsOf = [this](const std::string& assign) {
         EXPECT_EQ(ports(read("module top (z); wire [1:0] v, w; assign " + assign + "; endmodule")), "<z <>VDD <>VSS");
         return messages.errors;
     };
-    for (const char* assign : {"z = ~a", "z = {a}", "z = 1'h0", "z = a & b", "z =", "z = w", "v = w", "{z} = a"})
+    for (const char* assign :
+         {"z = ~a", "z = {a}", "z = 2'h2", "z = 0{a}", "z = 1'b1 & a", "z = a & b", "z =", "z = w", "v = w", "{z} = a"})
         EXPECT_EQ(errorsOf(assign), "Assign error at line 0, expecting a net name\n") << assign;
     EXPECT_EQ(errorsOf("z a"), "Assign error at line 0, expecting =\n");
     EXPECT_EQ(errorsOf("z = z; assign z = a"), "Duplicate assign definition for net z\n");

@@ -105,6 +105,18 @@ TEST_F(VerilogOut, DeclaresAndSelectsSchematicBuses)
     expectItCompiles();
 }
 
+TEST_F(VerilogOut, KeepsInstancesApartFromNetsPortsAndEachOther)
+{
+    cellView* top = create("top");
+    addPin(top, "a", Dir::Input, "n");
+    for (const char* name : {"a", "n", "n_inst2", "J<0:1>", "J<2:3>"})
+        place(top, "INV", "abstract", name, {{"A", "n"}});
+    const std::string text = write(top);
+    for (const char* line : {"INV a_inst1 \n", "INV n_inst3 \n", "INV n_inst2 \n", "INV J [0:1]", "INV J_inst4 [2:3]"})
+        EXPECT_THAT(text, HasSubstr(line));
+    expectItCompiles();
+}
+
 TEST_F(VerilogOut, BreaksALongPortListAndKeepsLongNames)
 {
     cellView* top = create("top");
