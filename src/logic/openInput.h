@@ -3,11 +3,13 @@
 #include "platform/utility/cppException.h"
 #include "platform/utility/cppStreamReader.h"
 
-// Null when the file can't be opened, for readers that say so in their own words.
+// Opens a text file. Null when it can't be opened, for readers that say so in their own words.
 inline std::unique_ptr<cppStreamReader> openInput(cppText fileName)
 {
     try {
-        return std::make_unique<cppStreamReader>(fileName);
+        auto file = std::make_unique<cppStreamReader>(fileName);
+        file->skipByteOrderMark();
+        return file;
     } catch (cppException* refusal) {
         delete refusal;
         return nullptr;

@@ -24,7 +24,7 @@ TEST_F(VerilogIn, MakesPinsAndNetsForPortsBusesAndSupplies)
 
 TEST_F(VerilogIn, SkipsCommentsAttributesAndDirectivesButCountsTheirLines)
 {
-    const cdb::cellView* top = read("`timescale 1ns / 1ps /* a;\n b */\n"
+    const cdb::cellView* top = read("\xEF\xBB\xBF`timescale 1ns / 1ps /* a;\n b */\n"
                                     "`define X a; \\\r\n  b;\r\n"
                                     "/** netlist; **/ module m; endmodule module\ttop (a); // INV c1 (.A(a));\n"
                                     "/* INV c2 (.A(a));\n endmodule */ (* src = \"x*);\", keep *) INV/**/u1 (\n"
