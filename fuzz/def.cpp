@@ -1,6 +1,7 @@
 #include "lefdef/io_DefIn.h"
 #include "lefdef/io_DefOut.h"
 #include "lefdef/io_LefIn.h"
+#include "lefdef/io_LefOut.h"
 #include "support/Sandbox.h"
 
 namespace {
@@ -24,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     io_DefIn::Options options;
     options.gz = options.pinCopyToPurpose = options.reportMissingPins = options.warnUnplaced = true;
     options.copyPurpose = "drawing";
+    options.labelsOnTextPurpose = size % 2 != 0;
     for (const bool update : {false, true}) {
         options.updatePlacement = update;
         io_DefIn(file.c_str(), sandbox.lib(), "autoLayout").parse(options);
@@ -31,6 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     io_DefOut::Options sections;
     sections.placementKeepouts = true;
-    for (cdb::cellView* cv : sandbox.lib()->cellViews()) io_DefOut(cv, "/dev/null").writeDef(sections);
+    for (cdb::cellView* cv : sandbox.lib()->cellViews()) {
+        io_DefOut(cv, "/dev/null").writeDef(sections);
+        io_LefOut(sandbox.lib(), "/dev/null", cv->cellName().c_str(), "autoLayout").writeLef({});
+    }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "lefdef/io_DefInComp.h"
 #include "lefdef/io_DefInGroup.h"
 #include "lefdef/io_DefInNet.h"
+#include "lefdef/io_DefInNonDef.h"
 #include "lefdef/io_DefInPin.h"
 #include "lefdef/io_DefInSNet.h"
 #include "lefdef/io_DefInVia.h"
@@ -11,8 +12,6 @@
 #include "platform/host/application.h"
 #include "platform/utility/cppException.h"
 #include "platform/utility/cppNumber.h"
-
-#include <cmath>
 
 using namespace LefDefParser;
 
@@ -150,6 +149,11 @@ void io_DefIn::parseUnits(double units)
                          defUnits, lefUnits, m_UnitsScale);
 }
 
+void io_DefIn::parseSkippedShapes(const std::string& section)
+{
+    if (!m_options.updatePlacement) db::warnNoPrompt("The shapes of the %s section are not read\n", section.c_str());
+}
+
 void io_DefIn::parseSectionStart(Section section, int count)
 {
     m_skipSection = m_options.updatePlacement && !traitsOf(section).readInUpdate;
@@ -216,13 +220,7 @@ void io_DefIn::parseStyle(const defiStyles& style)
 
 void io_DefIn::parseNonDef(const defiNonDefault& rule)
 {
-    if (!countItem()) return;
-    std::vector<RuleLayer> layers = rule.layers;
-    for (RuleLayer& layer : layers) {
-        for (double* value : {&layer.width, &layer.diagWidth, &layer.spacing, &layer.extension})
-            *value = std::trunc(*value);
-    }
-    addNonDefRule(rule.name, layers);
+    if (countItem()) io_DefInNonDef(*this).parse(rule);
 }
 
 void io_DefIn::parseComponent(const defiComponent& component)
@@ -247,7 +245,7 @@ void io_DefIn::parseSpecialNet(const defiNet& net)
 
 void io_DefIn::parseNet(const defiNet& net)
 {
-    if (countItem() && !net.name.empty()) m_netReader->parse(net);
+    if (countItem()) m_netReader->parse(net);
 }
 
 void io_DefIn::parseGroup(const defiGroup& group)

@@ -66,6 +66,7 @@ private:
     void parseDesign(const std::string& name) override;
     void parseDesignEnd() override;
     void parseUnits(double units) override;
+    void parseSkippedShapes(const std::string& section) override;
     void parseSectionStart(Section section, int count) override;
     void parseSectionEnd(Section section) override;
     void parseVias(const LefDefParser::defiVia& via) override;

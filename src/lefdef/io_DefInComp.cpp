@@ -12,11 +12,18 @@ void io_DefInComp::parse(const defiComponent& component)
 
     cdb::inst* instance = m_reader.options().updatePlacement ? updateInst(component) : createInst(component);
     if (!instance) return;
-    instance->placementStatus(
-        cdb::fromKeyword<cdb::PlacementStatus>(placement.status).value_or(cdb::PlacementStatus::Unplaced));
-    if (!component.source.empty())
-        instance->placementSource(
-            cdb::fromKeyword<cdb::PlacementSource>(component.source).value_or(cdb::PlacementSource::None));
+    instance->placementStatus(parseType(placement.status));
+    if (!component.source.empty()) instance->placementSource(parseSource(component.source));
+}
+
+cdb::PlacementStatus io_DefInComp::parseType(const std::string& word)
+{
+    return cdb::fromKeyword<cdb::PlacementStatus>(word).value_or(cdb::PlacementStatus::Unplaced);
+}
+
+cdb::PlacementSource io_DefInComp::parseSource(const std::string& word)
+{
+    return cdb::fromKeyword<cdb::PlacementSource>(word).value_or(cdb::PlacementSource::None);
 }
 
 const io_DefInComp::Master& io_DefInComp::masterOf(const std::string& model)

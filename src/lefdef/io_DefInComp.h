@@ -16,6 +16,8 @@ private:
         std::array<cdb::Point, 8> placementOffsets;
     };
 
+    static cdb::PlacementStatus parseType(const std::string& word);
+    static cdb::PlacementSource parseSource(const std::string& word);
     const Master& masterOf(const std::string& model);
     cdb::cellView* findMaster(const std::string& model) const;
     cdb::Point originOf(const Master& master, const LefDefParser::defiPlacement& placement) const;

@@ -9,11 +9,14 @@ io_DefInGroup::io_DefInGroup(io_DefIn& reader) : m_cellView(reader.cellView())
 
 void io_DefInGroup::parse(const LefDefParser::defiGroup& group)
 {
-    for (const std::string& member : group.members) {
-        if (cdb::inst* instance = m_cellView.dbFindInstByName(member))
-            instance->dbAddProp("group", group.name);
-        else
-            db::errorNoPrompt("Inst %s not found for group %s\n", member.c_str(), group.name.c_str());
-    }
+    for (const std::string& member : group.members) addMember(member, group.name);
     for (cdb::figure* box : m_regions[group.region]) box->dbAddProp("group", group.name);
+}
+
+void io_DefInGroup::addMember(const std::string& instName, const std::string& groupName)
+{
+    if (cdb::inst* instance = m_cellView.dbFindInstByName(instName))
+        instance->dbAddProp("group", groupName);
+    else
+        db::errorNoPrompt("Inst %s not found for group %s\n", instName.c_str(), groupName.c_str());
 }

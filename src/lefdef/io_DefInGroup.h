@@ -10,6 +10,8 @@ public:
     void parse(const LefDefParser::defiGroup& group);
 
 private:
+    void addMember(const std::string& instName, const std::string& groupName);
+
     cdb::cellView& m_cellView;
     cppStringMap<std::vector<cdb::figure*>> m_regions;
 };

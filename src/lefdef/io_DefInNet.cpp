@@ -8,15 +8,24 @@ using LefDefParser::defiPathElement;
 
 void io_DefInNet::parse(const defiNet& record)
 {
+    if (record.name.empty()) {
+        if (!record.paths.empty())
+            m_reader.omissions().report("The wiring of MUSTJOIN entries is not read", "design", m_cellView.cellName());
+        return;
+    }
     m_net = m_cellView.dbCreateNet(record.name);
+    if (record.hasSubnets) reportOmission("The connections and wiring of a SUBNET are not read");
     parseConnections(record);
     if (!record.use.empty()) m_net->sigType(cdb::fromKeyword<cdb::SigType>(record.use).value_or(m_net->sigType()));
     if (!record.source.empty())
         m_net->netSource(cdb::fromKeyword<cdb::NetSource>(record.source).value_or(m_net->netSource()));
     m_netRule = record.nonDefaultRule.empty() ? nullptr : findRule(record.nonDefaultRule);
     if (m_netRule) m_net->ruleIndex(m_netRule->index);
+    if (m_reader.options().readNetRouting) parseWires(record);
+}
 
-    if (!m_reader.options().readNetRouting) return;
+void io_DefInNet::parseWires(const defiNet& record)
+{
     for (const defiNet::Path& path : record.paths)
         m_reader.ifInRange("A wire of net", record.name, [&] { parsePath(record.elementsOf(path)); });
 }
@@ -30,7 +39,8 @@ void io_DefInNet::parseConnections(const defiNet& record)
         if (connection.component == "PIN") continue;
         std::string pin = connection.pin;
         for (char& c : pin) c = c == def[0] ? lef[0] : c == def[1] ? lef[1] : c;
-        m_net->dbCreateInstPin(connection.component, pin);
+        if (!m_net->dbCreateInstPin(connection.component, pin))
+            reportOmission("Connections to unknown components or to wildcards are left out");
     }
 }
 
@@ -46,7 +56,10 @@ void io_DefInNet::parsePath(std::span<const defiPathElement> elements)
     m_rule = m_netRule;
     m_tapered = false;
     m_last.reset();
+    m_repeatsPoint = false;
+    const size_t shapesBefore = m_net->shapes().size();
     for (const defiPathElement& element : elements) parseElement(element);
+    if (m_repeatsPoint && m_net->shapes().size() == shapesBefore) reportOmission("Wires of no length are left out");
 }
 
 // A via or a rectangle always follows a point.
@@ -60,21 +73,14 @@ void io_DefInNet::parseElement(const defiPathElement& element)
     case Kind::FlushPoint: return moveTo({m_reader.toPoint(element.point), m_reader.unitsToDBU(element.value)});
     case Kind::VirtualPoint: m_last = Vertex{m_reader.toPoint(element.point)}; return;
     case Kind::Rect: return addRect(element);
-    case Kind::Via:
-        if (const cdb::viaInst* via = createViaInst(element.name, m_last->point, element.orient))
-            enterLayer(layerBehind(*via));
-        m_last->extension = -1;
-        return;
+    case Kind::Via: return addVia(element);
     case Kind::Taper:
         m_rule = nullptr;
         m_tapered = false;
         return enterLayer(m_layer);
     case Kind::TaperRule: return parseTaperRule(element.name);
     case Kind::Mask: m_layer = maskLayer(m_layer, static_cast<int>(element.value)); return;
-    case Kind::Shape: return db::msgNoPrompt("Unsupported DEF net construct SHAPE!\n");
-    case Kind::Style: return db::msgNoPrompt("Unsupported DEF net construct STYLE!\n");
-    case Kind::ViaData: return db::msgNoPrompt("Unsupported DEF net construct VIADATA!\n");
-    case Kind::ViaMask: return db::msgNoPrompt("Unsupported DEF net construct VIAMASK, ignoring!\n");
+    default: return reportUnsupported(element, false);
     }
 }
 
@@ -87,16 +93,26 @@ void io_DefInNet::parseTaperRule(const std::string& name)
     if (const cdb::nonDefRule::LayerRule* entry = rule->findLayer(m_layer)) m_width = entry->width;
 }
 
-void io_DefInNet::enterLayer(short layer)
+int io_DefInNet::layerWidth(short layer) const
 {
     const cdb::nonDefRule::LayerRule* entry = m_rule ? m_rule->findLayer(layer) : nullptr;
+    return entry && entry->width > 0 ? entry->width : m_tech.getLayerWidth(layer);
+}
+
+void io_DefInNet::enterLayer(short layer)
+{
     m_layer = layer;
-    m_width = entry && entry->width > 0 ? entry->width : m_tech.getLayerWidth(layer);
+    m_width = layerWidth(layer);
 }
 
 void io_DefInNet::moveTo(Vertex next)
 {
-    if (m_last && m_last->point != next.point) {
+    if (m_last && m_last->point == next.point) {
+        m_repeatsPoint = true;
+    } else if (m_last) {
+        if (m_width == 0)
+            m_reader.omissions().report("Wires on a layer without a WIDTH have no area", "layer",
+                                        m_tech.getLayerName(m_layer));
         if (cdb::shape* wire = addWire(*m_last, next)) {
             wire->setNet(m_net);
             if (m_tapered) wire->dbAddProp("taper", m_rule->name());
@@ -126,6 +142,13 @@ int io_DefInNet::segmentWidth(bool horizontal) const
     const cdb::Layer& rules = m_tech.layerTable(m_layer);
     const bool wrongWay = rules.direction != (horizontal ? cdb::db_RouteDir::Horizontal : cdb::db_RouteDir::Vertical);
     return wrongWay && rules.wrongWayWidth >= 0 && m_width == rules.width ? rules.wrongWayWidth : m_width;
+}
+
+void io_DefInNet::addVia(const defiPathElement& element)
+{
+    if (const cdb::viaInst* via = createViaInst(element.name, m_last->point, element.orient))
+        enterLayer(layerBehind(*via));
+    m_last->extension = -1;
 }
 
 void io_DefInNet::addRect(const defiPathElement& element)

@@ -19,13 +19,16 @@ private:
 
     void parseConnections(const LefDefParser::defiNet& record);
     const cdb::nonDefRule* findRule(const std::string& name) const;
+    void parseWires(const LefDefParser::defiNet& record);
     void parsePath(std::span<const LefDefParser::defiPathElement> elements);
     void parseElement(const LefDefParser::defiPathElement& element);
     void parseTaperRule(const std::string& name);
+    int layerWidth(short layer) const;
     void enterLayer(short layer);
     void moveTo(Vertex next);
     cdb::shape* addWire(Vertex from, Vertex to);
     int segmentWidth(bool horizontal) const;
+    void addVia(const LefDefParser::defiPathElement& element);
     void addRect(const LefDefParser::defiPathElement& element);
 
     const cdb::nonDefRule* m_netRule = nullptr;
@@ -33,4 +36,5 @@ private:
     const cdb::nonDefRule* m_rule = nullptr;
     bool m_tapered = false;
     std::optional<Vertex> m_last;
+    bool m_repeatsPoint = false;
 };

@@ -33,8 +33,7 @@ void io_DefInPin::parse(const LefDefParser::defiPin& record)
     if (!m_pin) return;
 
     if (const auto direction = cdb::fromKeyword<cdb::db_PinDirection>(record.direction)) m_pin->pinDir(*direction);
-    const std::optional<cdb::SigType> use = cdb::fromKeyword<cdb::SigType>(record.use);
-    if (use && *use <= cdb::SigType::TieOff) m_pin->pinUse(*use);
+    if (const auto use = io_LefDefBase::parseUse(record.use)) m_pin->pinUse(*use);
     for (const defiPinPort& port : record.ports)
         parsePort(port, port.placement.status.empty() ? record.ports.front().placement : port.placement);
 }
@@ -79,6 +78,9 @@ void io_DefInPin::deletePorts(cdb::pin& pin)
 
 void io_DefInPin::parsePort(const defiPinPort& port, const LefDefParser::defiPlacement& placement)
 {
+    const bool isPlaced = !placement.status.empty() && placement.status != "UNPLACED";
+    if (!isPlaced && !(port.shapes.empty() && port.vias.empty()))
+        m_reader.omissions().report("The shapes of unplaced pins are put at the origin", "pin", m_pin->name());
     const auto placed = [&] {
         return cdb::transform(io_DefIn::toOrient(placement.orient), m_reader.toPoint(placement.point));
     };

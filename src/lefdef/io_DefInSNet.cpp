@@ -11,8 +11,7 @@ void io_DefInSNet::parse(const defiNet& record)
     m_net = m_cellView.dbCreateNet(record.name);
     m_net->setSpecial(true);
     parseConnections(record);
-    const std::optional<cdb::SigType> use = cdb::fromKeyword<cdb::SigType>(record.use);
-    if (use && *use <= cdb::SigType::TieOff) m_net->sigType(*use);
+    if (const auto use = io_LefDefBase::parseUse(record.use)) m_net->sigType(*use);
     if (m_reader.options().readSNetRouting) parseWires(record);
 }
 
@@ -24,6 +23,8 @@ void io_DefInSNet::parseConnections(const defiNet& record)
         } else if (connection.component != "PIN") {
             if (cdb::inst* instance = m_cellView.dbFindInstByName(connection.component))
                 connectInst(*instance, connection.pin);
+            else if (connection.component.find('*') != std::string::npos)
+                reportOmission("Component names with wildcards connect nothing");
         }
     }
 }
@@ -87,19 +88,15 @@ void io_DefInSNet::parseElement(const defiPathElement& element)
     using Kind = defiPathElement::Kind;
     switch (element.kind) {
     case Kind::Layer: m_layer = m_reader.openLayer(element.name, "net"); return;
-    case Kind::Width: m_width = m_reader.unitsToDBU(element.value); return;
+    case Kind::Width: m_width = m_statedWidth = m_reader.unitsToDBU(element.value); return;
     case Kind::Point:
     case Kind::FlushPoint: return addPoint(m_reader.toPoint(element.point), m_reader.unitsToDBU(element.value));
     case Kind::Via: return addVia(element);
     case Kind::Shape: return parseShape(element.name);
     case Kind::Mask: m_layer = maskLayer(m_layer, static_cast<int>(element.value)); return;
-    case Kind::Style:
+    case Kind::Style: return reportOmission(kStylesNotDrawn);
     case Kind::Taper: return;
-    case Kind::TaperRule: return db::msgNoPrompt("Unsupported DEF snet construct TAPERRULE!\n");
-    case Kind::ViaData: return db::msgNoPrompt("Unsupported DEF snet construct VIADATA!\n");
-    case Kind::Rect: return db::msgNoPrompt("Unsupported DEF snet construct RECT, ignoring!\n");
-    case Kind::VirtualPoint: return db::msgNoPrompt("Unsupported DEF snet construct VIRTUALPOINT, ignoring!\n");
-    case Kind::ViaMask: return db::msgNoPrompt("Unsupported DEF snet construct VIAMASK, ignoring!\n");
+    default: return reportUnsupported(element, true);
     }
 }
 
@@ -125,6 +122,7 @@ void io_DefInSNet::addVia(const defiPathElement& element)
 void io_DefInSNet::finishWire()
 {
     if (m_points.size() < 2) return;
+    if (m_width != m_statedWidth) reportOmission("Special wires behind a via get their layer's default width");
     markSpecial(createWire());
     m_points.erase(m_points.begin(), m_points.end() - 1);
     m_beginExt = m_endExt;

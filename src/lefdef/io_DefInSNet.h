@@ -25,6 +25,7 @@ private:
 
     cdb::WiringType m_wiringType = cdb::WiringType::Routed;
     cdb::WireShape m_wireShape = cdb::WireShape::None;
+    int m_statedWidth = 0;
     // The wire being collected.
     std::vector<cdb::Point> m_points;
     int m_beginExt = 0;

@@ -75,7 +75,10 @@ int io_DefInVia::parseLayers(const defiVia& record, cdb::via& via)
 {
     int routingBoxes = 0;
     for (const LefDefParser::defiShape& shape : record.shapes) {
-        if (shape.isPolygon) continue;
+        if (shape.isPolygon) {
+            m_reader.omissions().report("The polygons of vias are not read", "via", record.name);
+            continue;
+        }
         const short layer = m_reader.openLayer(shape.layer, "net");
         if (layer != cdb::kNoLayer) via.addViaLayer(layer, m_reader.toBox(shape.points[0], shape.points[1]));
         if (m_reader.tech().getLayerType(layer) == cdb::lyrType::Routing) ++routingBoxes;

@@ -2,6 +2,30 @@
 
 #include "platform/cdb/techFile.h"
 
+void io_DefInWiring::reportUnsupported(const LefDefParser::defiPathElement& element, bool special) const
+{
+    using Kind = LefDefParser::defiPathElement::Kind;
+    struct Unsupported {
+        Kind kind;
+        const char* construct;
+        const char* loss;
+    };
+    static constexpr Unsupported kUnsupported[] = {
+        {Kind::Shape, "SHAPE", nullptr},
+        {Kind::Style, "STYLE", kStylesNotDrawn},
+        {Kind::TaperRule, "TAPERRULE", nullptr},
+        {Kind::ViaData, "VIADATA", "Of a via array only the first via is placed"},
+        {Kind::ViaMask, "VIAMASK, ignoring", "The masks of vias are not read"},
+        {Kind::Rect, "RECT, ignoring", "A RECT within special wiring is not read"},
+        {Kind::VirtualPoint, "VIRTUALPOINT, ignoring", "Special wiring is drawn as if it had no VIRTUAL points"},
+    };
+    for (const Unsupported& entry : kUnsupported) {
+        if (entry.kind != element.kind) continue;
+        db::msgNoPrompt("Unsupported DEF %s construct %s!\n", special ? "snet" : "net", entry.construct);
+        if (entry.loss) reportOmission(entry.loss);
+    }
+}
+
 short io_DefInWiring::maskLayer(short layer, int mask)
 {
     if (layer == cdb::kNoLayer || mask == m_tech.maskNum(layer)) return layer;
@@ -19,10 +43,15 @@ cdb::viaInst* io_DefInWiring::createViaInst(const std::string& viaName, cdb::Poi
                                             LefDefParser::defiOrient orient)
 {
     cdb::viaInst* via = m_cellView.dbCreateViaInst(viaName, point, io_DefIn::toOrient(orient));
-    if (via)
-        via->setNet(m_net);
-    else if (m_viaFailures.admit())
-        db::errorNoPrompt("Via %s not found for net %s - ignored\n", viaName.c_str(), m_net->name().c_str());
+    if (!via) {
+        if (m_viaFailures.admit())
+            db::errorNoPrompt("Via %s not found for net %s - ignored\n", viaName.c_str(), m_net->name().c_str());
+        return nullptr;
+    }
+    via->setNet(m_net);
+    if (via->getVia()->layers().empty())
+        m_reader.omissions().report("Vias without shapes are placed, and wires keep their layer behind them", "via",
+                                    viaName);
     return via;
 }
 

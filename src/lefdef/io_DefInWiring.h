@@ -5,9 +5,15 @@
 // What the readers of regular and of special nets share: the net and layer in hand, masks and vias.
 class io_DefInWiring {
 protected:
+    static constexpr const char* kStylesNotDrawn = "Wires are drawn without their STYLE";
+
     explicit io_DefInWiring(io_DefIn& reader) : m_reader(reader), m_cellView(reader.cellView()), m_tech(reader.tech())
     {}
 
+    // For the net in hand.
+    void reportOmission(const char* loss) const { m_reader.omissions().report(loss, "net", m_net->name()); }
+    // For what the grammar allows in wiring and no shape is made of.
+    void reportUnsupported(const LefDefParser::defiPathElement& element, bool special) const;
     // The purpose "nt<mask>" of the layer, made as a copy of it when missing.
     short maskLayer(short layer, int mask);
     // On the net. Null, with a message, for an unknown via.

@@ -3,6 +3,8 @@
 #include "lefdef/io_DefOut.h"
 
 #include "lefdef/io_DefKeepouts.h"
+#include "lefdef/io_DefOutRouting.h"
+#include "lefdef/io_DefOutSpecialWiring.h"
 #include "lefdef/io_LefDefOutput.h"
 #include "platform/cdb/techFile.h"
 #include "platform/host/messages.h"
@@ -73,6 +75,7 @@ void io_DefOut::writeDef(const Options& options)
         writeGroups();
         m_out << "END DESIGN\n";
         m_out.file().close();
+        reportOmittedShapes();
     } catch (...) {
         db::reportException();
     }
@@ -239,18 +242,24 @@ void io_DefOut::writeGroups()
     m_out << "END GROUPS\n";
 }
 
+bool io_DefOut::isBlockage(const cdb::figure& shape) const
+{
+    const ObjType type = shape.objType();
+    if (type != ObjType::Rectangle && type != ObjType::Polygon) return false;
+    const cppText purpose = m_cellView.tech()->getLayerPurpose(shape.layer());
+    if (purpose == "boundary") return true;
+    return type == ObjType::Rectangle && purpose == "blockage" &&
+           cppText(m_out.layerName(shape.layer())) == "PLACEMENT";
+}
+
 void io_DefOut::writeBlockages()
 {
     const auto purposeOf = [&](short layer) { return cppText(m_cellView.tech()->getLayerPurpose(layer)); };
     std::vector<const cdb::figure*> shapes;
     for (const cdb::lpp* pair : m_cellView.lpps()) {
-        const bool routing = purposeOf(pair->layer()) == "boundary";
-        const bool placement =
-            purposeOf(pair->layer()) == "blockage" && cppText(m_out.layerName(pair->layer())) == "PLACEMENT";
-        if (!routing && !placement) continue;
+        if (purposeOf(pair->layer()) != "boundary" && purposeOf(pair->layer()) != "blockage") continue;
         for (const cdb::figure* shape : pair->objects()) {
-            if (shape->objType() == ObjType::Rectangle || (routing && shape->objType() == ObjType::Polygon))
-                shapes.push_back(shape);
+            if (isBlockage(*shape)) shapes.push_back(shape);
         }
     }
     const std::vector<cdb::Rect> keepouts =
@@ -275,4 +284,31 @@ void io_DefOut::writeBlockages()
         m_out << " ;\n";
     }
     m_out << "END BLOCKAGES\n";
+}
+
+// Whether some section holds the shape, be that section asked for or not.
+bool io_DefOut::hasPlaceInDef(const cdb::shape& shape) const
+{
+    const cdb::net* net = shape.getNet();
+    if (net && io_DefOutRouting::writes(*m_cellView.tech(), shape)) return true;
+    if (net && net->isSpecial() && io_DefOutSpecialWiring::writes(shape)) return true;
+    return m_cellView.isPort(&shape) || isBlockage(shape);
+}
+
+void io_DefOut::reportOmittedShapes()
+{
+    for (const cdb::lpp* pair : m_cellView.lpps()) {
+        const short layer = pair->layer();
+        if (layer >= cdb::kFirstReservedLayer && layer != cdb::kViaInstLayer && layer != cdb::kMppLayer) continue;
+        for (const cdb::figure* object : pair->objects()) {
+            if (object->objType() == ObjType::Label || hasPlaceInDef(static_cast<const cdb::shape&>(*object))) continue;
+            if (object->objType() == ObjType::ViaInst && object->getNet())
+                m_omissions.report("Vias without shapes are not written", "net", object->getNet()->name());
+            else
+                m_omissions.report("Shapes that are no wiring, pin or blockage are not written", "layer",
+                                   m_out.layerName(layer));
+        }
+        if (m_cellView.tech()->maskNum(layer) != 0)
+            m_omissions.report("The masks of shapes are not written", "layer", m_out.layerName(layer));
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lefdef/io_DefText.h"
+#include "lefdef/io_Omissions.h"
 
 // Writes one cellView as DEF 5.8. The floorplan comes from the objects and properties that the DEF reader makes.
 class io_DefOut {
@@ -34,7 +35,10 @@ private:
     void writeVias();
     void writeRegions();
     void writeGroups();
+    bool isBlockage(const cdb::figure& shape) const;
     void writeBlockages();
+    bool hasPlaceInDef(const cdb::shape& shape) const;
+    void reportOmittedShapes();
 
     // In io_DefOutComps.cpp.
     void writeComps();
@@ -48,8 +52,10 @@ private:
     void writeSpecialNets();
     void writeRegularNets(const std::vector<const cdb::net*>& nets);
     void writeConnections(const cdb::net& net, bool special);
+    void endNet(const cdb::net& net);
 
     const cdb::cellView& m_cellView;
     io_DefText m_out;
     Options m_options;
+    io_Omissions m_omissions;
 };

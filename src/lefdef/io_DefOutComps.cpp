@@ -2,29 +2,56 @@
 
 #include "lefdef/io_DefOut.h"
 #include "lefdef/io_LefDefBase.h"
-#include "lefdef/io_LefDefOutput.h"
 
 #include <numeric>
 
 using cdb::ObjType;
+
+namespace {
+
+// Such as a stream file gives: its instances stand where they belong, but nothing has given them a status.
+bool isPlainLayout(const cdb::cellView& design)
+{
+    const auto isConnected = [](const cdb::net* net) { return !net->instPins().empty(); };
+    return !design.dbGetBoolProp("def_file") && std::ranges::none_of(design.nets(), isConnected);
+}
+
+// A reader of the file will place the cell by its LEF outline, which the shapes of its layout may overhang.
+const cdb::cellView& abstractOr(const cdb::cellView& layout)
+{
+    const cdb::cellView* abstract = layout.lib()->dbFindCellViewByName(layout.cellName(), "abstract");
+    return abstract ? *abstract : layout;
+}
+
+} // namespace
 
 void io_DefOut::writeComps()
 {
     m_out << "COMPONENTS " << m_cellView.instances().size() << " ;\n";
     if (m_cellView.instances().empty()) db::warn("Cellview contains no instances!\n");
 
+    const bool plainLayout = isPlainLayout(m_cellView);
     std::map<std::pair<const cdb::cellView*, cdb::orient_t>, cdb::Point> offsets;
-    const auto locationOf = [&offsets](const cdb::inst& instance) {
-        if (!instance.masterBound()) return instance.getBoundary().lowerLeft();
-        const auto [offset, isNew] = offsets.try_emplace({instance.getMaster(), instance.orient()});
-        if (isNew) offset->second = io_LefDefBase::placementOffset(instance.orient(), *instance.getMaster());
+    const auto locationOf = [&](const cdb::inst& instance) {
+        const cdb::cellView* master = instance.getMaster();
+        if (!master) return instance.getBoundary().lowerLeft();
+        const auto [offset, isNew] = offsets.try_emplace({master, instance.orient()});
+        if (isNew)
+            offset->second =
+                io_LefDefBase::placementOffset(instance.orient(), plainLayout ? abstractOr(*master) : *master);
         return cdb::moved(instance.origin(), offset->second.x, offset->second.y);
     };
     for (const cdb::inst* instance : m_cellView.instances()) {
+        if (instance->numRows() > 1 || instance->numCols() > 1)
+            m_omissions.report("An array is written as one component", "instance", instance->name());
+        if (instance->mag() != 1) m_omissions.report("Magnifications are not written", "instance", instance->name());
+        cdb::PlacementStatus status = instance->placementStatus();
+        if (plainLayout && status == cdb::PlacementStatus::Unplaced) status = cdb::PlacementStatus::Placed;
+
         m_out << "  - " << instance->name() << ' ' << instance->cellName();
         if (const char* source = instance->getPlacementSourceStr()) m_out << " + SOURCE " << source;
-        m_out << " + " << instance->getPlacementStatusStr();
-        if (instance->placementStatus() != cdb::PlacementStatus::Unplaced) {
+        m_out << " + " << cdb::keyword(status);
+        if (status != cdb::PlacementStatus::Unplaced) {
             m_out.point(locationOf(*instance));
             m_out << ' ' << cdb::getDEFOrient(instance->orient());
         }
@@ -60,7 +87,7 @@ void io_DefOut::writePinHead(const cdb::pin& pin, size_t shapeNumber)
     m_out << " + NET " << (pin.getNet() ? pin.getNet()->name() : pin.name());
     const char* direction = pin.pinDir() == cdb::db_PinDirection::Tristate ? "OUTPUT" : pin.getDirStr();
     if (direction) m_out << " + DIRECTION " << direction;
-    m_out << " + USE " << io_useWord(pin.pinUse());
+    m_out.use(pin.pinUse());
 }
 
 // The shape is placed at its centre. All arithmetic is in DEF units, so that no part is rounded by itself.

@@ -3,7 +3,6 @@
 #include "lefdef/io_DefOut.h"
 #include "lefdef/io_DefOutRouting.h"
 #include "lefdef/io_DefOutSpecialWiring.h"
-#include "lefdef/io_LefDefOutput.h"
 #include "platform/cdb/techFile.h"
 #include "platform/host/messages.h"
 
@@ -15,7 +14,9 @@ std::vector<const cdb::net*> io_DefOut::regularNets() const
     };
     std::vector<const cdb::net*> nets;
     for (const cdb::net* net : m_cellView.nets()) {
-        if (std::ranges::any_of(net->instPins(), isRegular) || std::ranges::any_of(net->pins(), isRegular) ||
+        // An unconnected net that is not special stands in no other section.
+        const bool isLoose = !net->isSpecial() && net->instPins().empty() && net->pins().empty();
+        if (isLoose || std::ranges::any_of(net->instPins(), isRegular) || std::ranges::any_of(net->pins(), isRegular) ||
             std::ranges::any_of(net->shapes(), isRouting))
             nets.push_back(net);
     }
@@ -63,6 +64,13 @@ void io_DefOut::writeConnections(const cdb::net& net, bool special)
     }
 }
 
+void io_DefOut::endNet(const cdb::net& net)
+{
+    m_out << ' ';
+    m_out.use(net.sigType());
+    m_out << " ;\n";
+}
+
 void io_DefOut::writeSpecialNets()
 {
     if (m_cellView.nets().empty()) return db::warn("Cellview contains no special nets!\n");
@@ -74,7 +82,7 @@ void io_DefOut::writeSpecialNets()
         m_out << "- " << net->name() << '\n';
         writeConnections(*net, true);
         if (m_options.specialNetRouting) io_DefOutSpecialWiring(m_out).write(*net);
-        m_out << "  + USE " << io_useWord(net->sigType()) << " ;\n";
+        endNet(*net);
     }
     m_out << "END SPECIALNETS\n";
 }
@@ -90,7 +98,7 @@ void io_DefOut::writeRegularNets(const std::vector<const cdb::net*>& nets)
         if (const cdb::nonDefRule* rule = m_cellView.lib()->getNonDefRule(net->ruleIndex()))
             m_out << "  + NONDEFAULTRULE " << rule->name() << '\n';
         if (m_options.netRouting) io_DefOutRouting(m_out, *net).write();
-        m_out << "  + USE " << io_useWord(net->sigType()) << " ;\n";
+        endNet(*net);
     }
     m_out << "END NETS\n";
 }

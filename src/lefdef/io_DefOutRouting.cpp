@@ -6,6 +6,11 @@ using cdb::ObjType;
 
 namespace {
 
+// How much of a line a point and a via take.
+constexpr int kPointFill = 2;
+constexpr int kViaFill = 3;
+constexpr int kFullLine = 6;
+
 bool isWire(const cdb::shape& shape)
 {
     const ObjType type = shape.objType();
@@ -94,8 +99,8 @@ bool io_DefOutRouting::startWire(const cdb::shape& wire, const cdb::stroke& pen,
 
 void io_DefOutRouting::countPoint()
 {
-    m_lineFill += 2;
-    if (m_lineFill <= 6) return;
+    m_lineFill += kPointFill;
+    if (m_lineFill <= kFullLine) return;
     m_out << "\n   ";
     m_lineFill = 0;
 }
@@ -141,7 +146,7 @@ void io_DefOutRouting::writeVia(const cdb::viaInst& via, const cdb::shape* next)
     const short first = via.getVia()->getFirstLayer();
     const short last = via.getVia()->getLastLayer();
     if (point == m_lastPoint && (m_layer == first || m_layer == last)) {
-        m_lineFill += 3;
+        m_lineFill += kViaFill;
     } else {
         // Start on the layer that lets the next shape go on behind the via.
         openStatement(continuesOn(next, point, first) && !continuesOn(next, point, last) ? last : first);
@@ -150,6 +155,7 @@ void io_DefOutRouting::writeVia(const cdb::viaInst& via, const cdb::shape* next)
     }
     m_out.via(via);
     m_layer = m_layer == first ? last : first;
-    m_lastPoint = point;
+    // Readers differ on whether a taper holds beyond a via, so nothing goes on behind one.
+    m_lastPoint = m_taper.empty() ? std::optional(point) : std::nullopt;
     m_lastExtension.reset();
 }

@@ -2,11 +2,25 @@
 
 using cdb::ObjType;
 
+bool io_DefOutSpecialWiring::writes(const cdb::shape& shape)
+{
+    if (!shape.isSpecial()) return false;
+    switch (shape.objType()) {
+    case ObjType::ViaInst: return !static_cast<const cdb::viaInst&>(shape).getVia()->layers().empty();
+    case ObjType::Path:
+    case ObjType::HSeg:
+    case ObjType::VSeg:
+    case ObjType::Rectangle:
+    case ObjType::Polygon: return true;
+    default: return false;
+    }
+}
+
 void io_DefOutSpecialWiring::write(const cdb::net& net)
 {
     std::vector<const cdb::shape*> areas;
     for (const cdb::shape* shape : net.shapes()) {
-        if (!shape->isSpecial()) continue;
+        if (!writes(*shape)) continue;
         const ObjType type = shape->objType();
         if (type == ObjType::Path) {
             const auto& path = static_cast<const cdb::path&>(*shape);
@@ -16,7 +30,7 @@ void io_DefOutSpecialWiring::write(const cdb::net& net)
             writeWire(segment, segment.centreLine(), segment.getStroke());
         } else if (type == ObjType::ViaInst) {
             writeVia(static_cast<const cdb::viaInst&>(*shape));
-        } else if (type == ObjType::Rectangle || type == ObjType::Polygon) {
+        } else {
             areas.push_back(shape);
         }
     }
@@ -58,7 +72,6 @@ void io_DefOutSpecialWiring::writeWire(const cdb::shape& wire, std::span<const c
 void io_DefOutSpecialWiring::writeVia(const cdb::viaInst& via)
 {
     const char* layer = m_out.layerName(via.getVia()->getFirstLayer());
-    if (!layer) return;
     // The width means nothing before a lone via.
     const bool opens = writeStatus(via);
     m_out << (opens ? " " : "") << layer << (opens ? " 0" : " 2");

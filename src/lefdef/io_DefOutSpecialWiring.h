@@ -7,6 +7,8 @@ class io_DefOutSpecialWiring {
 public:
     explicit io_DefOutSpecialWiring(io_DefText& out) : m_out(out) {}
 
+    static bool writes(const cdb::shape& shape);
+
     void write(const cdb::net& net);
 
 private:

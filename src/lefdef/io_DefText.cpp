@@ -2,12 +2,21 @@
 
 #include "lefdef/io_LefDefOutput.h"
 #include "platform/cdb/techFile.h"
+#include "platform/host/messages.h"
 
 io_DefText::io_DefText(const cdb::cellView& design, const char* fileName)
     : m_file(io_openOutput(fileName, "DEF out file")), m_tech(*design.tech()),
       m_dbuPerUU(std::max(design.dbuPerUU(), 1)),
       m_defUnits(design.lib()->defUnits > 0 ? design.lib()->defUnits : m_dbuPerUU)
 {}
+
+int64_t io_DefText::rescaled(int64_t length)
+{
+    const int64_t product = length * m_defUnits;
+    if (product % m_dbuPerUU != 0 && !std::exchange(m_hasCutLength, true))
+        db::warnNoPrompt("Lengths finer than the DEF UNITS of %d are cut short\n", m_defUnits);
+    return product / m_dbuPerUU;
+}
 
 const char* io_DefText::layerName(short layer) const
 {
@@ -55,4 +64,10 @@ void io_DefText::via(const cdb::viaInst& instance)
 {
     *m_file << ' ' << instance.getVia()->name();
     if (instance.orient() != cdb::orient_t::R0) *m_file << ' ' << cdb::getDEFOrient(instance.orient());
+}
+
+void io_DefText::use(cdb::SigType type)
+{
+    // DEF has no word for tying high or low.
+    *m_file << " + USE " << cdb::keyword(std::min(type, cdb::SigType::TieOff));
 }

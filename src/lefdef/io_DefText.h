@@ -4,7 +4,7 @@
 #include "platform/utility/cppStreamWriter.h"
 
 // The output of the DEF writer, with the pieces that its sections are made of. Lengths go in as database units and
-// come out as DEF units, cut towards zero.
+// come out as DEF units, cut towards zero with a warning.
 class io_DefText {
 public:
     io_DefText(const cdb::cellView& design, const char* fileName);
@@ -18,10 +18,7 @@ public:
     cppStreamWriter& file() { return *m_file; }
 
     int units() const { return m_defUnits; }
-    int64_t scaled(int64_t length) const
-    {
-        return m_defUnits == m_dbuPerUU ? length : length * m_defUnits / m_dbuPerUU;
-    }
+    int64_t scaled(int64_t length) { return m_defUnits == m_dbuPerUU ? length : rescaled(length); }
     const char* layerName(short layer) const;
 
     // " ( x y )", with the extension as a third value if there is one.
@@ -33,13 +30,17 @@ public:
     void outline(const cdb::figure& shape);
     // " name", and the orientation unless it is N.
     void via(const cdb::viaInst& instance);
+    // " + USE word".
+    void use(cdb::SigType type);
 
 private:
+    int64_t rescaled(int64_t length);
     void closePoint(std::optional<int> extension);
 
     std::unique_ptr<cppStreamWriter> m_file;
     const cdb::techFile& m_tech;
     int m_dbuPerUU;
     int m_defUnits;
+    bool m_hasCutLength = false;
     std::vector<cdb::Point> m_buffer;
 };

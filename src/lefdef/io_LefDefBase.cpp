@@ -74,6 +74,12 @@ void io_LefDefBase::addNonDefRule(const std::string& name, const std::vector<Lef
     }
 }
 
+std::optional<cdb::SigType> io_LefDefBase::parseUse(const std::string& word)
+{
+    const std::optional<cdb::SigType> use = cdb::fromKeyword<cdb::SigType>(word);
+    return use <= cdb::SigType::TieOff ? use : std::nullopt;
+}
+
 int io_LefDefBase::rounded(double value)
 {
     if (!cppFitsInt(value + std::copysign(0.5, value))) throw OutOfRange();

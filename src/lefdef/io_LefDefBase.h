@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lefdef/io_Omissions.h"
 #include "platform/cdb/cdb.h"
 #include "platform/host/messages.h"
 #include "platform/lefdef/coordinates.h"
@@ -31,11 +32,14 @@ public:
 
     cdb::library& lib() const { return *m_lib; }
     cdb::techFile& tech() const { return *m_lib->tech(); }
+    io_Omissions& omissions() { return m_omissions; }
     // Finds or creates; a failure is reported.
     short openLayer(cppText name, cppText purpose);
     // False, with a warning, when the library has a via of that name.
     bool isNewVia(const std::string& name) const;
     void addNonDefRule(const std::string& name, const std::vector<LefDefParser::RuleLayer>& layers);
+    // The USE of a pin or a special net, neither of which can be tied high or low.
+    static std::optional<cdb::SigType> parseUse(const std::string& word);
 
     static int rounded(double value);
     int unitsToDBU(double value) const { return rounded(value * m_UnitsScale); }
@@ -68,6 +72,7 @@ private:
     std::string m_fileName;
     cdb::library* m_lib;
     std::vector<cdb::Point> m_points;
+    io_Omissions m_omissions;
     db::MessageCap m_rangeErrors{db::MessageCap::AtCap::Replaced};
     db::MessageCap m_layerErrors{db::MessageCap::AtCap::Replaced};
 };

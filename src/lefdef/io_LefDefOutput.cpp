@@ -25,8 +25,3 @@ void io_writeHeader(cppStreamWriter& out)
               cppGetCurrentTime().c_str());
     out << "VERSION 5.8 ;\n";
 }
-
-const char* io_useWord(cdb::SigType use)
-{
-    return cdb::keyword(std::min(use, cdb::SigType::TieOff));
-}

@@ -2,12 +2,9 @@
 
 // What the LEF and DEF writers share.
 
-#include "platform/cdb/codes.h"
 #include "platform/utility/cppStreamWriter.h"
 
 // Raises "NULL Pointer: " with `description` when the file can't be opened.
 std::unique_ptr<cppStreamWriter> io_openOutput(const char* fileName, const char* description);
 // The comment on the file's origin, and the VERSION statement.
 void io_writeHeader(cppStreamWriter& out);
-// Neither format has a word for tying high or low.
-const char* io_useWord(cdb::SigType use);

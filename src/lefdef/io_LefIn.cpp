@@ -39,7 +39,7 @@ cdb::cellView* io_LefIn::createCellView(const std::string& cell, const char* vie
     return cv;
 }
 
-void io_LefIn::addSymmetry(cdb::cellView& cv, const LefDefParser::lefiSymmetry& symmetry)
+void io_LefIn::parseSymmetry(cdb::cellView& cv, const LefDefParser::lefiSymmetry& symmetry)
 {
     std::string text;
     if (symmetry.x) text += "X ";

@@ -32,7 +32,7 @@ public:
     int areaToDBU(double squareMicrons) const { return rounded(m_UnitsScale * squareMicrons * m_UnitsScale); }
     // Opens the cellView for writing, dated now.
     cdb::cellView* createCellView(const std::string& cell, const char* view) const;
-    static void addSymmetry(cdb::cellView& cv, const LefDefParser::lefiSymmetry& symmetry);
+    static void parseSymmetry(cdb::cellView& cv, const LefDefParser::lefiSymmetry& symmetry);
 
 private:
     void parseBusBitChars(const std::string& characters) override;

@@ -18,6 +18,8 @@ void io_LefInGeometry::parseGeometry(cdb::cellView& cv, const LefDefParser::lefi
             m_pathWidth = item.width;
         } else if (m_layer == cdb::kNoLayer && item.kind != Kind::Via) {
             m_shapesWithoutLayer.error("A shape of macro %s has no LAYER - ignored\n", cv.cellName().c_str());
+        } else if (item.kind == Kind::Via && !m_reader.lib().getViaByName(item.name)) {
+            m_reader.omissions().report("Undefined vias are left out of macros", "via", item.name);
         } else {
             m_reader.ifInRange("A shape of macro", cv.cellName(), [&] { parseShapes(cv, item); });
         }
@@ -49,6 +51,8 @@ cdb::shape* io_LefInGeometry::createShape(cdb::cellView& cv, const lefiGeometry&
     case Kind::Polygon: cdb::compressPoints(points); return cv.dbCreatePolygon(points, m_layer);
     default:
         const int width = m_pathWidth ? m_reader.micronsToDBU(std::abs(*m_pathWidth)) : m_defaultWidth;
+        if (!m_pathWidth && width == 0)
+            m_reader.omissions().report("Paths on a layer without a WIDTH have no area", "macro", cv.cellName());
         return cv.dbCreatePath(points, m_layer, width, cdb::db_PathStyle::HalfWidth, width / 2, width / 2);
     }
 }

@@ -97,30 +97,50 @@ std::optional<double> io_LefInLayer::acrossTracks(std::optional<LefDefParser::Po
 void io_LefInLayer::parseCutLayer()
 {
     setTypes(lyrType::Cut, lyrType::Pin, lyrType::Boundary);
-    setLength(&Layer::width, m_layer.width);
+    parseWidth();
     parseSpacing();
 }
 
 void io_LefInLayer::parseRoutingLayer()
 {
     setTypes(lyrType::Routing, lyrType::Pin, lyrType::Boundary);
-    setLength(&Layer::width, m_layer.width);
+    parseWidth();
     const int width = m_tech.getLayerWidth(m_net);
     m_reader.lib().addSegParam({m_net, {width, cdb::db_PathStyle::HalfWidth, width / 2, width / 2}});
 
     parseSpacing();
     setArea(&Layer::area, m_layer.area);
     parseHoleArea();
-    if (!m_layer.direction.empty()) {
-        const bool vertical = m_layer.direction == "VERTICAL";
-        setRule(&Layer::direction, vertical ? cdb::db_RouteDir::Vertical : cdb::db_RouteDir::Horizontal);
-    }
-    setLength(&Layer::pitch, acrossTracks(m_layer.pitch));
-    setLength(&Layer::offset, acrossTracks(m_layer.offset));
-    if (m_layer.pitch && !m_layer.offset) setRule(&Layer::offset, m_tech.getLayerPitch(m_net) / 2);
+    // The direction chooses among two pitches or offsets.
+    parseDirection();
+    parsePitch();
+    parseOffset();
     if (m_layer.resistance) setRule(&Layer::resistance, *m_layer.resistance);
     if (m_layer.areaCap) setRule(&Layer::areaCap, *m_layer.areaCap);
     if (m_layer.edgeCap) setRule(&Layer::edgeCap, *m_layer.edgeCap);
+}
+
+void io_LefInLayer::parseWidth()
+{
+    setLength(&Layer::width, m_layer.width);
+}
+
+void io_LefInLayer::parseDirection()
+{
+    if (m_layer.direction.empty()) return;
+    const bool vertical = m_layer.direction == "VERTICAL";
+    setRule(&Layer::direction, vertical ? cdb::db_RouteDir::Vertical : cdb::db_RouteDir::Horizontal);
+}
+
+void io_LefInLayer::parsePitch()
+{
+    setLength(&Layer::pitch, acrossTracks(m_layer.pitch));
+}
+
+void io_LefInLayer::parseOffset()
+{
+    setLength(&Layer::offset, acrossTracks(m_layer.offset));
+    if (m_layer.pitch && !m_layer.offset) setRule(&Layer::offset, m_tech.getLayerPitch(m_net) / 2);
 }
 
 void io_LefInLayer::parseSpacingTable()

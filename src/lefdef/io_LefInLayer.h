@@ -28,6 +28,10 @@ private:
 
     void parseCutLayer();
     void parseRoutingLayer();
+    void parseWidth();
+    void parseDirection();
+    void parsePitch();
+    void parseOffset();
     void parseSpacingTable();
     void parseSpacing();
     void parseHoleArea();

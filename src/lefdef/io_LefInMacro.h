@@ -10,5 +10,7 @@ public:
     void parse(cdb::cellView& cv, const LefDefParser::lefiMacro& macro);
 
 private:
+    void parseForeign(cdb::cellView& cv, const std::vector<LefDefParser::Point>& points);
+
     io_LefIn& m_reader;
 };

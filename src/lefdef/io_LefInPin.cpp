@@ -25,15 +25,19 @@ void io_LefInPin::parse(cdb::cellView& macro, const LefDefParser::lefiPin& recor
 {
     m_pin = macro.dbCreatePin(record.name, macro.dbCreateNet(record.name), cdb::db_PinDirection::Input);
     parseFlags(record);
+    parsePorts(record.ports);
+}
+
+void io_LefInPin::parsePorts(const std::vector<LefDefParser::lefiGeometries>& ports)
+{
     m_labelPending = true;
-    for (const LefDefParser::lefiGeometries& port : record.ports) parseGeometry(macro, port);
-    if (record.ports.empty()) warnOfNoPorts();
+    for (const LefDefParser::lefiGeometries& port : ports) parseGeometry(*m_pin->owner(), port);
+    if (ports.empty()) warnOfNoPorts();
 }
 
 void io_LefInPin::parseFlags(const LefDefParser::lefiPin& record)
 {
-    const std::optional<cdb::SigType> use = cdb::fromKeyword<cdb::SigType>(record.use);
-    if (use && *use <= cdb::SigType::TieOff) {
+    if (const std::optional<cdb::SigType> use = io_LefDefBase::parseUse(record.use)) {
         m_pin->pinUse(*use);
         m_pin->getNet()->sigType(*use);
     }

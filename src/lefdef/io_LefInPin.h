@@ -11,6 +11,7 @@ public:
 
 private:
     void parseFlags(const LefDefParser::lefiPin& record);
+    void parsePorts(const std::vector<LefDefParser::lefiGeometries>& ports);
     void warnOfNoPorts();
     short openLayer(const std::string& name) override;
     void shapeMade(cdb::shape& port) override;

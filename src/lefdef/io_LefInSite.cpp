@@ -8,7 +8,7 @@ void io_LefInSite::parse(const LefDefParser::lefiSite& site)
     cdb::cellView* cv = m_reader.createCellView(site.name, "site");
     cv->dbAddProp("site", true);
     if (!site.siteClass.empty()) cv->dbAddProp("class", site.siteClass);
-    io_LefIn::addSymmetry(*cv, site.symmetry);
+    io_LefIn::parseSymmetry(*cv, site.symmetry);
     if (site.size) {
         m_reader.ifInRange("The SIZE of site", site.name,
                            [&] { cv->dbCreateRect(m_reader.toBox({}, *site.size), cdb::kBoundaryLayer); });

@@ -11,6 +11,9 @@ void io_LefInVia::parse(const LefDefParser::lefiVia& record, const std::string& 
     const int layerCount = static_cast<int>(record.layers.size());
     if (layerCount == 0) db::errorNoPrompt("Via %s has no layers!\n", record.name.c_str());
     if (layerCount > 3) db::warnNoPrompt("Via %s has %d layers!\n", record.name.c_str(), layerCount);
+    if (record.hasPolygons) m_reader.omissions().report("The polygons of vias are not read", "via", record.name);
+    if (record.hasViaRule)
+        m_reader.omissions().report("Vias with VIARULE parameters get no shapes", "via", record.name);
     parseViaLayers(record, via);
     m_reader.lib().addVia(std::move(via), false);
 }

@@ -99,10 +99,9 @@ void io_LefOut::writeTechnology(const std::vector<const cdb::cellView*>& macros)
     out.print("UNITS\n    DATABASE MICRONS %d ;\nEND UNITS\n", std::max(m_library->defUnits, m_library->dbuPerUU));
 
     const cdb::techFile& tech = *m_library->tech();
-    cppStringSet writtenLayers;
     for (short layer = 0; layer < tech.numUserLayers(); ++layer) {
         const char* type = typeWord(tech.getLayerType(layer));
-        if (type && writtenLayers.emplace(tech.getLayerName(layer)).second) writeLayer(layer, type);
+        if (type && m_definedLayers.emplace(tech.getLayerName(layer)).second) writeLayer(layer, type);
     }
 
     std::unordered_set<const cdb::via*> placed;
@@ -111,7 +110,7 @@ void io_LefOut::writeTechnology(const std::vector<const cdb::cellView*>& macros)
     }
     for (const cdb::via* via : m_library->vias()) {
         const bool inRule = m_options.writeNonDefRules && m_library->getNonDefRule(via->ruleName);
-        if (inRule || !(via->isViaDefault() || placed.contains(via))) continue;
+        if (inRule || !(via->isViaDefault() || placed.contains(via)) || !admit(*via)) continue;
         out << "VIA " << via->name() << (via->isViaDefault() ? " DEFAULT\n" : "\n");
         writeViaBody(*via, "    ");
         out << "END " << via->name() << "\n\n";
@@ -140,11 +139,28 @@ void io_LefOut::writeLayer(short layer, const char* type)
     out << "END " << tech.getLayerName(layer) << "\n\n";
 }
 
+// The name of a layer that a shape stands on.
+const char* io_LefOut::usedLayer(short layer)
+{
+    const char* name = m_library->tech()->getLayerName(layer);
+    if (m_options.writeTech && !m_definedLayers.contains(std::string_view(name)))
+        m_omissions.report("Layers of no routing, cut, masterslice or overlap type are used but not defined", "layer",
+                           name);
+    return name;
+}
+
+// LEF has no via without layers.
+bool io_LefOut::admit(const cdb::via& via)
+{
+    if (via.layers().empty()) m_omissions.report("Vias without shapes are not written", "via", via.name());
+    return !via.layers().empty();
+}
+
 void io_LefOut::writeViaBody(const cdb::via& via, const char* indent)
 {
     m_out->print("    RESISTANCE %.3g ;\n", via.resistance);
     for (const cdb::viaLayer& entry : via.layers()) {
-        *m_out << indent << "LAYER " << m_library->tech()->getLayerName(entry.layer) << " ;\n";
+        *m_out << indent << "LAYER " << usedLayer(entry.layer) << " ;\n";
         *m_out << indent << "RECT " << microns(entry.box) << " ;\n";
     }
 }
@@ -168,7 +184,7 @@ void io_LefOut::writeNonDefRule(const cdb::nonDefRule& rule)
     }
     out << '\n';
     for (const cdb::via* via : m_library->vias()) {
-        if (via->ruleName != rule.name()) continue;
+        if (via->ruleName != rule.name() || !admit(*via)) continue;
         out << "    VIA " << via->name() << '\n';
         writeViaBody(*via, "        ");
         out << "    END " << via->name() << "\n\n";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lefdef/io_Omissions.h"
 #include "platform/cdb/cdb.h"
 
 class cppStreamWriter;
@@ -45,12 +46,15 @@ private:
     void writeDesignInfo();
     void writeTechnology(const std::vector<const cdb::cellView*>& macros);
     void writeLayer(short layer, const char* type);
+    const char* usedLayer(short layer);
+    bool admit(const cdb::via& via);
     void writeViaBody(const cdb::via& via, const char* indent);
     void writeNonDefRule(const cdb::nonDefRule& rule);
 
     // In io_LefOutMacros.cpp.
     void writeSite(const cdb::cellView& site);
     void writeMacro(const cdb::cellView& macro);
+    bool admit(const cdb::figure& shape, const cdb::cellView& macro);
     void writePin(const cdb::pin& pin);
     void writePorts(const cdb::pin& pin);
     void writeObstructions(const cdb::cellView& macro);
@@ -65,4 +69,6 @@ private:
     int m_precision = 3;
     Options m_options;
     cppStringMap<cdb::SigType> m_supplyPins;
+    cppStringSet m_definedLayers;
+    io_Omissions m_omissions;
 };

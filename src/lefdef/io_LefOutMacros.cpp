@@ -1,17 +1,17 @@
 // The SITE and MACRO blocks.
 
-#include "lefdef/io_LefDefOutput.h"
 #include "lefdef/io_LefOut.h"
 #include "platform/cdb/techFile.h"
+#include "platform/utility/cppStreamWriter.h"
 
 using cdb::ObjType;
 
 namespace {
 
-bool isWritten(const cdb::figure* shape)
+// A LEF pin knows fewer uses than a DEF pin.
+const char* pinUseWord(cdb::SigType use)
 {
-    const ObjType type = shape->objType();
-    return type == ObjType::Rectangle || type == ObjType::Polygon || type == ObjType::Path || type == ObjType::ViaInst;
+    return cdb::keyword(use <= cdb::SigType::Power ? use : cdb::SigType::Signal);
 }
 
 // Writes the statement if the cellView has the property or there is a fallback.
@@ -54,6 +54,17 @@ void io_LefOut::writeMacro(const cdb::cellView& macro)
     out << "END " << macro.cellName() << "\n\n";
 }
 
+// False, with a warning unless it is a label, for what a PORT or OBS cannot hold.
+bool io_LefOut::admit(const cdb::figure& shape, const cdb::cellView& macro)
+{
+    const ObjType type = shape.objType();
+    if (type == ObjType::ViaInst) return admit(*static_cast<const cdb::viaInst&>(shape).getVia());
+    if (type == ObjType::Rectangle || type == ObjType::Polygon || type == ObjType::Path) return true;
+    if (type != ObjType::Label)
+        m_omissions.report("Shapes that are no rectangle, polygon or path are not written", "macro", macro.cellName());
+    return false;
+}
+
 void io_LefOut::writePin(const cdb::pin& pin)
 {
     cppStreamWriter& out = *m_out;
@@ -61,7 +72,7 @@ void io_LefOut::writePin(const cdb::pin& pin)
     if (const char* direction = pin.getDirStr()) out << "        DIRECTION " << direction << " ;\n";
     if (const char* shape = pin.getShapeStr()) out << "        SHAPE " << shape << " ;\n";
     const auto supply = m_supplyPins.find(pin.name());
-    out << "        USE " << io_useWord(supply == m_supplyPins.end() ? pin.pinUse() : supply->second) << " ;\n";
+    out << "        USE " << pinUseWord(supply == m_supplyPins.end() ? pin.pinUse() : supply->second) << " ;\n";
     for (const std::string antenna : {"ANTENNADIFFAREA", "ANTENNAGATEAREA"}) {
         const double area = pin.dbGetFloatProp(antenna);
         if (area == 0) continue;
@@ -76,7 +87,7 @@ void io_LefOut::writePin(const cdb::pin& pin)
 void io_LefOut::writePorts(const cdb::pin& pin)
 {
     std::vector<cdb::shape*> shapes = pin.ports();
-    std::erase_if(shapes, [](const cdb::shape* shape) { return !isWritten(shape); });
+    std::erase_if(shapes, [&](const cdb::shape* shape) { return !admit(*shape, *pin.owner()); });
     Pen pen;
     for (size_t i = 0; i < shapes.size(); ++i) {
         if (m_options.optPorts || i == 0) {
@@ -109,11 +120,11 @@ void io_LefOut::writeObstructions(const cdb::cellView& macro)
         if (tech.getLayerType(layer) != cdb::lyrType::Boundary && cppText(tech.getLayerPurpose(layer)) != "boundary")
             continue;
         for (const cdb::figure* shape : pair->objects()) {
-            if (isWritten(shape)) writeShape(*shape, Block::Obs, pen);
+            if (admit(*shape, macro)) writeShape(*shape, Block::Obs, pen);
         }
     }
     for (const cdb::viaInst* via : writtenVias(macro)) {
-        if (!macro.isPort(via)) writeShape(*via, Block::Obs, pen);
+        if (!macro.isPort(via) && admit(*via->getVia())) writeShape(*via, Block::Obs, pen);
     }
     *m_out << "    END\n";
 }
@@ -132,7 +143,7 @@ void io_LefOut::writeShape(const cdb::figure& shape, Block block, Pen& pen)
     const auto* path = shape.objType() == ObjType::Path ? static_cast<const cdb::path*>(&shape) : nullptr;
     if (shape.layer() != pen.layer || (path && pen.width != path->width())) {
         pen = {shape.layer(), path ? std::optional(path->width()) : std::nullopt};
-        out << indent << "LAYER " << m_library->tech()->getLayerName(pen.layer) << " ;\n";
+        out << indent << "LAYER " << usedLayer(pen.layer) << " ;\n";
         if (path) out << indent << "WIDTH " << microns(path->width()) << " ;\n";
     }
     if (shape.objType() == ObjType::Rectangle) {

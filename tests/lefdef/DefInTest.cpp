@@ -170,6 +170,39 @@ TEST_F(DefIn, GeneratesViasFromTheirParameters)
     EXPECT_EQ(holed[1].box, Rect(0, 700, 100, 800));
 }
 
+TEST_F(DefIn, EachKindOfLossGivesOneWarning)
+{
+    readLef("VIA bare END bare");
+    const std::tuple<std::string, std::string, const char*> cases[] = {
+        {"FILLS", "LAYER m1 RECT ( 0 0 ) ( 1 1 )", "The shapes of the FILLS section are not read\n"},
+        {"SLOTS", "LAYER m1 RECT ( 0 0 ) ( 1 1 )", "The shapes of the SLOTS section are not read\n"},
+        {"VIAS", "v + POLYGON m1 ( 0 0 ) ( 1 0 ) ( 1 1 )", "The polygons of vias are not read (first: via v)\n"},
+        {"PINS", "p + NET n + LAYER m1 ( 0 0 ) ( 1 1 )", "unplaced pins are put at the origin (first: pin p)\n"},
+        {"NETS", "n + SUBNET s ( u A ) ROUTED m1 ( 0 0 ) ( 9 * )", "SUBNET are not read (first: net n)\n"},
+        {"NETS", "MUSTJOIN ( u A ) + ROUTED m1 ( 0 0 ) ( 9 * )", "MUSTJOIN entries is not read"},
+        {"NETS", "n ( * A )", "Connections to unknown components"},
+        {"NETS", "n + ROUTED m9 ( 0 0 ) ( 9 * )", "have no area (first: layer m9)\n"},
+        {"NETS", "n + ROUTED m1 ( 0 0 ) ( * * )", "Wires of no length"},
+        {"NETS", "n + ROUTED m1 STYLE 1 ( 0 0 ) ( 9 * )", "without their STYLE"},
+        {"NETS", "n + ROUTED m1 ( 0 0 ) MASK 031 v12", "The masks of vias"},
+        {"NETS", "n + ROUTED m1 ( 0 0 ) bare", "Vias without shapes are placed"},
+        {"SPECIALNETS", "n ( u* VDD )", "wildcards connect nothing"},
+        {"SPECIALNETS", "n + ROUTED m1 4 + STYLE 1 ( 0 0 ) ( 9 * )", "without their STYLE"},
+        {"SPECIALNETS", "n + ROUTED m1 400 ( 0 0 ) v12 ( * 9 )", "Special wires behind a via"},
+        {"SPECIALNETS", "n + ROUTED m1 0 ( 0 0 ) v12 DO 2 BY 2 STEP 9 9", "only the first via is placed"},
+    };
+    for (const auto& [section, item, warning] : cases) {
+        messages = {};
+        readDef(cppFormat("%s 2 ; - %s ; - %s ; END %s", section.c_str(), item.c_str(), item.c_str(), section.c_str()));
+        EXPECT_EQ(test::countOf(messages.warnings, warning), 1U) << item << '\n' << messages.all;
+    }
+
+    lib->dbDeleteCellView("top", "autoLayout");
+    messages = {};
+    readDef("FILLS 0 ; END FILLS NETS 1 ; - n ( PIN p ) + ROUTED m1 ( 0 0 ) ( * * ) v12 ; END NETS");
+    EXPECT_EQ(messages.warnings, "");
+}
+
 TEST_F(DefIn, FaultsAreReported)
 {
     db::m_MaxErrCount = 2;
@@ -189,7 +222,7 @@ TEST_F(DefIn, FaultsAreReported)
         {"STYLES 1 ; - STYLE 8192 ( 0 0 ) ; END STYLES", "Style 8192 is out of range - ignored\n"},
         {"STYLES 8192 ; END STYLES", "Invalid index: Style table size overflow!\n"},
         {"GROUPS 1 ; - g x ; END GROUPS", "Inst x not found for group g\n"},
-        {"PINS 1 ; - p + NET p + VIA x ( 0 0 ) ; END PINS", "Via x not found for pin p\n"},
+        {"PINS 1 ; - p + NET p + VIA x ( 0 0 ) + FIXED ( 0 0 ) N ; END PINS", "Via x not found for pin p\n"},
     };
     for (const auto& [text, expected] : cases) {
         messages = {};

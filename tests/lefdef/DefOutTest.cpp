@@ -116,6 +116,8 @@ TEST_F(DefOut, RoutingIsChainedOnlyWhereThatKeepsTheMetal)
         {"m1 TAPER ( 0 0 ) ( 9 * ) NEW m1 ( 9 0 ) ( 20 * ) + NONDEFAULTRULE wide",
          "m1 TAPER ( 0 0 ) ( 9 * )\n  NEW m1 ( 9 0 ) ( 20 * )"},
         {"m2 TAPER ( 0 0 ) ( 9 * ) + NONDEFAULTRULE wide", "m2 TAPER ( 0 0 ) ( 9 * )"},
+        {"m1 TAPER ( 0 0 ) ( 9 * ) v12 NEW m2 TAPER ( 9 0 ) ( * 9 ) + NONDEFAULTRULE wide",
+         "m1 TAPER ( 0 0 ) ( 9 * ) v12\n  NEW m2 TAPER ( 9 0 ) ( * 9 )"},
         {"m1 TAPERRULE wider ( 0 0 0 ) ( 9 * ) + NONDEFAULTRULE wide", "m1 TAPERRULE wider  ( 0 0 0 ) ( 9 * )"},
     };
     for (const auto& [given, written] : cases) {
@@ -124,6 +126,39 @@ TEST_F(DefOut, RoutingIsChainedOnlyWhereThatKeepsTheMetal)
     }
     EXPECT_EQ(sectionOf(writtenDef(), "NONDEFAULTRULES"),
               "NONDEFAULTRULES 2 ;\n- wide + LAYER m1 WIDTH 300 SPACING 40 ;\n- wider + LAYER m1 WIDTH 500 ;\n");
+}
+
+TEST_F(DefOut, WarnsOfWhatItLeavesOutAndKeepsAnEmptyNet)
+{
+    readLef("VIA bare END bare");
+    cdb::cellView* top = readDef(R"(UNITS DISTANCE MICRONS 100 ; COMPONENTS 1 ; - u inv ; END COMPONENTS
+        PINS 1 ; - p + NET n + POLYGON m1 ( 0 0 ) ( 4 0 ) ( 4 4 ) + FIXED ( 0 0 ) N ; END PINS
+        BLOCKAGES 1 ; - LAYER m1 RECT ( 0 0 ) ( 1 1 ) ; END BLOCKAGES
+        SPECIALNETS 1 ; - s + RECT m1 ( 0 0 ) ( 1 1 ) ; END SPECIALNETS
+        NETS 2 ; - n + ROUTED m1 ( 0 0 ) ( 9 * ) v12 ; - spare + USE CLOCK ; END NETS)");
+    messages = {};
+    EXPECT_THAT(writtenDef(), HasSubstr("- spare\n  + USE CLOCK ;\nEND NETS"));
+    EXPECT_EQ(messages.all, "");
+
+    cdb::net* net = top->dbFindNetByName("n");
+    top->dbCreateRect({0, 0, 15, 15}, lib->tech()->createLayer("m1", "nt2"))->setNet(net);
+    top->dbCreateRect({0, 0, 10, 10}, layer("m2", "drawing"));
+    top->dbCreateViaInst("bare", {}, cdb::orient_t::R0)->setNet(net);
+    writtenDef();
+    for (const char* warning : {"Lengths finer than the DEF UNITS of 100", "blockage are not written (first: layer m2)",
+                                "masks of shapes are not written", "Vias without shapes are not written"})
+        EXPECT_EQ(test::countOf(messages.warnings, warning), 1U) << warning;
+}
+
+TEST_F(DefOut, AStreamLayoutKeepsItsPlacements)
+{
+    cdb::cellView* inv = lib->dbOpenCellView("inv", "layout", 'w');
+    inv->dbCreateRect({-50, -50, 550, 850}, layer("m1", "drawing"));
+    cdb::cellView* top = lib->dbOpenCellView("top", "autoLayout", 'w');
+    top->dbCreateInst(inv, {1000, 2800}, cdb::orient_t::MX, 1.0, "u");
+    top->dbCreateInst(inv, {}, cdb::orient_t::R0, 2.0, "big");
+    EXPECT_THAT(writtenDef(), HasSubstr("- u inv + PLACED ( 1000 2000 ) FS ;"));
+    EXPECT_THAT(messages.warnings, HasSubstr("Magnifications are not written (first: instance big)"));
 }
 
 TEST_F(DefOut, KeepoutsGuardPinsBlocksAndStripes)

@@ -136,6 +136,7 @@ TEST_F(LefDefCorpus, ARoutedDesignHasItsKnownMetalAndSurvivesWriting)
         for (const char* file : {"tech.lef", "cells.lef"}) read(corpusPath("nangate45/") + file);
         read(path("out.def"));
         design = lib->dbFindCellViewByName("gcd", "autoLayout");
+        EXPECT_EQ(design->nets().size(), 439U + 2);
         EXPECT_EQ(areasOf(*design), areas);
         EXPECT_TRUE(placementsAndConnections(*design) == netlist);
     }

@@ -71,7 +71,8 @@ TEST_F(Lef, AMacroBecomesAnAbstract)
         MACRO b ORIGIN 0.5 1 ; SIZE 4 BY 2 ; END b
         MACRO a SIZE 9 BY 9 ; PIN Q END Q END a)",
             options);
-    EXPECT_EQ(messages.all, "Ignoring duplicate definition of macro a\n");
+    EXPECT_EQ(messages.all,
+              "Undefined vias are left out of macros (first: via unknown)\nIgnoring duplicate definition of macro a\n");
 
     const cdb::cellView& a = *lib->dbFindCellViewByName("a", "abstract");
     EXPECT_EQ(a.getBoundary(), Rect(-500, -1000, 3500, 1000));
@@ -98,6 +99,10 @@ TEST_F(Lef, FaultsAreReportedAndTheRestIsRead)
         {"UNITS TIME NANOSECONDS 1 ; END UNITS", "Ignoring UNITS without DATABASE\n"},
         {"MANUFACTURINGGRID 0 ;", "Ignoring bad MANUFACTURINGGRID 0\n"},
         {"VIA v END v VIA v END v", "Via v has no layers!\nVia v already exists in library - ignored.\n"},
+        {"VIA p LAYER l ; POLYGON 0 0 1 0 1 1 ; END p VIA q LAYER l ; POLYGON 0 0 1 0 1 1 ; END q",
+         "The polygons of vias are not read (first: via p)\n"},
+        {"VIA g VIARULE r ; CUTSIZE 1 1 ; END g",
+         "Via g has no layers!\nVias with VIARULE parameters get no shapes (first: via g)\n"},
         {"SITE s END s SITE s END s", "Ignoring duplicate definition of site s\n"},
         {"LAYER l TYPE ROUTING ; AREA 2200 ; END l", "A rule of layer l is out of range - ignored\n"},
         {"NONDEFAULTRULE r LAYER x WIDTH 1 ; END x END r", "Layer x of NONDEFAULT rule r not found - ignored\n"},
@@ -162,6 +167,21 @@ TEST_F(Lef, IsWrittenWithEverythingThatItsMacrosUse)
               "    OBS\n        LAYER m1 ;\n        WIDTH 0.400 ;\n        PATH 0.000 0.000 1.000 0.000 ;\n"
               "        POLYGON 0.000 0.000 1.000 0.000 1.000 1.000 ;\n        VIA 3.000 0.000 own ;\n    END\n"
               "END a\n\nEND LIBRARY\n");
+}
+
+TEST_F(Lef, WhatLefCannotSayIsLeftOutWithAWarning)
+{
+    readLef(R"(LAYER vt TYPE IMPLANT ; END vt VIA bare DEFAULT END bare
+        MACRO a PIN A USE SCAN ; PORT LAYER vt ; PATH 0 0 1 0 ; VIA 0 0 bare ; END END A OBS VIA 1 1 bare ; END END a)");
+    EXPECT_EQ(messages.warnings, "Paths on a layer without a WIDTH have no area (first: macro a)\n");
+    lib->dbFindCellViewByName("a", "abstract")->dbCreateCircle({}, 5, layer("vt", "boundary"), 16);
+
+    messages = {};
+    EXPECT_THAT(writtenLef(), testing::AllOf(HasSubstr("USE SIGNAL"), Not(HasSubstr("bare"))));
+    EXPECT_EQ(messages.all,
+              "Vias without shapes are not written (first: via bare)\n"
+              "Layers of no routing, cut, masterslice or overlap type are used but not defined (first: layer vt)\n"
+              "Shapes that are no rectangle, polygon or path are not written (first: macro a)\n");
 }
 
 TEST_F(Lef, OptionsSelectWhatIsWritten)

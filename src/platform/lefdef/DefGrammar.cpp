@@ -171,8 +171,14 @@ void DefGrammar::statement()
 void DefGrammar::skipDesignStatement()
 {
     if (accept("HISTORY")) return skipTextStatement();
-    if (atAnyOf({"PROPERTYDEFINITIONS", "PINPROPERTIES", "SLOTS", "FILLS", "SCANCHAINS", "IOTIMINGS", "CONSTRAINTS",
-                 "ASSERTIONS", "FLOORPLANCONSTRAINTS", "TIMINGDISABLES", "PARTITIONS", "DEFAULTCAP"}))
+    if (atAnyOf({"FILLS", "SLOTS"})) {
+        const std::string sectionName = keyword();
+        skipStatement();
+        if (at("-")) m_callbacks.parseSkippedShapes(sectionName);
+        return skipPastEnd(sectionName);
+    }
+    if (atAnyOf({"PROPERTYDEFINITIONS", "PINPROPERTIES", "SCANCHAINS", "IOTIMINGS", "CONSTRAINTS", "ASSERTIONS",
+                 "FLOORPLANCONSTRAINTS", "TIMINGDISABLES", "PARTITIONS", "DEFAULTCAP"}))
         return skipPastEnd(keyword());
     if (!atAnyOf({"VERSION", "NAMESCASESENSITIVE", "TECHNOLOGY", "COMPONENTMASKSHIFT", "ARRAY", "FLOORPLAN", "SITE",
                   "CANPLACE", "CANNOTOCCUPY"}))

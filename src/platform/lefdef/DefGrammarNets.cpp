@@ -12,6 +12,7 @@ void DefGrammar::startNet()
     m_net.use.clear();
     m_net.source.clear();
     m_net.nonDefaultRule.clear();
+    m_net.hasSubnets = false;
     m_net.paths.clear();
     m_net.elements.clear();
     m_net.shapes.clear();
@@ -40,9 +41,12 @@ void DefGrammar::net()
             m_net.source = keyword();
         } else if (accept("NONDEFAULTRULE")) {
             m_net.nonDefaultRule = name();
+        } else if (accept("SUBNET")) {
+            m_net.hasSubnets = true;
+            skipToOption();
         } else {
-            skipOption({"SHIELDNET", "VPIN", "SUBNET", "XTALK", "FIXEDBUMP", "FREQUENCY", "ORIGINAL", "PATTERN",
-                        "ESTCAP", "WEIGHT", "PROPERTY", "STYLE"},
+            skipOption({"SHIELDNET", "VPIN", "XTALK", "FIXEDBUMP", "FREQUENCY", "ORIGINAL", "PATTERN", "ESTCAP",
+                        "WEIGHT", "PROPERTY", "STYLE"},
                        "an option of a net");
         }
     }

@@ -35,6 +35,8 @@ public:
     virtual void parseRows(const defiRow&) {}
     virtual void parseTracks(const defiGrid&) {}
     virtual void parseGcellGrid(const defiGrid&) {}
+    // The keyword of a section that is skipped although it holds shapes: FILLS or SLOTS.
+    virtual void parseSkippedShapes(const std::string&) {}
 
     // The items below come between these two. `count` is what the file announces, and may be wrong.
     virtual void parseSectionStart(defiSection, int /*count*/) {}

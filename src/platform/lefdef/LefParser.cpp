@@ -307,6 +307,8 @@ lefiVia LefParser::via()
             const lefiGeometry rect = shape(lefiGeometry::Kind::Rect, 2, 2);
             record.layers.back().rects.push_back({rect.points[0], rect.points[1]});
         } else if (!accept("GENERATED") && !accept("TOPOFSTACKONLY")) {
+            record.hasPolygons |= at("POLYGON");
+            record.hasViaRule |= at("VIARULE");
             skipOneOf({"POLYGON", "PROPERTY", "FOREIGN", "VIARULE", "CUTSIZE", "LAYERS", "CUTSPACING", "ENCLOSURE",
                        "ROWCOL", "ORIGIN", "OFFSET", "PATTERN"},
                       "a VIA statement or END");

@@ -16,6 +16,12 @@ bool isBlank(char c)
     return static_cast<unsigned char>(c) <= ' ';
 }
 
+// For a character that is not a word's first.
+bool endsWord(const char* c)
+{
+    return isBlank(*c) || (*c == ';' && c[-1] != '\\');
+}
+
 // Nearly all numbers of a DEF file are of this kind.
 std::optional<int> shortInteger(std::string_view word)
 {
@@ -81,9 +87,8 @@ void Tokenizer::scan()
     size_t length = 1;
     if (*m_next == '"') {
         length = quotedLength();
-    } else {
-        while ((m_next + length != m_end || refill()) && !isBlank(m_next[length])) ++length;
-        if (length > 1 && m_next[length - 1] == ';' && m_next[length - 2] != '\\') --length;
+    } else if (*m_next != ';') {
+        while ((m_next + length != m_end || refill()) && !endsWord(m_next + length)) ++length;
     }
     m_word = {m_next, length};
     m_next += length;

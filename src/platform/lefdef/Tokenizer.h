@@ -12,7 +12,7 @@ struct SyntaxError {
 };
 
 // The words of a LEF or DEF file. White space parts them, '#' opens a comment, a quoted text is one word with its
-// quotes, and a ';' may cling to the word before it. Keywords match in any case and are given in upper case.
+// quotes, and a ';' is a word whatever it clings to. Keywords match in any case and are given in upper case.
 class Tokenizer {
 public:
     using Keywords = std::initializer_list<std::string_view>;

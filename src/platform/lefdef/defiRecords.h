@@ -183,6 +183,8 @@ struct defiNet {
     std::string use;
     std::string source;
     std::string nonDefaultRule;
+    // Their connections and wiring are skipped.
+    bool hasSubnets = false;
     std::vector<Path> paths;
     std::vector<defiPathElement> elements;
     // Of special nets alone.

@@ -76,6 +76,9 @@ struct lefiVia {
     bool isDefault = false;
     std::optional<double> resistance;
     std::vector<Layer> layers;
+    // The shapes of both kinds are skipped.
+    bool hasPolygons = false;
+    bool hasViaRule = false;
 };
 
 struct lefiSymmetry {

@@ -45,6 +45,7 @@ TEST_F(LefDefParsers, ALefFaultNamesTheLineAndWhatWasExpected)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"layer a PROPERTY p \"1\n2\" ;\nend A VIARULE r END q END r BEGINEXT END ENDEXT", ""},
+        {"LAYER a\r\nMINWIDTH 1;# note\r\nMASK 2 ;#\r\nWIDTH x ;", "line 4: expected a number but found 'x'\n"},
         {"LAYER a PROPERTY p \"1\n2\" ;\nWIDTH x ;", "line 3: expected a number but found 'x'\n"},
         {"MACRO m OBS LAYER a ;\nRECTT 0 0 1 1 ;", "line 2: expected a layer, a shape or END but found 'RECTT'\n"},
         {"MACRO m OBS RECT 0 0 1 1 2 2 ;", "line 1: expected ; but found '2'\n"},
