@@ -23,15 +23,15 @@ void io_CdsIn::parseTech()
     else if (m_lines.startsWith("layerDefinitions"))
         parseLayerDefs();
     else if (m_lines.startsWith("streamLayers"))
-        parseSection("stream layers", [this] { return parseStreamLayer(); });
+        parseStreamLayers();
     else if (m_lines.startsWith("functions") || m_lines.startsWith("layerFunctions"))
-        parseSection("layer functions", [this] { return parseLayerFunc(); });
+        parseLayerFuncs();
     else if (m_lines.startsWith("constraintGroups"))
         parseConstraints();
     else if (m_lines.startsWith("viaDefs"))
         parseViaDefs();
     else if (m_lines.startsWith("mfgGridResolution"))
-        parseSection("manufacturing grid", [this] { return parseMfgGrid(); });
+        parseMfgGrid();
     else if (m_lines.startsWith("multipartPathTemplates") || m_lines.line().starts_with("lxMPPTemplates"))
         parseMPPs();
     else
@@ -41,29 +41,33 @@ void io_CdsIn::parseTech()
 void io_CdsIn::parseControls()
 {
     for (const int section = m_lines.section(); m_lines.readLineIn(section);) {
-        if (m_lines.startsWith("techParams")) parseSection("techParams", [this] { return parseTechParam(); });
+        if (m_lines.startsWith("techParams")) parseTechParams();
     }
 }
 
-bool io_CdsIn::parseTechParam()
+void io_CdsIn::parseTechParams()
 {
-    const Tokens words = tokensOf(m_lines.line(), "()");
-    if (words.size() < 2) {
-        db::warn("%s\n", expecting(2, "techParams", words).c_str());
-        return false;
-    }
-    const std::optional<double> value = realOf(words[1]);
-    if (value) m_techParams.Insert(words[0], *value);
-    return value.has_value();
+    parseSection("techParams", [this] {
+        const Tokens words = tokensOf(m_lines.line(), "()");
+        if (words.size() < 2) {
+            db::warn("%s\n", expecting(2, "techParams", words).c_str());
+            return false;
+        }
+        const std::optional<double> value = realOf(words[1]);
+        if (value) m_techParams.Insert(words[0], *value);
+        return value.has_value();
+    });
 }
 
-bool io_CdsIn::parseMfgGrid()
+void io_CdsIn::parseMfgGrid()
 {
-    const Tokens words = tokensOf(m_lines.code());
-    const std::optional<double> grid = words.size() >= 2 ? realOf(without(words[1], "()")) : std::nullopt;
-    if (!grid || !checked(*grid * m_dbuPerUU)) return false;
-    m_techFile->manufacturingGrid = *grid;
-    return true;
+    parseSection("manufacturing grid", [this] {
+        const Tokens words = tokensOf(m_lines.code());
+        const std::optional<double> grid = words.size() >= 2 ? realOf(without(words[1], "()")) : std::nullopt;
+        if (!grid || !checked(*grid * m_dbuPerUU)) return false;
+        m_techFile->manufacturingGrid = *grid;
+        return true;
+    });
 }
 
 bool io_CdsIn::isEntry() const

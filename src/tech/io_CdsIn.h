@@ -18,11 +18,11 @@ private:
     struct PathPart;
     enum class PathLine { Read, Skipped, Unsupported };
 
-    // Here and below, a function that handles one line of a section returns whether it counts as an entry.
+    // A section's parser starts on the keyword's line, and ends on the line that closes it.
     void parseTech() override;
     void parseControls();
-    bool parseTechParam();
-    bool parseMfgGrid();
+    void parseTechParams();
+    void parseMfgGrid();
     // Whether the current line starts with a parenthesis and a word.
     bool isEntry() const;
     // The words of such a line, parentheses and all. None for another line, or, with an error, for fewer than `least`.
@@ -36,32 +36,35 @@ private:
 
     // io_CdsInDisplay.cpp
     void parseDisplay() override;
-    bool parseColour();
-    bool parseStipple();
-    bool parseLineStyle();
-    bool parsePacket();
+    void parseColours();
+    void parseStipples();
+    void parseLines();
+    void parsePackets();
 
     // io_CdsInLayers.cpp
     void parseLayerDefs();
-    bool parseLayerPurpose();
-    bool parseLayerNum();
-    bool parseDisplayName();
+    void parseLayerPurposes();
+    void parseLayerNums();
+    void parseLayerPurposePriorities() { skipSection(); }
+    void parseLayerProperties() { skipSection(); }
+    void parseDerivedLayers() { skipSection(); }
+    void parseDisplayName();
     void applyPacket(short layer, const packet& look);
-    bool parseLayerFunc();
-    bool parseStreamLayer();
+    void parseLayerFuncs();
+    void parseStreamLayers();
     short layerToMap(const tech::LayerName& layer, cdb::StreamPair pair) override;
 
     // io_CdsInRules.cpp
     void parseConstraints();
     // Whether the current line opened a section of rules.
     bool parseRuleSection();
-    bool parseSpacingRule();
-    bool parseOrderedSpacingRule();
+    void parseSpacingRules();
+    void parseOrderedSpacingRules();
     std::optional<int> ruleUnits(const std::string& rule, std::optional<double> value) const;
 
     // io_CdsInVias.cpp
     void parseViaDefs();
-    bool parseStdViaDef();
+    void parseStdViaDefs();
     std::optional<int> viaLength(const std::string& word) const;
     void makeVia(const ViaEntry& entry);
 

@@ -26,63 +26,70 @@ Tokens entryWords(const LinePattern& entry, std::string_view line)
 
 void io_CdsIn::parseDisplay()
 {
-    if (m_lines.startsWith("drDefineColor")) {
-        parseSection("colors", [this] { return parseColour(); });
-    } else if (m_lines.startsWith("drDefineStipple")) {
-        parseSection("stipples", [this] { return parseStipple(); });
-    } else if (m_lines.startsWith("drDefineLineStyle")) {
-        parseSection("linestyles", [this] { return parseLineStyle(); });
-    } else if (m_lines.startsWith("drDefinePacket")) {
-        parseSection("packets", [this] { return parsePacket(); });
-        m_packets.try_emplace("defaultPacket", packet{"outline", "solid", "white", "empty"});
-    }
+    if (m_lines.startsWith("drDefineColor"))
+        parseColours();
+    else if (m_lines.startsWith("drDefineStipple"))
+        parseStipples();
+    else if (m_lines.startsWith("drDefineLineStyle"))
+        parseLines();
+    else if (m_lines.startsWith("drDefinePacket"))
+        parsePackets();
 }
 
 // ( display name red green blue )
-bool io_CdsIn::parseColour()
+void io_CdsIn::parseColours()
 {
     static const LinePattern entry(R"(^\(\s*display\s+\w+\s+\d+\s+\d+\s+\d+)");
-    const Tokens words = entryWords(entry, m_lines.code());
-    if (words.empty()) return false;
-    addColour(words);
-    return true;
+    parseSection("colors", [this] {
+        const Tokens words = entryWords(entry, m_lines.code());
+        if (words.empty()) return false;
+        addColour(words);
+        return true;
+    });
 }
 
 // ( display name ( ( cells ) with the other rows on lines of their own
-bool io_CdsIn::parseStipple()
+void io_CdsIn::parseStipples()
 {
-    const Tokens words = entryWords(namedEntry(), m_lines.code());
-    if (words.empty()) return false;
-    stipplePattern pattern(words[0]);
-    if (words.size() > 1) pattern.addRow(std::span(words).subspan(1));
-    requireSupported(pattern);
-
-    for (const int entry = m_lines.section(); m_lines.readLineIn(entry);) {
-        const Tokens cells = tokensOf(m_lines.code(), "()");
-        if (cells.size() < 2) continue;
-        pattern.addRow(cells);
+    parseSection("stipples", [this] {
+        const Tokens words = entryWords(namedEntry(), m_lines.code());
+        if (words.empty()) return false;
+        stipplePattern pattern(words[0]);
+        if (words.size() > 1) pattern.addRow(std::span(words).subspan(1));
         requireSupported(pattern);
-        if (pattern.rows() > pattern.side()) {
-            db::error("Line %d: Stipple pattern Y bits (%d) greater than  X bits (%d)\n", m_lines.lineNum(),
-                      pattern.rows(), pattern.side());
+
+        for (const int entry = m_lines.section(); m_lines.readLineIn(entry);) {
+            const Tokens cells = tokensOf(m_lines.code(), "()");
+            if (cells.size() < 2) continue;
+            pattern.addRow(cells);
+            requireSupported(pattern);
+            if (pattern.rows() > pattern.side()) {
+                db::error("Line %d: Stipple pattern Y bits (%d) greater than  X bits (%d)\n", m_lines.lineNum(),
+                          pattern.rows(), pattern.side());
+            }
         }
-    }
-    return addStipple(pattern);
+        return addStipple(pattern);
+    });
 }
 
 // ( display name width ( cells ) )
-bool io_CdsIn::parseLineStyle()
+void io_CdsIn::parseLines()
 {
-    if (!namedEntry().matches(m_lines.line())) return false;
-    const Tokens words = tokensOf(m_lines.line());
-    return words.size() >= 7 && words[1] == "display" && addLineStyle(words[2], integerOf(words[3]));
+    parseSection("linestyles", [this] {
+        if (!namedEntry().matches(m_lines.line())) return false;
+        const Tokens words = tokensOf(m_lines.line());
+        return words.size() >= 7 && words[1] == "display" && addLineStyle(words[2], cdsLineStyle{integerOf(words[3])});
+    });
 }
 
 // ( display name stipple lineStyle fill outline [fillStyle] )
-bool io_CdsIn::parsePacket()
+void io_CdsIn::parsePackets()
 {
     static const LinePattern entry(R"(^\(\s*display\s+\w+\s+\w+\s+\w+\s+\w+\s+\w+)");
-    const Tokens words = entryWords(entry, m_lines.code());
-    if (words.empty()) return false;
-    return addPacket(words[0], {words[1], words[2], words[3], words.size() > 5 ? words[5] : "outlineStipple"});
+    parseSection("packets", [this] {
+        const Tokens words = entryWords(entry, m_lines.code());
+        if (words.empty()) return false;
+        return addPacket(words[0], {words[1], words[2], words[3], words.size() > 5 ? words[5] : "outlineStipple"});
+    });
+    m_packets.try_emplace("defaultPacket", packet{"outline", "solid", "white", "empty"});
 }

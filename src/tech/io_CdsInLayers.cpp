@@ -43,60 +43,69 @@ void io_CdsIn::parseLayerDefs()
 {
     for (const int section = m_lines.section(); m_lines.readLineIn(section);) {
         if (m_lines.startsWith("techPurposes"))
-            parseSection("purpose names", [this] { return parseLayerPurpose(); });
+            parseLayerPurposes();
         else if (m_lines.startsWith("techLayers"))
-            parseSection("layer names", [this] { return parseLayerNum(); });
+            parseLayerNums();
         else if (m_lines.startsWith("techDisplays"))
-            parseSection("displays", [this] { return parseDisplayName(); });
-        else if (m_lines.startsWith("techLayerPurposePriorities") || m_lines.startsWith("techLayerProperties") ||
-                 m_lines.startsWith("techDerivedLayers"))
-            m_lines.skipSection(m_lines.section());
+            parseDisplayName();
+        else if (m_lines.startsWith("techLayerPurposePriorities"))
+            parseLayerPurposePriorities();
+        else if (m_lines.startsWith("techLayerProperties"))
+            parseLayerProperties();
+        else if (m_lines.startsWith("techDerivedLayers"))
+            parseDerivedLayers();
     }
 }
 
 // ( name number ... ); the technology numbers its layers and purposes itself.
-bool io_CdsIn::parseLayerPurpose()
+void io_CdsIn::parseLayerPurposes()
 {
-    const Tokens words = entryTokens(3, "layer purposes");
-    if (words.empty()) return false;
-    const bool isNew = m_purposes.insert(words[1]).second;
-    if (!isNew) db::warn("Purpose %s already exists, ignored\n", words[1].c_str());
-    return isNew;
+    parseSection("purpose names", [this] {
+        const Tokens words = entryTokens(3, "layer purposes");
+        if (words.empty()) return false;
+        const bool isNew = m_purposes.insert(words[1]).second;
+        if (!isNew) db::warn("Purpose %s already exists, ignored\n", words[1].c_str());
+        return isNew;
+    });
 }
 
-bool io_CdsIn::parseLayerNum()
+void io_CdsIn::parseLayerNums()
 {
-    const Tokens words = entryTokens(3, "layer names");
-    if (words.empty() || isReservedLayer(words[1])) return false;
-    const bool isNew = m_layers.insert(words[1]).second;
-    if (!isNew) db::warn("Layer %s already exists, ignored\n", words[1].c_str());
-    return isNew;
+    parseSection("layer names", [this] {
+        const Tokens words = entryTokens(3, "layer names");
+        if (words.empty() || isReservedLayer(words[1])) return false;
+        const bool isNew = m_layers.insert(words[1]).second;
+        if (!isNew) db::warn("Layer %s already exists, ignored\n", words[1].c_str());
+        return isNew;
+    });
 }
 
 // ( layer purpose packet visible selectable changeable draggable valid )
-bool io_CdsIn::parseDisplayName()
+void io_CdsIn::parseDisplayName()
 {
     static const LinePattern entry(R"(^\(\s*\w+\s+\w+\s+\w+\s+\w+\s+\w+\s+\w+\s+\w+\s+\w+\s+\))");
-    if (!entry.matches(m_lines.line())) return false;
-    // The pattern allows the parenthesis to touch the layer's name.
-    const Tokens words = tokensOf(m_lines.line().substr(1));
-    if (isReservedLayer(words[0])) return false;
-    m_layers.insert(words[0]);
-    m_purposes.insert(words[1]);
+    parseSection("displays", [this] {
+        if (!entry.matches(m_lines.line())) return false;
+        // The pattern allows the parenthesis to touch the layer's name.
+        const Tokens words = tokensOf(m_lines.line().substr(1));
+        if (isReservedLayer(words[0])) return false;
+        m_layers.insert(words[0]);
+        m_purposes.insert(words[1]);
 
-    const short layer = createLayer({words[0], words[1]});
-    if (layer < 0) return false;
-    const auto found = m_packets.find(words[2]);
-    if (found == m_packets.end()) {
-        db::error("Line %d: Packet %s not found in display.drf.\n", m_lines.lineNum(), words[2].c_str());
-        return false;
-    }
-    applyPacket(layer, found->second);
-    cdb::Layer& settings = m_techFile->edit(layer);
-    settings.visible = words[3] == "t";
-    settings.selectable = words[4] == "t";
-    settings.valid = words[7] == "t";
-    return true;
+        const short layer = createLayer({words[0], words[1]});
+        if (layer < 0) return false;
+        const auto found = m_packets.find(words[2]);
+        if (found == m_packets.end()) {
+            db::error("Line %d: Packet %s not found in display.drf.\n", m_lines.lineNum(), words[2].c_str());
+            return false;
+        }
+        applyPacket(layer, found->second);
+        cdb::Layer& settings = m_techFile->edit(layer);
+        settings.visible = words[3] == "t";
+        settings.selectable = words[4] == "t";
+        settings.valid = words[7] == "t";
+        return true;
+    });
 }
 
 void io_CdsIn::applyPacket(short layer, const packet& look)
@@ -112,7 +121,7 @@ void io_CdsIn::applyPacket(short layer, const packet& look)
     setColour(layer, look.fill);
 
     if (const auto found = m_lineStyles.find(look.lineStyle); found != m_lineStyles.end()) {
-        m_techFile->setLineWidth(layer, found->second);
+        m_techFile->setLineWidth(layer, found->second.width);
     } else {
         db::warnNoPrompt("Line %d: Setting linestyle %s to none.\n", m_lines.lineNum(), look.lineStyle.c_str());
         m_techFile->setLineStyle(layer, Qt::NoPen, {});
@@ -121,38 +130,42 @@ void io_CdsIn::applyPacket(short layer, const packet& look)
 }
 
 // ( layer "function" mask )
-bool io_CdsIn::parseLayerFunc()
+void io_CdsIn::parseLayerFuncs()
 {
     static const LinePattern entry(R"(^\(\s*\w+\s*"\w+"\s*\w+\s+\))");
-    if (!entry.matches(m_lines.line())) return false;
-    const Tokens words = tokensOf(m_lines.line(), "()");
-    if (words.size() < 2) {
-        db::warn("%s\n", expecting(2, "layer function", words).c_str());
-        return false;
-    }
-    const LayerName name{bareName(words[0])};
-    if (const short layer = findLayer(name); layer >= 0)
-        m_techFile->setLayerType(layer, typeOfFunction(bareName(words[1])));
-    else
-        db::warn("Line %d: Invalid layer %s, ignored!\n", m_lines.lineNum(), name.name.c_str());
-    return true;
+    parseSection("layer functions", [this] {
+        if (!entry.matches(m_lines.line())) return false;
+        const Tokens words = tokensOf(m_lines.line(), "()");
+        if (words.size() < 2) {
+            db::warn("%s\n", expecting(2, "layer function", words).c_str());
+            return false;
+        }
+        const LayerName name{bareName(words[0])};
+        if (const short layer = findLayer(name); layer >= 0)
+            m_techFile->setLayerType(layer, typeOfFunction(bareName(words[1])));
+        else
+            db::warn("Line %d: Invalid layer %s, ignored!\n", m_lines.lineNum(), name.name.c_str());
+        return true;
+    });
 }
 
 // ( ( layer purpose ) stream datatype translate )
-bool io_CdsIn::parseStreamLayer()
+void io_CdsIn::parseStreamLayers()
 {
     static const LinePattern entry(R"(^\(\s*\()");
-    if (!entry.matches(m_lines.line())) return false;
-    Tokens words = tokensOf(m_lines.code(), "()");
-    if (words.size() < 5) {
-        db::warn("%s\n", expecting(5, "stream layer", words).c_str());
-        return false;
-    }
-    if (words[4] != "t") return false;
-    words[0] = bareName(words[0]);
-    words[1] = bareName(words[1]);
-    mapExistingLayer(words);
-    return true;
+    parseSection("stream layers", [this] {
+        if (!entry.matches(m_lines.line())) return false;
+        Tokens words = tokensOf(m_lines.code(), "()");
+        if (words.size() < 5) {
+            db::warn("%s\n", expecting(5, "stream layer", words).c_str());
+            return false;
+        }
+        if (words[4] != "t") return false;
+        words[0] = bareName(words[0]);
+        words[1] = bareName(words[1]);
+        mapExistingLayer(words);
+        return true;
+    });
 }
 
 short io_CdsIn::layerToMap(const LayerName& layer, cdb::StreamPair pair)

@@ -36,9 +36,9 @@ void io_CdsIn::parseConstraints()
 bool io_CdsIn::parseRuleSection()
 {
     if (m_lines.startsWith("spacings") || m_lines.startsWith("spacingRules"))
-        parseSection("spacing rules", [this] { return parseSpacingRule(); });
+        parseSpacingRules();
     else if (m_lines.startsWith("orderedSpacings") || m_lines.startsWith("orderedSpacingRules"))
-        parseSection("ordered spacing rules", [this] { return parseOrderedSpacingRule(); });
+        parseOrderedSpacingRules();
     else
         return false;
     return true;
@@ -52,58 +52,62 @@ std::optional<int> io_CdsIn::ruleUnits(const std::string& rule, std::optional<do
 }
 
 // ( rule layer [layer] value )
-bool io_CdsIn::parseSpacingRule()
+void io_CdsIn::parseSpacingRules()
 {
-    const Tokens words = entryTokens(5, "spacing rules");
-    if (words.empty() || words[0] != "(") return false;
-    const std::string& rule = words[1];
-    if (rule != "minSpacing" && rule != "minWidth" && rule != "minArea") return false;
+    parseSection("spacing rules", [this] {
+        const Tokens words = entryTokens(5, "spacing rules");
+        if (words.empty() || words[0] != "(") return false;
+        const std::string& rule = words[1];
+        if (rule != "minSpacing" && rule != "minWidth" && rule != "minArea") return false;
 
-    size_t next = 2;
-    const short first = findLayer(takeLayerName(words, next).value_or(LayerName()));
-    const bool twoLayers = !realOf(words[next]) && !holdsTechParam(words[next]);
-    const short second = twoLayers ? findLayer(takeLayerName(words, next).value_or(LayerName())) : first;
-    if (next >= words.size()) return false;
-    const std::optional<double> value = valueOf(words[next]);
-    if (first < 0 || second < 0) return false;
-    if (twoLayers && rule != "minSpacing") return true;
+        size_t next = 2;
+        const short first = findLayer(takeLayerName(words, next).value_or(LayerName()));
+        const bool twoLayers = !realOf(words[next]) && !holdsTechParam(words[next]);
+        const short second = twoLayers ? findLayer(takeLayerName(words, next).value_or(LayerName())) : first;
+        if (next >= words.size()) return false;
+        const std::optional<double> value = valueOf(words[next]);
+        if (first < 0 || second < 0) return false;
+        if (twoLayers && rule != "minSpacing") return true;
 
-    const std::optional<int> units = ruleUnits(rule, value);
-    if (!units) return false;
-    if (twoLayers)
-        m_techFile->set2LayerSpacing(first, second, *units, false);
-    else if (rule == "minSpacing")
-        m_techFile->setLayerSpacing(first, *units);
-    else if (rule == "minWidth")
-        m_techFile->setLayerWidth(first, *units);
-    else
-        m_techFile->setLayerArea(first, *units);
-    return true;
+        const std::optional<int> units = ruleUnits(rule, value);
+        if (!units) return false;
+        if (twoLayers)
+            m_techFile->set2LayerSpacing(first, second, *units, false);
+        else if (rule == "minSpacing")
+            m_techFile->setLayerSpacing(first, *units);
+        else if (rule == "minWidth")
+            m_techFile->setLayerWidth(first, *units);
+        else
+            m_techFile->setLayerArea(first, *units);
+        return true;
+    });
 }
 
 // ( rule layer layer value ), or with (value value), of which the larger holds
-bool io_CdsIn::parseOrderedSpacingRule()
+void io_CdsIn::parseOrderedSpacingRules()
 {
-    const Tokens words = entryTokens(3, "spacing rules");
-    if (words.empty()) return false;
-    size_t next = words[0] == "(" ? 2 : 1;
-    const std::string rule = next == 2 ? words[1] : words[0].substr(1);
-    const short first = findLayer(takeLayerName(words, next).value_or(LayerName()));
-    const short second = findLayer(takeLayerName(words, next).value_or(LayerName()));
-    if (next >= words.size()) return false;
+    parseSection("ordered spacing rules", [this] {
+        const Tokens words = entryTokens(3, "spacing rules");
+        if (words.empty()) return false;
+        size_t next = words[0] == "(" ? 2 : 1;
+        const std::string rule = next == 2 ? words[1] : words[0].substr(1);
+        const short first = findLayer(takeLayerName(words, next).value_or(LayerName()));
+        const short second = findLayer(takeLayerName(words, next).value_or(LayerName()));
+        if (next >= words.size()) return false;
 
-    const Tokens values = valueTokens(words, next);
-    const std::optional<double> p = values.empty() ? std::nullopt : valueOf(values[0]);
-    const std::optional<double> q = values.size() < 2 ? 0.0 : valueOf(values[1]);
-    if (first < 0 || second < 0) return false;
-    const bool isEnclosure = rule == "minEnclosure" || rule == "minOppExtension";
-    if (!isEnclosure && rule != "minOverlap" && rule != "minExtensionDistance") return true;
+        const Tokens values = valueTokens(words, next);
+        const std::optional<double> p = values.empty() ? std::nullopt : valueOf(values[0]);
+        const std::optional<double> q = values.size() < 2 ? 0.0 : valueOf(values[1]);
+        if (first < 0 || second < 0) return false;
+        const bool isEnclosure = rule == "minEnclosure" || rule == "minOppExtension";
+        if (!isEnclosure && rule != "minOverlap" && rule != "minExtensionDistance") return true;
 
-    const std::optional<int> units = ruleUnits(rule, p && q ? std::optional(std::max(*p, *q)) : std::nullopt);
-    if (!units) return false;
-    if (isEnclosure)
-        m_techFile->setLayerEnc(first, second, *units);
-    else
-        m_techFile->setLayerExt(first, second, *units);
-    return true;
+        const std::optional<int> units = ruleUnits(rule, p && q ? std::optional(std::max(*p, *q)) : std::nullopt);
+        if (!units) return false;
+        if (isEnclosure)
+            m_techFile->setLayerEnc(first, second, *units);
+        else
+            m_techFile->setLayerExt(first, second, *units);
+        return true;
+    });
 }

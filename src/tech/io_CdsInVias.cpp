@@ -103,30 +103,32 @@ io_CdsIn::ViaEntry::ViaEntry(const std::vector<Field>& fields)
 void io_CdsIn::parseViaDefs()
 {
     for (const int section = m_lines.section(); m_lines.readLineIn(section);) {
-        if (m_lines.startsWith("standardViaDefs")) parseSection("std via defs", [this] { return parseStdViaDef(); });
+        if (m_lines.startsWith("standardViaDefs")) parseStdViaDefs();
     }
 }
 
-bool io_CdsIn::parseStdViaDef()
+void io_CdsIn::parseStdViaDefs()
 {
-    const int entry = m_lines.section();
-    if (entryTokens(6, "std via defs").empty()) {
-        if (isEntry()) m_lines.skipSection(entry);
-        return false;
-    }
-    std::string text(m_lines.code());
-    if (fieldsOf(text).size() < 4) {
-        db::warn("Line %d: Expecting the cut on the first line of a via, ignored!\n", m_lines.lineNum());
-        m_lines.skipSection(entry);
-        return true;
-    }
+    parseSection("std via defs", [this] {
+        const int entry = m_lines.section();
+        if (entryTokens(6, "std via defs").empty()) {
+            if (isEntry()) m_lines.skipSection(entry);
+            return false;
+        }
+        std::string text(m_lines.code());
+        if (fieldsOf(text).size() < 4) {
+            db::warn("Line %d: Expecting the cut on the first line of a via, ignored!\n", m_lines.lineNum());
+            m_lines.skipSection(entry);
+            return true;
+        }
 
-    while (m_lines.readLineIn(entry)) text.append(" ").append(m_lines.code());
-    if (m_lines.hasClosed(entry))
-        makeVia(ViaEntry(fieldsOf(text)));
-    else
-        db::error("Line %d: Expecting implant1 definition\n", m_lines.lineNum());
-    return true;
+        while (m_lines.readLineIn(entry)) text.append(" ").append(m_lines.code());
+        if (m_lines.hasClosed(entry))
+            makeVia(ViaEntry(fieldsOf(text)));
+        else
+            db::error("Line %d: Expecting implant1 definition\n", m_lines.lineNum());
+        return true;
+    });
 }
 
 // Nothing, after a message, when the value is no length.

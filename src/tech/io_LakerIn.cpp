@@ -24,13 +24,13 @@ void io_LakerIn::parseTech()
     if (units.matches(m_lines.line()))
         parseTechnology();
     else if (opensBlock("tfLayoutLayerTable"))
-        parseSection("layers", [this] { return parseLayer(); });
+        parseLayerTable();
     else if (opensBlock("tfStreamIoTable"))
-        parseSection("stream layers", [this] { return parseStreamLayer(); });
+        parseStreamLayers();
     else if (spacingRules.matches(m_lines.line()))
-        m_lines.skipSection(m_lines.section());
+        parseSpacingRules();
     else if (opensBlock("tfLayoutConnection"))
-        parseSection("layout connections", [this] { return parseConnection(); });
+        parseConnections();
 }
 
 // dbScale userUnitsPerDatabaseUnit
@@ -50,28 +50,30 @@ void io_LakerIn::parseTechnology()
 
 // def { layer purpose number group visible selectable - }
 // def { layer purpose number fill stipple outline lineStyle visible selectable - }
-bool io_LakerIn::parseLayer()
+void io_LakerIn::parseLayerTable()
 {
     constexpr size_t kGroupForm = 8;
     constexpr size_t kExplicitForm = 11;
-    if (!opensBlock("def")) return false;
-    const Tokens words = entryTokens();
-    if (words.size() != kGroupForm && words.size() != kExplicitForm) {
-        const int nearest = words.size() < kExplicitForm - 1 ? kGroupForm : kExplicitForm;
-        db::error("%s\n", expecting(nearest, "display name", words).c_str());
-        return false;
-    }
-    if (!isDefinition(words, "layer table")) return false;
-    const short layer = createLayer({words[1], words[2]});
-    if (layer < 0) return false;
+    parseSection("layers", [this] {
+        if (!opensBlock("def")) return false;
+        const Tokens words = entryTokens();
+        if (words.size() != kGroupForm && words.size() != kExplicitForm) {
+            const int nearest = words.size() < kExplicitForm - 1 ? kGroupForm : kExplicitForm;
+            db::error("%s\n", expecting(nearest, "display name", words).c_str());
+            return false;
+        }
+        if (!isDefinition(words, "layer table")) return false;
+        const short layer = createLayer({words[1], words[2]});
+        if (layer < 0) return false;
 
-    if (words.size() == kExplicitForm)
-        applyAttributes(layer, words);
-    else if (!applyGroup(layer, words[4]))
-        return false;
-    m_techFile->edit(layer).visible = words[words.size() - 3] == "yes";
-    m_techFile->edit(layer).selectable = words[words.size() - 2] == "yes";
-    return true;
+        if (words.size() == kExplicitForm)
+            applyAttributes(layer, words);
+        else if (!applyGroup(layer, words[4]))
+            return false;
+        m_techFile->edit(layer).visible = words[words.size() - 3] == "yes";
+        m_techFile->edit(layer).selectable = words[words.size() - 2] == "yes";
+        return true;
+    });
 }
 
 void io_LakerIn::applyAttributes(short layer, const Tokens& words)
@@ -102,46 +104,51 @@ bool io_LakerIn::applyGroup(short layer, const std::string& group)
 void io_LakerIn::setLineWidth(short layer, const std::string& lineStyle)
 {
     if (const auto found = m_lineStyles.find(lineStyle); found != m_lineStyles.end())
-        m_techFile->setLineWidth(layer, found->second);
+        m_techFile->setLineWidth(layer, found->second.width);
     else
         db::error("Line %d: Did not find linestyle %s.\n", m_lines.lineNum(), lineStyle.c_str());
 }
 
 // def { layer purpose stream datatype [kind] }
-bool io_LakerIn::parseStreamLayer()
+void io_LakerIn::parseStreamLayers()
 {
     static const LinePattern fourFields(R"(^def\s*\{\s*\w+\s+\w+\s+\d+\s+\d+\s*\})");
     static const LinePattern fiveFields(R"(^def\s*\{\s*\w+\s+\w+\s+\d+\s+\d+\s+\w+\s*\})", LinePattern::Case::Exact);
-    const bool hasFour = fourFields.matches(m_lines.line());
-    if (!hasFour && !fiveFields.matches(m_lines.line())) return false;
-    const Tokens words = entryTokens();
-    if (const int needed = hasFour ? 5 : 6; std::ssize(words) < needed) {
-        db::error("%s\n", expecting(needed, "tfSreamIoTable", words).c_str());
-        return false;
-    }
-    if (!isDefinition(words, "stream table")) return false;
-    mapExistingLayer(std::span(words).subspan(1));
-    return true;
+    parseSection("stream layers", [this] {
+        const bool hasFour = fourFields.matches(m_lines.line());
+        if (!hasFour && !fiveFields.matches(m_lines.line())) return false;
+        const Tokens words = entryTokens();
+        if (const int needed = hasFour ? 5 : 6; std::ssize(words) < needed) {
+            db::error("%s\n", expecting(needed, "tfSreamIoTable", words).c_str());
+            return false;
+        }
+        if (!isDefinition(words, "stream table")) return false;
+        mapExistingLayer(std::span(words).subspan(1));
+        return true;
+    });
 }
 
 // def { layer via layer }
-bool io_LakerIn::parseConnection()
+void io_LakerIn::parseConnections()
 {
     static const LinePattern entry(R"(^def\s*\{\s*\W|\w\s+\W|\w\s*\})");
-    const Tokens words = entryTokens();
-    if (words.size() != 4 || !entry.matches(m_lines.line()) || !isDefinition(words, "tfLayoutConnection")) return false;
+    parseSection("layout connections", [this] {
+        const Tokens words = entryTokens();
+        if (words.size() != 4 || !entry.matches(m_lines.line()) || !isDefinition(words, "tfLayoutConnection"))
+            return false;
 
-    std::array<short, 3> layers{};
-    for (size_t i = 0; i < layers.size(); ++i) {
-        const LayerName name{words[i + 1]};
-        layers[i] = findLayer(name);
-        if (layers[i] >= 0) continue;
-        db::warn("Line %d: Invalid layer %s purpose %s, ignored!\n", m_lines.lineNum(), name.name.c_str(),
-                 name.purpose.c_str());
-        return false;
-    }
-    m_techFile->addConnLayer({layers[0], layers[2], layers[1]});
-    return true;
+        std::array<short, 3> layers{};
+        for (size_t i = 0; i < layers.size(); ++i) {
+            const LayerName name{words[i + 1]};
+            layers[i] = findLayer(name);
+            if (layers[i] >= 0) continue;
+            db::warn("Line %d: Invalid layer %s purpose %s, ignored!\n", m_lines.lineNum(), name.name.c_str(),
+                     name.purpose.c_str());
+            return false;
+        }
+        m_techFile->addConnLayer({layers[0], layers[2], layers[1]});
+        return true;
+    });
 }
 
 short io_LakerIn::layerToMap(const LayerName& layer, cdb::StreamPair)

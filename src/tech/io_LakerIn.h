@@ -9,6 +9,8 @@ public:
     io_LakerIn() : io_TechIn(TechLines::Syntax::Braces, TechLines::Syntax::Braces) {}
 
 private:
+    using lakerLineStyle = cdsLineStyle;
+
     // Whether the current line is the keyword, in any case, and its brace.
     bool opensBlock(std::string_view keyword) const;
     // The words of the current line, without its braces.
@@ -16,21 +18,22 @@ private:
     // Reports an entry that doesn't start with "def".
     bool isDefinition(const tech::Tokens& words, const char* what) const;
 
-    // A function that handles one line of a block returns whether it counts as an entry.
+    // A block's parser starts on the keyword's line, and ends on the line that closes it.
     void parseTech() override;
     void parseTechnology();
-    bool parseLayer();
+    void parseLayerTable();
     void applyAttributes(short layer, const tech::Tokens& words);
     bool applyGroup(short layer, const std::string& group);
     void setLineWidth(short layer, const std::string& lineStyle);
-    bool parseStreamLayer();
-    bool parseConnection();
+    void parseStreamLayers();
+    void parseSpacingRules() { skipSection(); }
+    void parseConnections();
     short layerToMap(const tech::LayerName& layer, cdb::StreamPair pair) override;
 
     // io_LakerInDisplay.cpp
     void parseDisplay() override;
-    bool parseColour();
-    bool parseStipple();
-    bool parseLineStyle();
-    bool parseGroup();
+    void parseColours();
+    void parseStipples();
+    void parseLines();
+    void parseGroups();
 };

@@ -8,71 +8,79 @@ using namespace tech;
 void io_LakerIn::parseDisplay()
 {
     if (opensBlock("tfDisplayColor"))
-        parseSection("colors", [this] { return parseColour(); });
+        parseColours();
     else if (opensBlock("tfDisplayStipple"))
-        parseSection("stipples", [this] { return parseStipple(); });
+        parseStipples();
     else if (opensBlock("tfDisplayLineStyle"))
-        parseSection("linestyles", [this] { return parseLineStyle(); });
+        parseLines();
     else if (opensBlock("tfDisplayGroup"))
-        parseSection("groups", [this] { return parseGroup(); });
+        parseGroups();
 }
 
 // { name red green blue [blink] }
-bool io_LakerIn::parseColour()
+void io_LakerIn::parseColours()
 {
     static const LinePattern fiveWords(R"(^\{\s*\w+\s+\d+\s+\d+\s+\d+\s+\w+\s*\})");
     static const LinePattern fourWords(R"(^\{\s*\w+\s+\d+\s+\d+\s+\d+\s*\})");
-    const bool hasFive = fiveWords.matches(m_lines.line());
-    if (!hasFive && !fourWords.matches(m_lines.line())) return false;
-    const Tokens words = entryTokens();
-    if (const int expected = hasFive ? 5 : 4; std::ssize(words) != expected) {
-        db::error("%s\n", expecting(expected, "tfDisplayColor", words).c_str());
-        return false;
-    }
-    addColour(words);
-    return true;
+    parseSection("colors", [this] {
+        const bool hasFive = fiveWords.matches(m_lines.line());
+        if (!hasFive && !fourWords.matches(m_lines.line())) return false;
+        const Tokens words = entryTokens();
+        if (const int expected = hasFive ? 5 : 4; std::ssize(words) != expected) {
+            db::error("%s\n", expecting(expected, "tfDisplayColor", words).c_str());
+            return false;
+        }
+        addColour(words);
+        return true;
+    });
 }
 
 // { name { with the rows on lines of their own
-bool io_LakerIn::parseStipple()
+void io_LakerIn::parseStipples()
 {
     static const LinePattern entry(R"(^\{\s*\w+\s*\{)");
-    if (!entry.matches(m_lines.line())) return false;
-    const Tokens words = entryTokens();
-    stipplePattern pattern(words[0]);
-    if (words.size() > 1) pattern.addRow(std::span(words).subspan(1));
-    requireSupported(pattern);
+    parseSection("stipples", [this] {
+        if (!entry.matches(m_lines.line())) return false;
+        const Tokens words = entryTokens();
+        stipplePattern pattern(words[0]);
+        if (words.size() > 1) pattern.addRow(std::span(words).subspan(1));
+        requireSupported(pattern);
 
-    for (const int rows = m_lines.section(); m_lines.readLineIn(rows);) {
-        const Tokens cells = entryTokens();
-        if (cells.size() < 2) continue;
-        pattern.addRow(cells);
-        if (pattern.rows() > pattern.side()) {
-            db::warn("Line %d: Stipple pattern Y bits (%d) is greater than X bits (%d)\n", m_lines.lineNum(),
-                     pattern.rows(), pattern.side());
+        for (const int rows = m_lines.section(); m_lines.readLineIn(rows);) {
+            const Tokens cells = entryTokens();
+            if (cells.size() < 2) continue;
+            pattern.addRow(cells);
+            if (pattern.rows() > pattern.side()) {
+                db::warn("Line %d: Stipple pattern Y bits (%d) is greater than X bits (%d)\n", m_lines.lineNum(),
+                         pattern.rows(), pattern.side());
+            }
         }
-    }
-    return addStipple(pattern);
+        return addStipple(pattern);
+    });
 }
 
 // { name width cells }
-bool io_LakerIn::parseLineStyle()
+void io_LakerIn::parseLines()
 {
     static const LinePattern entry(R"(^\{\s*\w+)");
-    if (!entry.matches(m_lines.line())) return false;
-    const Tokens words = entryTokens();
-    return words.size() > 2 && addLineStyle(words[0], integerOf(words[1]));
+    parseSection("linestyles", [this] {
+        if (!entry.matches(m_lines.line())) return false;
+        const Tokens words = entryTokens();
+        return words.size() > 2 && addLineStyle(words[0], lakerLineStyle{integerOf(words[1])});
+    });
 }
 
 // { name fill stipple outline lineStyle }
-bool io_LakerIn::parseGroup()
+void io_LakerIn::parseGroups()
 {
     static const LinePattern entry(R"(^\{\s*\w+\s+\w+\s+\w+\s+\w+\s+\w+\s*\})");
-    if (!entry.matches(m_lines.line())) return false;
-    const Tokens words = entryTokens();
-    if (words.size() != 5) {
-        db::error("%s\n", expecting(5, "tfDisplayGroup", words).c_str());
-        return false;
-    }
-    return addPacket(words[0], {words[2], words[4], words[1], "stipple"});
+    parseSection("groups", [this] {
+        if (!entry.matches(m_lines.line())) return false;
+        const Tokens words = entryTokens();
+        if (words.size() != 5) {
+            db::error("%s\n", expecting(5, "tfDisplayGroup", words).c_str());
+            return false;
+        }
+        return addPacket(words[0], {words[2], words[4], words[1], "stipple"});
+    });
 }

@@ -142,9 +142,9 @@ bool io_TechIn::addStipple(const stipplePattern& pattern)
     return isFirstDefinition(m_stipples.try_emplace(name, pattern).second, "stipple", name);
 }
 
-bool io_TechIn::addLineStyle(const std::string& name, int width)
+bool io_TechIn::addLineStyle(const std::string& name, cdsLineStyle style)
 {
-    return isFirstDefinition(m_lineStyles.try_emplace(name, width).second, "linestyle", name);
+    return isFirstDefinition(m_lineStyles.try_emplace(name, style).second, "linestyle", name);
 }
 
 bool io_TechIn::addPacket(const std::string& name, const packet& record)

@@ -32,6 +32,11 @@ public:
     void read(cppText libName, cppText displayFile, cppText techFile, unsigned dbuPerUU, bool readMap, cppText mapFile);
 
 protected:
+    // The pen goes by the style's name, so its dashes aren't kept.
+    struct cdsLineStyle {
+        int width = 0;
+    };
+
     // How a layer is drawn, by the names of its parts.
     struct packet {
         std::string stipple;
@@ -48,7 +53,7 @@ protected:
     // The layer of a layer-map entry; negative when there is none.
     virtual short layerToMap(const tech::LayerName& layer, cdb::StreamPair pair) = 0;
 
-    // Calls `parseEntry` for each line of the section that the current line opens, and reports how many it counted.
+    // Calls `parseEntry` for each line of the section that the current line opens, and reports how often it gave true.
     template <class ParseEntry>
     void parseSection(const char* what, ParseEntry parseEntry)
     {
@@ -56,6 +61,7 @@ protected:
         for (const int section = m_lines.section(); m_lines.readLineIn(section);) count += parseEntry();
         reportTotal(count, what);
     }
+    void skipSection() { m_lines.skipSection(m_lines.section()); }
     static void reportTotal(int count, const char* what);
     std::string expecting(int expected, const char* what, const tech::Tokens& found) const;
 
@@ -70,7 +76,7 @@ protected:
     void addColour(std::span<const std::string> words);
     // These three keep the first definition of a name, and tell whether this is it.
     bool addStipple(const stipplePattern& pattern);
-    bool addLineStyle(const std::string& name, int width);
+    bool addLineStyle(const std::string& name, cdsLineStyle style);
     bool addPacket(const std::string& name, const packet& record);
     // Raises when the rows so far are too wide.
     void requireSupported(const stipplePattern& pattern) const;
@@ -86,8 +92,7 @@ protected:
     int m_dbuPerUU = 0;
     cppHashTable<std::string, unsigned> m_colours;
     cppStringMap<stipplePattern> m_stipples;
-    // The width of each.
-    cppStringMap<int> m_lineStyles;
+    cppStringMap<cdsLineStyle> m_lineStyles;
     cppStringMap<packet> m_packets;
 
 private:
