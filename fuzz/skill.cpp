@@ -1,4 +1,5 @@
-#include "skill/io_SkillTf.h"
+#include "skill/Skill.h"
+
 #include "support/Sandbox.h"
 
 namespace {
@@ -21,7 +22,12 @@ int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     Skill* interp = skill_create_interp(sandbox.lib()->tech());
     confine(interp);
-    skill_eval_file(interp, file.c_str());
+    interp->skipIncludes = size % 2 != 0;
+    if (!groups.empty()) skill_set_constraint_group(interp, groups.back().c_str());
+    skill_parse_file(interp, file.c_str());
+    SkillObj* program = skill_result(interp);
+    if (skill_ok(interp)) skill_dump_prog(interp, program, nullptr);
+    if (skill_ok(interp)) skill_eval_obj(interp, program);
     skill_destroy_interp(interp);
     return 0;
 }

@@ -32,6 +32,8 @@ struct SkillObj {
     cdb::cellView* owner = nullptr;
     // Set on a list that was written as a binary operator.
     bool infix = false;
+    // Set on a built-in that is a section of a technology file.
+    bool isSection = false;
 };
 
 struct Skill {

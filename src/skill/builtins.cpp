@@ -13,6 +13,12 @@ void addBuiltins(Skill* interp, std::initializer_list<Builtin> builtins)
     for (const Builtin& builtin : builtins) skill_add_func(interp, builtin.name, builtin.handler, nullptr);
 }
 
+void addSectionBuiltins(Skill* interp, std::initializer_list<Builtin> sections)
+{
+    addBuiltins(interp, sections);
+    for (const Builtin& section : sections) skill_symbol_value(interp->intern(section.name))->isSection = true;
+}
+
 bool isCallOf(const SkillObj* object, std::string_view function)
 {
     const SkillObj* first = skill_car(skill_list_head(object));

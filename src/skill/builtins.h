@@ -15,6 +15,8 @@ struct Builtin {
 };
 
 void addBuiltins(Skill* interp, std::initializer_list<Builtin> builtins);
+// The same for sections of a technology file; see takeForm().
+void addSectionBuiltins(Skill* interp, std::initializer_list<Builtin> sections);
 
 // One for each source file of built-ins.
 void addLanguage(Skill* interp);
@@ -37,6 +39,9 @@ inline bool evaluate(Skill* interp, SkillObj* form)
     skill_eval_obj(interp, form);
     return skill_ok(interp);
 }
+// The form at `forms`, which moves past it. Kits write sections with a blank, `spacings ( (...) )`, which parses as a
+// symbol and a list. A section's bare name would do nothing, so the two are taken as its call.
+SkillObj* takeForm(Skill* interp, const SkillCons*& forms, const SkillCons* end = nullptr);
 // In order, up to `end`. Without forms the result stays.
 bool evaluateForms(Skill* interp, const SkillCons* forms, const SkillCons* end = nullptr);
 // Forgets a failure. False for the unwinding of a `return`, which must go on.
@@ -68,6 +73,12 @@ inline bool isDbid(const SkillObj* object)
 }
 // Whether this is a list that starts with that symbol.
 bool isCallOf(const SkillObj* object, std::string_view function);
+
+// Whether an unevaluated argument is missing, or written as `nil`.
+inline bool isOmitted(const SkillObj* argument)
+{
+    return !argument || (isSymbol(argument) && argument->text == "nil");
+}
 
 // False are nil, the symbol `nil`, the empty list and a database object that holds nothing.
 bool isTrue(const Skill* interp, const SkillObj* object);

@@ -28,8 +28,12 @@ bool skipStandardHeader(std::string_view name, Elements& group)
     return true;
 }
 
-void evaluateGroup(Skill* interp, std::string_view name, Elements group)
+void evaluateGroup(Skill* interp, std::string_view name, const SkillCons* cells)
 {
+    // Whole forms first, or the name of a section that stands apart from its list would pass for a flag.
+    ChainBuilder forms(interp);
+    while (cells) forms.append(takeForm(interp, cells));
+    Elements group(forms.first());
     if (skipStandardHeader(name, group)) {
         if (isList(group.peek())) evaluateForms(interp, group.rest());
     } else if (skill_in_selected_constraint_group(interp)) {
@@ -47,7 +51,7 @@ void skill_constraintgroups_func(void*, Skill* interp, SkillObj* call)
         if (!name) continue;
         db::info("Found group constraint %s\n", name);
         skill_set_current_constraint_group(interp, name);
-        evaluateGroup(interp, name, group);
+        evaluateGroup(interp, name, group.rest());
         skill_set_current_constraint_group(interp, nullptr);
         if (!skill_ok(interp)) return;
     }
@@ -133,7 +137,7 @@ private:
 
 void skill::addConstraintGroups(Skill* interp)
 {
-    addBuiltins(interp, {{"constraintGroups", skill_constraintgroups_func}});
+    addSectionBuiltins(interp, {{"constraintGroups", skill_constraintgroups_func}});
 }
 
 void skill_set_constraint_group(Skill* interp, const char* name)

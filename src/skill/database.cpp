@@ -184,6 +184,17 @@ void skill_dbcreateprop_func(void*, Skill* interp, SkillObj* call)
     setDbid(interp, cv->dbGetProp(name), "pListItem", cv);
 }
 
+void setUnits(const SkillObj* call, cdb::cellView& cv, double units)
+{
+    if (units < 1 || !cppFitsInt(units)) return;
+    cv.dbuPerUU(static_cast<int>(units));
+    // Stream files have one unit, the library's, and nothing is rescaled for them.
+    if (cv.dbuPerUU() != cv.lib()->dbuPerUU) {
+        db::warn("Line %d: Cell %s gets %d dbuPerUU but its library has %d, so it may be written at a wrong size\n",
+                 call->line, cv.cellName().c_str(), cv.dbuPerUU(), cv.lib()->dbuPerUU);
+    }
+}
+
 // object~>attribute = value, with the value as it is written.
 void skill_tilde_func(void*, Skill* interp, SkillObj* call)
 {
@@ -200,8 +211,7 @@ void skill_tilde_func(void*, Skill* interp, SkillObj* call)
     const cppText attribute = symbolOf(skill_nthelem(2, assignment));
     const SkillObj* value = skill_nthelem(3, assignment);
     if (cdb::cellView* cv = cellViewOf(interp, target); cv && attribute == "DBUPerUU") {
-        const double units = isNumber(value) || isString(value) ? toDouble(value->text) : 0;
-        if (units >= 1 && cppFitsInt(units)) cv->dbuPerUU(static_cast<int>(units));
+        setUnits(call, *cv, isNumber(value) || isString(value) ? toDouble(value->text) : 0);
     } else if (auto* text = objectOf<cdb::label>(interp, target, {"label"}); text && attribute == "isOverbar") {
         if (value && !isList(value)) text->setOverbar(value != interp->nil);
     }
@@ -243,7 +253,7 @@ std::optional<cdb::Point> pointOf(const SkillObj* form, const cdb::cellView& cv)
 
 std::optional<cdb::orient_t> orientOf(const SkillObj* name)
 {
-    return isString(name) ? setOrient(name->text) : cdb::orient_t::R0;
+    return isOmitted(name) ? cdb::orient_t::R0 : setOrient(stringOf(name));
 }
 
 void warnNothingCreated(const SkillObj* call, const char* reason)

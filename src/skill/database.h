@@ -20,7 +20,7 @@ void setDbid(Skill* interp, void* object, const char* className, cdb::cellView* 
 std::optional<int> lengthOf(const SkillObj* number, const cdb::cellView& cv);
 // Of `x:y` or `list(x y)`.
 std::optional<cdb::Point> pointOf(const SkillObj* form, const cdb::cellView& cv);
-// R0 for what is no string; nothing for an unknown name.
+// R0 when omitted; nothing for what is not the name of an orientation.
 std::optional<cdb::orient_t> orientOf(const SkillObj* name);
 
 void warnNothingCreated(const SkillObj* call, const char* reason);

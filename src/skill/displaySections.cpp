@@ -198,11 +198,11 @@ void skill_techdisplays_func(void*, Skill* interp, SkillObj* call)
 
 void addDisplaySections(Skill* interp)
 {
-    addBuiltins(interp, {{"drDefineColor", skill_drdefinecolor_func},
-                         {"drDefineStipple", skill_drdefinestipple_func},
-                         {"drDefineLineStyle", skill_drdefinelinestyle_func},
-                         {"drDefinePacket", skill_drdefinepacket_func},
-                         {"techDisplays", skill_techdisplays_func}});
+    addSectionBuiltins(interp, {{"drDefineColor", skill_drdefinecolor_func},
+                                {"drDefineStipple", skill_drdefinestipple_func},
+                                {"drDefineLineStyle", skill_drdefinelinestyle_func},
+                                {"drDefinePacket", skill_drdefinepacket_func},
+                                {"techDisplays", skill_techdisplays_func}});
 }
 
 } // namespace skill

@@ -113,27 +113,28 @@ void evaluateCall(Skill* interp, SkillObj* call)
     interp->current = caller;
 }
 
-// Technology files are seen with a blank before a section's parenthesis. That parses as a symbol and a list of
-// entries, and a list that starts with a list can't be a call of its own.
-bool isDetachedSection(const SkillCons* forms)
+bool isDetachedSection(const SkillObj* name, const SkillObj* entries)
 {
-    const SkillObj* function = skill_symbol_value(forms->car);
-    const SkillObj* firstEntry = skill_car(skill_list_head(skill_cadr(forms)));
-    return function && function->func && isList(firstEntry) && !firstEntry->infix;
+    const SkillObj* function = skill_symbol_value(name);
+    return function && function->isSection && isList(entries) && !entries->infix;
 }
 
 } // namespace
 
+SkillObj* skill::takeForm(Skill* interp, const SkillCons*& forms, const SkillCons* end)
+{
+    SkillObj* form = std::exchange(forms, forms->cdr)->car;
+    if (forms == end || !isDetachedSection(form, forms->car)) return form;
+    const SkillObj* entries = std::exchange(forms, forms->cdr)->car;
+    SkillObj* call = skill_make_list(interp, skill_make_cons(interp, form, entries->head));
+    call->line = entries->line;
+    return call;
+}
+
 bool skill::evaluateForms(Skill* interp, const SkillCons* forms, const SkillCons* end)
 {
-    for (; forms != end; forms = forms->cdr) {
-        SkillObj* form = forms->car;
-        if (forms->cdr != end && isDetachedSection(forms)) {
-            forms = forms->cdr;
-            form = skill_make_list(interp, skill_make_cons(interp, form, forms->car->head));
-            form->line = forms->car->line;
-        }
-        if (!evaluate(interp, form)) return false;
+    while (forms != end) {
+        if (!evaluate(interp, takeForm(interp, forms, end))) return false;
     }
     return true;
 }

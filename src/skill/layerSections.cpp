@@ -172,15 +172,15 @@ void skill_routinggrids_func(void*, Skill* interp, SkillObj* call)
 
 void addLayerSections(Skill* interp)
 {
-    addBuiltins(interp, {{"techParams", skill_techparams_func},
-                         {"mfgGridResolution", skill_mfggridresolution_func},
-                         {"techLayers", skill_techlayers_func},
-                         {"functions", skill_functions_func},
-                         {"layerFunctions", skill_functions_func},
-                         {"routingDirections", skill_routingdirections_func},
-                         {"streamLayers", skill_streamlayers_func},
-                         {"techLayerProperties", skill_techlayerproperties_func},
-                         {"routingGrids", skill_routinggrids_func}});
+    addSectionBuiltins(interp, {{"techParams", skill_techparams_func},
+                                {"mfgGridResolution", skill_mfggridresolution_func},
+                                {"techLayers", skill_techlayers_func},
+                                {"functions", skill_functions_func},
+                                {"layerFunctions", skill_functions_func},
+                                {"routingDirections", skill_routingdirections_func},
+                                {"streamLayers", skill_streamlayers_func},
+                                {"techLayerProperties", skill_techlayerproperties_func},
+                                {"routingGrids", skill_routinggrids_func}});
 }
 
 } // namespace skill

@@ -18,8 +18,9 @@ void setTruth(Skill* interp, bool truth)
 // Fifteen digits keep every length exact, and hide the binary rounding of sums like 0.1 + 0.2.
 void setNumber(Skill* interp, double value)
 {
+    constexpr int kDigits = 15;
     std::array<char, 32> text;
-    char* end = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::general, 15).ptr;
+    char* end = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::general, kDigits).ptr;
     interp->result = interp->make(SKILL_NUMBER, {text.data(), end});
 }
 

@@ -135,8 +135,8 @@ void skill_multipartpathtemplates_func(void*, Skill* interp, SkillObj* call)
 
 void addPathSections(Skill* interp)
 {
-    addBuiltins(interp, {{"multipartPathTemplates", skill_multipartpathtemplates_func},
-                         {"lxMPPTemplates", skill_multipartpathtemplates_func}});
+    addSectionBuiltins(interp, {{"multipartPathTemplates", skill_multipartpathtemplates_func},
+                                {"lxMPPTemplates", skill_multipartpathtemplates_func}});
 }
 
 } // namespace skill

@@ -178,10 +178,10 @@ void skill_orderedspacings_func(void*, Skill* interp, SkillObj* call)
 
 void addRuleSections(Skill* interp)
 {
-    addBuiltins(interp, {{"spacings", skill_spacings_func},
-                         {"spacingRules", skill_spacings_func},
-                         {"orderedSpacings", skill_orderedspacings_func},
-                         {"orderedSpacingRules", skill_orderedspacings_func}});
+    addSectionBuiltins(interp, {{"spacings", skill_spacings_func},
+                                {"spacingRules", skill_spacings_func},
+                                {"orderedSpacings", skill_orderedspacings_func},
+                                {"orderedSpacingRules", skill_orderedspacings_func}});
 }
 
 } // namespace skill

@@ -27,6 +27,13 @@ public:
     int takeLength() { return m_arguments.atEnd() ? 0 : require(lengthOf(take(), m_cv)); }
     cdb::orient_t takeOrient() { return require(orientOf(take()), "the orientation is unknown"); }
 
+    const char* takeStyleName()
+    {
+        const SkillObj* name = take();
+        if (!isOmitted(name) && !isString(name)) m_fault = "its style must be written as a string";
+        return stringOf(name);
+    }
+
     std::vector<Point> takePoints()
     {
         std::vector<Point> points;
@@ -153,7 +160,7 @@ void skill_dbcreatepath_func(void*, Skill* interp, SkillObj* call)
     createShape(interp, call, "path", [](ShapeArguments& arguments) {
         const std::vector<Point> centreLine = arguments.takePoints();
         const int width = arguments.takeLength();
-        const cdb::db_PathStyle style = pathStyleOf(stringOf(arguments.take()));
+        const cdb::db_PathStyle style = pathStyleOf(arguments.takeStyleName());
         const int extension = style == cdb::db_PathStyle::HalfWidth ? width / 2 : 0;
         return [=](cdb::cellView& cv, short layer) {
             return cv.dbCreatePath(centreLine, layer, width, style, extension, extension);

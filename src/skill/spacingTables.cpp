@@ -174,7 +174,7 @@ void skill_spacingtables_func(void*, Skill* interp, SkillObj* call)
 
 void addSpacingTables(Skill* interp)
 {
-    addBuiltins(interp, {{"spacingTables", skill_spacingtables_func}});
+    addSectionBuiltins(interp, {{"spacingTables", skill_spacingtables_func}});
 }
 
 } // namespace skill

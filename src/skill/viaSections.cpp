@@ -78,7 +78,7 @@ bool addVia(Skill* interp, const char* name, const ViaPlan& plan)
 {
     std::optional<cdb::via> definition = buildVia(name, plan);
     if (!definition) {
-        db::warn("Ignoring via %s as too large\n", name);
+        db::warn("Ignoring via %s as a size is too large or no plain number\n", name);
         return false;
     }
     db::info("Creating via %s\n", name);
@@ -104,9 +104,11 @@ int countOf(const SkillObj* object)
     return isNumber(object) || isString(object) ? cppClampToInt(toDouble(object->text)) : 0;
 }
 
+// 0 for what is omitted. Anything else that is no number, such as a techParam, is out of every range.
 PointF pairOf(const SkillObj* list)
 {
-    return {numberOf(skill_nthelem(1, list)).value_or(0), numberOf(skill_nthelem(2, list)).value_or(0)};
+    const auto length = [](const SkillObj* value) { return isOmitted(value) ? 0 : numberOf(value).value_or(HUGE_VAL); };
+    return {length(skill_nthelem(1, list)), length(skill_nthelem(2, list))};
 }
 
 // name layer1 layer2 (cut width height [resistance]) (rows columns (xSpace ySpace))
@@ -132,7 +134,7 @@ bool readStandardVia(Skill* interp, Elements entry)
     plan.cutLayer = cut.create(interp);
     plan.rows = countOf(array.take());
     plan.columns = countOf(array.take());
-    const PointF space = pairOf(array.take());
+    const PointF space = plan.rows > 1 || plan.columns > 1 ? pairOf(array.take()) : PointF();
     plan.cutSize = scaled({*width, *height});
     plan.step = scaled({*width + space.x, *height + space.y});
     for (const LayerName& layer : {first, second}) plan.covers.push_back({layer.create(interp), takePair(), {}});
@@ -162,9 +164,10 @@ bool addDeviceImplant(Skill* interp, const SkillObj* implant, short enclosed, Vi
 }
 
 // name cut purpose layer1 purpose1 layer2 purpose2 rows columns origin stacked width height xSpace ySpace,
-// ten fields of enclosures and directions, implant1 implant2. The layers enclose the cuts by their extension rules.
+// fields of enclosures and directions, implant1 implant2. The layers enclose the cuts by their extension rules.
 bool readViaDevice(Skill* interp, Elements entry)
 {
+    constexpr int kEnclosureFields = 10;
     const auto takeLayer = [&] { return LayerName{symbolOf(entry.take()), symbolOf(entry.take())}; };
     const char* name = symbolOf(entry.take());
     const LayerName cut = takeLayer();
@@ -190,7 +193,7 @@ bool readViaDevice(Skill* interp, Elements entry)
     plan.cutSize.y = takeLength(tech.getLayerWidth(plan.cutLayer));
     plan.step.x = plan.cutSize.x + takeLength(tech.getLayerSpacing(plan.cutLayer));
     plan.step.y = plan.cutSize.y + takeLength(tech.getLayerSpacing(plan.cutLayer));
-    entry.skip(10);
+    entry.skip(kEnclosureFields);
 
     for (const short layer : {first.create(interp), second.create(interp)}) {
         const double enclosure = tech.getLayerExt(layer, plan.cutLayer);
@@ -222,7 +225,8 @@ void skill_cdsviadevice_func(void*, Skill* interp, SkillObj* call)
 
 void addViaSections(Skill* interp)
 {
-    addBuiltins(interp, {{"standardViaDefs", skill_standardviadefs_func}, {"cdsViaDevice", skill_cdsviadevice_func}});
+    addSectionBuiltins(interp,
+                       {{"standardViaDefs", skill_standardviadefs_func}, {"cdsViaDevice", skill_cdsviadevice_func}});
 }
 
 } // namespace skill

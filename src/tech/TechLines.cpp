@@ -6,6 +6,19 @@
 
 #include <QRegularExpression>
 
+namespace {
+
+// What stands before the comment. A mark inside a word is part of a name.
+std::string_view columnsOf(std::string_view line)
+{
+    for (size_t i = 0; i < line.size(); ++i) {
+        if ((line[i] == '#' || line[i] == ';') && (i == 0 || cppIsSpace(line[i - 1]))) return line.substr(0, i);
+    }
+    return line;
+}
+
+} // namespace
+
 TechLines::TechLines(const std::string& fileName, Syntax syntax) : m_syntax(syntax)
 {
     try {
@@ -19,35 +32,33 @@ TechLines::TechLines(const std::string& fileName, Syntax syntax) : m_syntax(synt
     m_rest = *m_text;
 }
 
-// Empty when the file has no more.
+// Trimmed; empty when the file has no more.
 std::string_view TechLines::takeSignificantLine(std::string_view& rest, int& lineNum) const
 {
     while (!rest.empty()) {
         std::string_view line = rest.substr(0, rest.find('\n'));
         rest.remove_prefix(std::min(line.size() + 1, rest.size()));
         ++lineNum;
-        if (line.ends_with('\r')) line.remove_suffix(1);
         if (m_syntax == Syntax::Braces) line = line.substr(0, line.find('#'));
-
-        const std::string_view text = cppTrim(line);
-        if (text.starts_with(m_syntax == Syntax::Parentheses ? ';' : '#')) continue;
-        if (!(m_syntax == Syntax::Columns ? line : text).empty()) return line;
+        if (m_syntax == Syntax::Columns) line = columnsOf(line);
+        line = cppTrim(line);
+        const bool isComment = m_syntax == Syntax::Parentheses && line.starts_with(';');
+        if (!line.empty() && !isComment) return line;
     }
     return {};
 }
 
 bool TechLines::readLine()
 {
-    const std::string_view line = takeSignificantLine(m_rest, m_lineNum);
-    m_code = m_line = cppTrim(line);
+    m_code = m_line = takeSignificantLine(m_rest, m_lineNum);
     m_outerDepth = m_depth;
     m_lowestDepth = kNothingClosed;
-    if (line.empty() && m_depth > 0) {
+    if (m_line.empty() && m_depth > 0) {
         db::error("Line %d: The file ends with %d brackets still open\n", m_lineNum, m_depth);
         m_depth = 0;
     }
     if (m_syntax != Syntax::Columns) countBrackets();
-    return !line.empty();
+    return !m_line.empty();
 }
 
 void TechLines::countBrackets()
@@ -82,7 +93,7 @@ bool TechLines::readLineIn(int section)
         // The keyword stood alone: its bracket, if it has one, starts the next line.
         std::string_view rest = m_rest;
         int lineNum = m_lineNum;
-        if (!cppTrim(takeSignificantLine(rest, lineNum)).starts_with('(')) return false;
+        if (!takeSignificantLine(rest, lineNum).starts_with('(')) return false;
     }
     return readLine();
 }

@@ -19,7 +19,7 @@ public:
         Parentheses,
         // Comments run from any '#'.
         Braces,
-        // No brackets; only whole lines are comments, and start with '#'. A line of blanks is significant.
+        // No brackets. Comments run from a word that starts with '#' or ';'.
         Columns,
     };
 

@@ -48,12 +48,10 @@ void io_CdsIn::parseControls()
 void io_CdsIn::parseTechParams()
 {
     parseSection("techParams", [this] {
-        const Tokens words = tokensOf(m_lines.line(), "()");
-        if (words.size() < 2) {
-            db::warn("%s\n", expecting(2, "techParams", words).c_str());
-            return false;
-        }
-        const std::optional<double> value = realOf(words[1]);
+        if (const Tokens withComment = tokensOf(m_lines.line(), "()"); withComment.size() < 2)
+            db::warn("%s\n", expecting(2, "techParams", withComment).c_str());
+        const Tokens words = tokensOf(m_lines.code(), "()");
+        const std::optional<double> value = words.size() >= 2 ? realOf(words[1]) : std::nullopt;
         if (value) m_techParams.Insert(words[0], *value);
         return value.has_value();
     });
@@ -79,7 +77,7 @@ bool io_CdsIn::isEntry() const
 Tokens io_CdsIn::entryTokens(int least, const char* what) const
 {
     if (!isEntry()) return {};
-    Tokens words = tokensOf(m_lines.line());
+    Tokens words = tokensOf(m_lines.code());
     if (std::ssize(words) >= least) return words;
     db::error("%s\n", expecting(least, what, words).c_str());
     return {};
@@ -96,9 +94,10 @@ std::optional<double> io_CdsIn::getTechParam(const std::string& name) const
 std::optional<double> io_CdsIn::valueOf(std::string_view token) const
 {
     if (!holdsTechParam(token)) return realOf(without(token, "()"));
-    const size_t quote = token.find('"');
-    if (quote != std::string_view::npos) token.remove_prefix(quote + 1);
-    return getTechParam(std::string(token.substr(0, token.find('"'))));
+    // An operator or factor stays in the name, so that an expression has no value instead of a wrong one.
+    std::string name(token);
+    name.erase(findTechParam(token), kTechParam.size());
+    return getTechParam(std::string(cppTrim(bareName(name))));
 }
 
 std::optional<int> io_CdsIn::checked(double units) const

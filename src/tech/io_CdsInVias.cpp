@@ -29,8 +29,11 @@ struct Field {
 // The length of the word that starts `text`. A techParam reference is one word, with its parentheses.
 size_t wordLength(std::string_view text)
 {
-    if (cppStartsWithNoCase(text, "techParam(")) return std::min(text.find(')'), text.size() - 1) + 1;
-    const size_t start = text.starts_with('"') ? std::min(text.find('"', 1), text.size()) : 0;
+    size_t start = 0;
+    if (cppStartsWithNoCase(text, "techParam("))
+        start = std::min(text.find(')'), text.size() - 1) + 1;
+    else if (text.starts_with('"'))
+        start = text.find('"', 1);
     return std::min(text.find_first_of(" \t\n\v\f\r()", start), text.size());
 }
 

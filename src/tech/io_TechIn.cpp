@@ -72,6 +72,8 @@ std::string io_TechIn::expecting(int expected, const char* what, const Tokens& f
 void io_TechIn::setUnits(int dbuPerUU)
 {
     m_dbuPerUU = dbuPerUU;
+    // A layout whose user unit is no micron keeps its size while its units stay.
+    if (m_library->dbuPerUU == dbuPerUU) return;
     m_library->dbuPerUU = dbuPerUU;
     m_library->metresPerDbu = 1e-6 / dbuPerUU;
 }
@@ -98,6 +100,7 @@ void io_TechIn::parseLayerMap()
     int count = 0;
     while (m_lines.readLine()) {
         const Tokens words = tokensOf(m_lines.line());
+        // Further columns tie a pair to one mask colour or qualifier. Without them it would get all the layer's shapes.
         if (words.size() != 4) {
             db::error("%s\n", expecting(4, "stream layer", words).c_str());
             continue;

@@ -42,9 +42,9 @@ std::optional<double> realOf(std::string_view token)
     return unbounded && result.ptr == token.data() + token.size() ? std::optional(HUGE_VAL) : std::nullopt;
 }
 
-bool holdsTechParam(std::string_view token)
+size_t findTechParam(std::string_view token)
 {
-    return cppToLower(token).find("techparam") != std::string::npos;
+    return cppToLower(token).find(kTechParam);
 }
 
 std::optional<LayerName> takeLayerName(const Tokens& tokens, size_t& next)

@@ -25,7 +25,14 @@ int integerOf(std::string_view token);
 // "inf", "nan" and what a double can't hold count as infinite, so that they fail a range test aloud.
 std::optional<double> realOf(std::string_view token);
 
-bool holdsTechParam(std::string_view token);
+inline constexpr std::string_view kTechParam = "techparam";
+
+// Where that word stands in the token, in any case; npos when it doesn't.
+size_t findTechParam(std::string_view token);
+inline bool holdsTechParam(std::string_view token)
+{
+    return findTechParam(token) != std::string_view::npos;
+}
 
 struct LayerName {
     std::string name;

@@ -98,6 +98,7 @@ TEST_F(Language, FailuresNameEachCallTheyLeave)
         {"x", "Symbol 'x' is unbound"},
         {"f(1 2)", "! Runtime error at line 1: Incorrect number of arguments passed to 'f' function"},
         {"(1 2)", "Not a function"},
+        {"printf (list(1))", "Not a function"},
         {"t(1)", "Symbol 't' is not a function"},
         {"a = b = 1", "First argument of 'setq' must be a symbol"},
         {"5 / 0", "Division by zero"},

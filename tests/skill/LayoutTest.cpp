@@ -45,6 +45,7 @@ TEST_F(Layout, Shapes)
     EXPECT_FALSE(text.hasOverbar());
 
     run("cv~>DBUPerUU = 1.9 cv~>DBUPerUU = 0 cv~>DBUPerUU = big cv~>DBUPerUU = 1e10");
+    EXPECT_EQ(test::countOf(messages.warnings, "Cell top gets 1 dbuPerUU but its library has 1000"), 1U);
     EXPECT_EQ(made<ellipse>("dbCreateEllipse(cv '(7 0) list(3:2 0:0))").bBox(), Rect(0, 0, 2, 2));
 }
 
@@ -109,7 +110,9 @@ TEST_F(Layout, UnusableArgumentsCreateNothing)
              "dbCreateRect(cv '(65543 0) list(0:0 1:1))",
              "dbCreatePolygon(cv '(7 0) list(0:0 x 1:1 2:0))",
              "dbCreatePath(cv '(7 0) list(0:0 1:1) x)",
+             "dbCreatePath(cv '(7 0) list(0:0 1:1) 0.1 x)",
              "dbCreateLabel(cv '(7 0) 0:0 x)",
+             "dbCreateInst(cv other \"i\" 0:0 x)",
              "dbCreateInst(cv other \"i\" x:0)",
              "dbCreateInst(cv other \"i\" 0:0 \"R45\")",
              "dbCreateInst(cv n \"i\" 0:0)",

@@ -143,11 +143,24 @@ TEST_F(Technology, TheSelectedGroupGivesTheSpacingTables)
     EXPECT_TRUE(names.empty());
 }
 
+TEST_F(Technology, ASectionMayStandApartFromItsParenthesis)
+{
+    skill_set_constraint_group(interp, "wide");
+    ASSERT_EQ(run(R"(controls ( techParams ( (w 0.1) ) ) constraintGroups (
+        ("foundry" nil spacings ((minWidth "M1" techParam("w")) (minWidth "M2" 0.2)))
+        ("LEFDefaultRouteSpec" routingGrids ((horizontalPitch "M1" 0.3)))
+        ("wide" nil spacingTables ((minSpacing "M1" (("width")) (0 0.4))))))"),
+              "t");
+    EXPECT_THAT((std::array{layer(M1).width, layer(M2).width, layer(M1).pitch}), ElementsAre(100, 200, 300));
+    EXPECT_THAT(layer(M1).spacingTable.spacings, ElementsAre(400));
+}
+
 TEST_F(Technology, Vias)
 {
     ASSERT_EQ(run(R"(standardViaDefs(
           (moved M1 (M2 drawing) ("V1" 0.05 * 2 0.1 4.5) (1 "2" (0.1 0.1)) (0.005 0.03) (0 0) (0.01 0) (0 0) (1 1) IMP (0.1 0.2))
-          (plain M1 M2 (V1 0.1 0.1) (1 1))
+          (plain M1 M2 (V1 0.1 0.1) (1 1 (unused 0)) nil (nil 0))
+          (computed M1 M2 (V1 0.1 0.1) (1 1) (techParam("e") 0))
           ("quoted" M1 M2 (V1 0.1 0.1) (1 1)))
         spacings((minWidth "V1" 0.2) (minSpacing "V1" 0.1)) orderedSpacings((minExtensionDistance "M1" "V1" 0.02))
         cdsViaDevice((device V1 drawing M1 drawing M2 drawing 2 1 center nil _NA_ 0.1 0.5 _NA_

@@ -38,6 +38,10 @@ TEST_F(Parenthesised, SetsBothUnitsAndKeepsThemWhenAFileIsMissing)
     EXPECT_DOUBLE_EQ(db::getLibByName("new")->metresPerDbu, 5e-10);
     EXPECT_EQ(test::raisedBy([&] { io_CdsIn().read("new", path("d"), path("d"), 1000, false, "/no/file"); }), "");
     EXPECT_NE(test::raisedBy([&] { io_CdsIn().read("new", {}, 0); }), "");
+
+    lib->metresPerDbu = 25.4e-9;
+    io_CdsIn().read("work", {}, lib->dbuPerUU);
+    EXPECT_EQ(lib->metresPerDbu, 25.4e-9);
 }
 
 TEST_F(Parenthesised, LayersTakeTheirLookFromTheDisplayFile)
@@ -161,7 +165,8 @@ TEST_F(Parenthesised, StreamNumbersComeFromTheSectionAndTheMap)
 {
     read("streamLayers(\n ( (\"M1\" \"drawing\") 16 0 t )\n ( (M2 drawing) 17 0 nil )\n ( (M2 drawing) 65552 0 t )\n"
          " ( (M9 drawing) 1 0 t )\n)\n",
-         "", "# comment\n\nM1 drawing 16 0\nM1 drawing 40000 2\nM3 pin 18 1\nM4 pin x 1\nM2 drawing 17 0 # no\n#");
+         "",
+         "# comment\n\nM1 drawing 16 0\nM1 drawing 40000 2\nM3 pin 18 1\nM4 pin x 1\nM2 drawing 17 0 mask1 locked\n#");
     EXPECT_THAT(tech.getLayerGDSPair(M1), ElementsAre(StreamPair{16, 0}, StreamPair{40000, 2}));
     EXPECT_EQ(tech.getLayerGdsLayer(M1), 40000);
     EXPECT_THAT(tech.getLayerGDSPair(M2), IsEmpty());
@@ -174,6 +179,16 @@ TEST_F(Parenthesised, StreamNumbersComeFromTheSectionAndTheMap)
               "Line 6: Invalid layer M4 purpose pin for stream layer 0 datatype 1, ignored!\n");
     EXPECT_EQ(messages.errors, "Line 7: Expecting 4 tokens for stream layer, 6 found\n");
     EXPECT_THAT(messages.infos, HasSubstr("Read 3 stream layers\n"));
+}
+
+TEST_F(Parenthesised, AMapMayHaveCommentsAndBlankLines)
+{
+    read("", "",
+         "\xEF\xBB\xBF# head\r\n \t\r\n;M1 drawing 9 9\r\n\tM1\tdrawing\t31\t0\t# first metal\r\nM#2 pin 32 1 ; x");
+    EXPECT_EQ(messages.errors, "");
+    EXPECT_THAT(tech.getLayerGDSPair(M1), ElementsAre(StreamPair{31, 0}));
+    EXPECT_STREQ(tech.getLayerName(tech.getLayerNum(StreamPair{32, 1}, false)), "M#2");
+    EXPECT_EQ(tech.numUserLayers(), 6);
 }
 
 TEST_F(Parenthesised, AFullTechnologyRefusesFurtherLayers)
@@ -189,7 +204,7 @@ TEST_F(Parenthesised, RulesKeepTheirValueWhenALaterOneIsUnusable)
 {
     read(R"tf(controls(
  techParams(
-  ( w 0.1 )
+  ( w 0.1);width
   ( word foo ) )
 )
 spacings(
@@ -203,6 +218,7 @@ spacings(
  ( minSpacing ("M1" "pin") "M2" 0.2 )
  ( minSpacing ("M1" "pin") "M2" wide )
  ( minSpacing "M9" 0.1 )
+ ( minWidth "M1" 2*techParam("w") )
 )
 orderedSpacings(
  ( minEnclosure "M1" "V1" (0.01 0.03) )
@@ -219,7 +235,8 @@ orderedSpacings(
                                                      {{M2, M1Pin, Rule::Extension}, 40}}));
     EXPECT_EQ(messages.errors, "No value for techParam word\nLine 9: Value out of range, entry ignored!\n"
                                "Line 10: Value out of range, entry ignored!\n"
-                               "Line 11: Expecting 5 tokens for spacing rules, 3 found\nNo value for techParam none\n");
+                               "Line 11: Expecting 5 tokens for spacing rules, 3 found\nNo value for techParam 2*w\n"
+                               "No value for techParam none\n");
     EXPECT_THAT(messages.infos, HasSubstr("Read 4 spacing rules\nRead 4 ordered spacing rules\n"));
 }
 
@@ -243,6 +260,7 @@ viaDefs(
   ( array M1 M9 (V1 0.1 0.1)
     (2 3 (0.1 0.1)) (0 0) (0 0) (0 0) (0 0) (0 0) )
   ( array M2 M1 (V1 1 1) (1 1) )
+  ( twice M1 M2 (V1 0.1 techParam("cut")*2) (1 1) )
  )
 ))");
     ASSERT_EQ(lib->vias().size(), 2U);
@@ -254,7 +272,7 @@ viaDefs(
                 ElementsAre(viaLayer{V1, {-50, -50, 50, 50}}, viaLayer{M1, {-50, -50, 50, 50}}));
     EXPECT_THAT(messages.warnings, HasSubstr("Via array definition with 2 rows and 3 cols, will use 1\n"));
     EXPECT_EQ(messages.errors, "Line 12: Expecting 6 tokens for std via defs, 4 found\nNo value for techParam x\n"
-                               "Line 15: Value out of range, entry ignored!\n");
+                               "Line 15: Value out of range, entry ignored!\nNo value for techParam cut*2\n");
 }
 
 TEST_F(Parenthesised, PathTemplatesKeepTheirOwnParts)
