@@ -81,8 +81,7 @@ public:
         options.required("FILE", m_file, "The GDSII file to write; gzip if its name ends in .gz");
         options.optional("--cell", m_cells, "Write this cell and those below it, not all cells; may be repeated");
         options.flag("--hierarchy", m_write.addHierarchy, "Leave out the cells below those named");
-        options.optional("--views", m_write.viewList,
-                         "View names with commas between; a cell's first of them is written");
+        declareViewList(options, m_write.viewList);
         m_cellMap.declare(options, "Write this cellView as the structure NAME; may be repeated");
         options.optional("--ref-lib", m_write.refLibs, "Leave out the cells of this library; may be repeated");
         m_layers.declare(options);
@@ -112,11 +111,11 @@ public:
     {
         m_write.useGzip = isGzipName(m_file);
         m_write.allCells = m_cells.empty();
-        m_write.topCells = joinNames(m_cells);
+        m_write.topCells = joinNameList(m_cells);
         m_write.cellMapList = m_cellMap.entries();
         m_write.layerSel = m_layers.selection(lib);
         m_write.useNetFilter = !m_nets.empty();
-        for (const std::string& net : m_nets) m_write.netFilter += net + ' ';
+        m_write.netFilter = joinNameList(m_nets, ' ');
         io_GdsOut(m_file.c_str()).gdsWrite(&lib, m_write);
     }
 

@@ -69,7 +69,7 @@ public:
         options.optional("--cell", m_cells, "Write this cell and those below it, not all cells; may be repeated");
         options.flag("--hierarchy", out.addHierarchy,
                      "Leave out the cells below those named, and with a choice of layers also the instances");
-        options.optional("--views", m_views, "View names with commas between; a cell's first of them is written");
+        declareViewList(options, m_views);
         m_cellMap.declare(options, "Write this cellView as the cell NAME; may be repeated");
         m_layers.declare(options);
 
@@ -97,9 +97,9 @@ public:
         const std::unique_ptr<io_OasisOut> out = std::move(m_writer);
         out->library = &lib;
         out->setViews(m_views.c_str());
-        out->setCells(m_cells.empty(), joinNames(m_cells).c_str());
+        out->setCells(m_cells.empty(), joinNameList(m_cells).c_str());
         // The writer would pass over a mistyped name, and leave a file without the cell.
-        for (const std::string& cell : splitNameList(joinNames(m_cells))) {
+        for (const std::string& cell : splitNameList(joinNameList(m_cells))) {
             if (!out->findCellViewToWrite(cell))
                 cppRaise(cppFormat("Library %s has no cell %s with a view of '%s'\n", lib.libName().c_str(),
                                    cell.c_str(), m_views.c_str()));
@@ -126,7 +126,7 @@ private:
     std::unique_ptr<io_OasisOut> m_writer = std::make_unique<io_OasisOut>();
     std::string m_file;
     std::vector<std::string> m_cells;
-    std::string m_views = "layout,autoLayout";
+    std::string m_views;
     CellMapArgument m_cellMap;
     LayerSelectionArgument m_layers;
     bool m_repetitions = true;

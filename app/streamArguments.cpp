@@ -52,11 +52,11 @@ void declarePathConversion(Options& options, gdsPathConv& conversion)
         "What horizontal and vertical paths of two points become");
 }
 
-std::string joinNames(const std::vector<std::string>& names)
+void declareViewList(Options& options, std::string& views)
 {
-    std::string list;
-    for (const std::string& name : names) list += (list.empty() ? "" : ",") + name;
-    return list;
+    views = "layout,autoLayout";
+    options.optional("--views", views,
+                     "View names with commas between; a cell's first of them is written, whichever view is placed");
 }
 
 } // namespace app

@@ -34,8 +34,7 @@ private:
 void declareCaseMode(Options& options, CaseMode& mode);
 void declareExistingCellMode(Options& options, ExistingCellMode& mode);
 void declarePathConversion(Options& options, gdsPathConv& conversion);
-
-// The values of a repeated option as one list.
-std::string joinNames(const std::vector<std::string>& names);
+// --views, which by default takes layouts and DEF designs, but no abstracts.
+void declareViewList(Options& options, std::string& views);
 
 } // namespace app

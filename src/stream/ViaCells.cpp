@@ -10,10 +10,7 @@ ViaCells::~ViaCells()
 cdb::cellView& ViaCells::cellViewOf(const cdb::via& definition, const cdb::cellView& user)
 {
     cdb::cellView*& cv = m_byVia[&definition];
-    if (!cv) {
-        cv = findOrGenerate(definition, *user.lib());
-        if (std::find(m_used.begin(), m_used.end(), cv) == m_used.end()) m_used.push_back(cv);
-    }
+    if (!cv) cv = findOrGenerate(definition, *user.lib());
     return *cv;
 }
 

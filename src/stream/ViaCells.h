@@ -15,14 +15,11 @@ public:
     // The layout of the cell named after a via that `user` places. A missing one is made from the via's boxes, in
     // the library whose layer numbers they have.
     cdb::cellView& cellViewOf(const cdb::via& definition, const cdb::cellView& user);
-    // All that cellViewOf has answered, in the order of first use.
-    const std::vector<cdb::cellView*>& used() const { return m_used; }
 
 private:
     cdb::cellView* findOrGenerate(const cdb::via& definition, cdb::library& home);
 
     cdb::library& m_written;
     std::unordered_map<const cdb::via*, cdb::cellView*> m_byVia;
-    std::vector<cdb::cellView*> m_used;
     std::unordered_map<cdb::cellView*, const cdb::via*> m_generated;
 };

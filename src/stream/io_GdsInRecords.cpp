@@ -156,6 +156,9 @@ void io_GdsIn::gdsUnits()
     db::infoNoPrompt("GDS Database units per user unit are %d\n", dbu);
 
     if (m_options.useGdsUnits) {
+        if (dbu != m_lib->dbuPerUU && !m_lib->cells().empty())
+            db::warnNoPrompt("Library %s goes from %d to %d dbuPerUU, and what it holds already is not rescaled!\n",
+                             m_lib->libName().c_str(), m_lib->dbuPerUU, dbu);
         m_lib->dbuPerUU = dbu;
     } else {
         if (dbu > m_lib->dbuPerUU)

@@ -10,11 +10,6 @@ namespace {
 constexpr int kStreamVersion = 6;
 constexpr int kLeastMaxVertices = 4;
 
-bool contains(const std::vector<std::string>& names, const std::string& name)
-{
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 } // namespace
 
 io_GdsOut::io_GdsOut(const char* fileName) : m_fileName(cppText(fileName))
@@ -60,11 +55,11 @@ void io_GdsOut::release()
     m_viaCells.reset();
     m_writer.reset();
     m_filteredNets.clear();
-    m_cellViews.clear();
-    m_selected.clear();
+    m_selected = {};
     m_cellsOfVias.clear();
     m_structures.clear();
     m_viaInstCount = 0;
+    m_reportedLayers.clear();
 }
 
 void io_GdsOut::writeLibrary()
@@ -73,7 +68,9 @@ void io_GdsOut::writeLibrary()
     if (!m_options.allCells) addTopCells();
     writeHeader();
     addChildCells();
-    const std::vector<cdb::cellView*> structures = orderStructures();
+    const CellViews structures = orderStructures();
+    if (m_options.addHierarchy)
+        m_selected.checkHierarchy(m_viewList, [this](const cdb::cellView& cv) { return !isInReferenceLibrary(cv); });
     startProgress(structures);
     writeCellData(structures);
     writeEndLib();
@@ -105,37 +102,33 @@ void io_GdsOut::writeEndLib()
 
 // ---- Which cellViews are written.
 
-bool io_GdsOut::isListedView(const cdb::cellView& cv) const
-{
-    return contains(m_viewList, cv.viewName());
-}
-
 bool io_GdsOut::isInReferenceLibrary(const cdb::cellView& cv) const
 {
-    return contains(m_options.refLibs, cv.libName());
+    return std::find(m_options.refLibs.begin(), m_options.refLibs.end(), cv.libName()) != m_options.refLibs.end();
+}
+
+// The library being written comes before the other open ones.
+const cdb::cellView* io_GdsOut::findTopCell(const std::string& name) const
+{
+    const auto findIn = [&](const cdb::library* lib) {
+        const cdb::cell* cell = lib->dbFindCellByName(name);
+        return cell ? firstListedView(*cell, m_viewList) : nullptr;
+    };
+    if (const cdb::cellView* own = findIn(m_lib)) return own;
+    for (const cdb::library* lib : db::m_libs) {
+        if (const cdb::cellView* cv = findIn(lib)) return cv;
+    }
+    return nullptr;
 }
 
 void io_GdsOut::addTopCells()
 {
-    const auto isSelectedByName = [this](const cdb::cellView& cv) {
-        for (const cdb::library* lib : db::m_libs) {
-            if (m_selected.contains(lib->dbFindCellViewByName(cv.cellName(), cv.viewName()))) return true;
-        }
-        return false;
-    };
-    for (const std::string& name : splitNameList(m_options.topCells)) {
-        bool found = false;
-        for (const cdb::library* lib : db::m_libs) {
-            const cdb::cell* cell = lib->dbFindCellByName(name);
-            if (!cell) continue;
-            for (cdb::cellView* cv : cell->cellViews()) {
-                if (!isListedView(*cv)) continue;
-                found = true;
-                if (!isSelectedByName(*cv)) gdsAddChildCells(cv);
-            }
-        }
-        // A single name may hold a blank or a comma, and addChildCells takes it whole.
-        if (!found && !m_lib->dbFindCellByName(m_options.topCells))
+    // A single name may hold a blank or a comma.
+    const bool isOneName = m_lib->dbFindCellByName(m_options.topCells) != nullptr;
+    for (const std::string& name : isOneName ? std::vector{m_options.topCells} : splitNameList(m_options.topCells)) {
+        if (const cdb::cellView* cv = findTopCell(name))
+            gdsAddChildCells(cv);
+        else
             db::errorNoPrompt("Can't find top cell %s with a view in viewlist '%s'\n", name.c_str(),
                               m_options.viewList.c_str());
     }
@@ -143,64 +136,51 @@ void io_GdsOut::addTopCells()
 
 void io_GdsOut::addChildCells()
 {
-    for (cdb::cellView* cv : m_lib->cellViews()) {
-        if (cv->viewType() != cdb::ViewType::MaskLayout || !isListedView(*cv)) continue;
-        if (m_options.allCells || cv->cellName() == m_options.topCells) gdsAddChildCells(cv);
+    for (const cdb::cell* cell : m_lib->cells()) {
+        const cdb::cellView* cv = firstListedView(*cell, m_viewList);
+        if (!cv)
+            m_skipWarnings.warn("Skip writing cell %s as no valid view found in viewlist '%s'\n", cell->name().c_str(),
+                                joinNameList(m_viewList, ' ').c_str());
+        else if (m_options.allCells)
+            gdsAddChildCells(cv);
     }
 }
 
-void io_GdsOut::gdsAddChildCells(cdb::cellView* root)
+void io_GdsOut::gdsAddChildCells(const cdb::cellView* root)
 {
-    const auto add = [this](cdb::cellView* cv) {
-        if (!m_selected.insert(cv).second) return false;
-        m_cellViews.push_back(cv);
-        return m_options.addHierarchy;
-    };
-    const auto masters = [](const cdb::cellView* cv) {
+    const auto add = [this](const cdb::cellView* cv) { return m_selected.add(*cv) && m_options.addHierarchy; };
+    const auto masters = [this](const cdb::cellView* cv) {
         for (const cdb::inst* instance : cv->instances()) {
             if (instance->masterBound()) continue;
             db::warn("Can't open master cell (library %s, cell %s, view %s) for inst %s - may be unbound!\n",
                      instance->libName().c_str(), instance->cellName().c_str(), instance->viewName().c_str(),
                      instance->name().c_str());
         }
-        return cv->masters();
+        CellViews listed;
+        for (const cdb::cellView* master : cv->masters()) {
+            if (const cdb::cellView* view = firstListedView(*master->getCell(), m_viewList)) listed.push_back(view);
+        }
+        return listed;
     };
     cppDepthFirst(root, add, masters, [](const cdb::cellView*) {});
 }
 
-cdb::cellView* io_GdsOut::firstListedView(const cdb::cell& cell)
-{
-    std::string views;
-    for (const std::string& view : m_viewList) {
-        if (cdb::cellView* cv = cell.dbFindCellViewByView(view)) return cv;
-        views += (views.empty() ? "" : " ") + view;
-    }
-    m_skipWarnings.warn("Skip writing cell %s as no valid view found in viewlist '%s'\n", cell.name().c_str(),
-                        views.c_str());
-    return nullptr;
-}
-
 // The library's own cells in their order, then the other selected cellViews, then those of vias.
-std::vector<cdb::cellView*> io_GdsOut::orderStructures()
+io_GdsOut::CellViews io_GdsOut::orderStructures()
 {
-    std::vector<cdb::cellView*> structures;
-    std::unordered_set<const cdb::cell*> ownCells;
+    CellViews structures;
     for (const cdb::cell* cell : m_lib->cells()) {
-        cdb::cellView* cv = firstListedView(*cell);
-        if (!cv || !(m_options.allCells || m_selected.contains(cv))) continue;
-        structures.push_back(cv);
-        ownCells.insert(cell);
+        if (const cdb::cellView* cv = m_selected.find(cell)) structures.push_back(cv);
+    }
+    for (const cdb::cellView* cv : m_selected.all()) {
+        if (cv->lib() != m_lib) structures.push_back(cv);
     }
 
-    // The cellView of a via may itself place cells and vias, so both lists grow until neither brings news.
-    size_t listed = 0;
-    size_t searched = 0;
-    do {
-        for (; listed < m_cellViews.size(); ++listed) {
-            if (!ownCells.contains(m_cellViews[listed]->getCell())) structures.push_back(m_cellViews[listed]);
-        }
-        for (; m_options.viasAsCells && searched < structures.size(); ++searched) addViaCells(*structures[searched]);
-    } while (listed < m_cellViews.size());
+    // The cellView of a via may itself place cells and vias, so the list grows while it is searched.
+    for (size_t i = 0; m_options.viasAsCells && i < structures.size(); ++i) {
+        addViaCells(*structures[i]);
+        structures.insert(structures.end(), m_selected.all().begin() + std::ssize(structures), m_selected.all().end());
+    }
     return structures;
 }
 
@@ -209,12 +189,14 @@ void io_GdsOut::addViaCells(const cdb::cellView& user)
     if (isInReferenceLibrary(user)) return;
     for (const cdb::figure* object : user.objectsOn(cdb::kViaInstLayer)) {
         if (!passesNetFilter(*object, user)) continue;
-        cdb::cellView& cv = m_viaCells->cellViewOf(*static_cast<const cdb::viaInst*>(object)->getVia(), user);
-        if (m_cellsOfVias.insert(cv.getCell()).second) gdsAddChildCells(&cv);
+        const cdb::cellView& cv = m_viaCells->cellViewOf(*static_cast<const cdb::viaInst*>(object)->getVia(), user);
+        if (!m_cellsOfVias.insert(cv.getCell()).second) continue;
+        const cdb::cellView* listed = firstListedView(*cv.getCell(), m_viewList);
+        gdsAddChildCells(listed ? listed : &cv);
     }
 }
 
-void io_GdsOut::startProgress(const std::vector<cdb::cellView*>& structures)
+void io_GdsOut::startProgress(const CellViews& structures)
 {
     uint64_t total = 0;
     for (const cdb::cellView* cv : structures) {
@@ -223,9 +205,9 @@ void io_GdsOut::startProgress(const std::vector<cdb::cellView*>& structures)
     m_progress = std::make_unique<WriteProgress>(total);
 }
 
-void io_GdsOut::writeCellData(const std::vector<cdb::cellView*>& structures)
+void io_GdsOut::writeCellData(const CellViews& structures)
 {
-    for (cdb::cellView* cv : structures) {
+    for (const cdb::cellView* cv : structures) {
         db::processEvents();
         if (m_options.verboseCells)
             db::infoNoPrompt("Writing cell %s view %s\n", cv->cellName().c_str(), cv->viewName().c_str());

@@ -6,15 +6,19 @@
 #include "stream/GdsRecordWriter.h"
 #include "stream/StreamCellMap.h"
 #include "stream/ViaCells.h"
+#include "stream/WrittenViews.h"
+
+#include <set>
 
 namespace cdb {
 struct StreamPair;
 }
 
 struct GdsWriteOptions {
-    // Separated by white space or commas. Of each cell, the first of these views that it has is written.
+    // Separated by white space or commas. Of each cell, the first of these views that it has is written, whichever
+    // view its instances name. A placed cell that has none of them is an error.
     std::string viewList = "layout";
-    // Separated likewise, and sought in all open libraries. Not used with `allCells`.
+    // Separated likewise, and sought in the written library, then in the other open ones. Not used with `allCells`.
     std::string topCells;
     bool allCells = true;
     // Writes the masters of instances too, and lets instances through a layer selection.
@@ -58,6 +62,7 @@ public:
     void gdsWrite(cdb::library* library, const GdsWriteOptions& options = {});
 
 private:
+    using CellViews = std::vector<const cdb::cellView*>;
     using Points = std::span<const cdb::Point>;
     using StreamPairs = std::vector<cdb::StreamPair>;
 
@@ -71,19 +76,18 @@ private:
     void writeHeader();
     void writeDates(gds::Record type, cdb::DateTime created);
     void writeEndLib();
-    bool isListedView(const cdb::cellView& cv) const;
     bool isInReferenceLibrary(const cdb::cellView& cv) const;
+    const cdb::cellView* findTopCell(const std::string& name) const;
     void addTopCells();
     void addChildCells();
-    void gdsAddChildCells(cdb::cellView* root);
-    cdb::cellView* firstListedView(const cdb::cell& cell);
-    std::vector<cdb::cellView*> orderStructures();
+    void gdsAddChildCells(const cdb::cellView* root);
+    CellViews orderStructures();
     void addViaCells(const cdb::cellView& user);
-    void startProgress(const std::vector<cdb::cellView*>& structures);
-    void writeCellData(const std::vector<cdb::cellView*>& structures);
+    void startProgress(const CellViews& structures);
+    void writeCellData(const CellViews& structures);
 
     // ---- Structures and instances (io_GdsOutStructures.cpp).
-    void writeCellView(cdb::cellView* cv);
+    void writeCellView(const cdb::cellView* cv);
     bool claimStructureName(const char* name);
     bool isWrittenLayer(short layer) const;
     bool passesNetFilter(const cdb::figure& object, const cdb::cellView& owner) const;
@@ -98,12 +102,15 @@ private:
     void gdsWriteInst(const cdb::inst& instance);
     void writeSref(const cdb::inst& instance, cdb::Point origin);
     void writeArray(const cdb::inst& array);
+    void writeAref(const cdb::inst& array, int firstRow, int rows, int firstColumn, int columns);
     void flattenArray(const cdb::inst& array);
     void gdsWriteViaInst(const cdb::viaInst& instance);
 
     // ---- Shapes (io_GdsOutShapes.cpp).
     void gdsWriteShapes(const cdb::shape& shape);
+    bool isWritableLayer(short layer);
     bool useLayer(short layer);
+    bool isFirstReport(short layer);
     const char* layerName() const;
     void startElement(gds::Record type, cdb::StreamPair pair);
     void endElement(const cdb::shape* named);
@@ -138,20 +145,19 @@ private:
     std::unique_ptr<WriteProgress> m_progress;
     std::unique_ptr<ViaCells> m_viaCells;
 
-    // The cellViews selected, in the order they were added.
-    std::vector<cdb::cellView*> m_cellViews;
-    std::unordered_set<const cdb::cellView*> m_selected;
+    WrittenViews m_selected;
     std::unordered_set<const cdb::cell*> m_cellsOfVias;
     cppStringMap<const cdb::cellView*> m_structures;
     int64_t m_viaInstCount = 0;
 
     // What is being written.
-    cdb::cellView* m_cellView = nullptr;
+    const cdb::cellView* m_cellView = nullptr;
     const cdb::techFile* m_tech = nullptr;
     short m_layer = cdb::kNoLayer;
     const StreamPairs* m_pairs = nullptr;
     std::vector<cdb::Point> m_points;
 
+    std::set<std::pair<const cdb::techFile*, short>> m_reportedLayers;
     db::MessageCap m_skipWarnings;
     db::MessageCap m_noMapWarnings;
     db::MessageCap m_layerWarnings;

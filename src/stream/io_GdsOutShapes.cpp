@@ -19,11 +19,6 @@ namespace {
 constexpr size_t kPolygonWarningLimit = 600;
 constexpr size_t kPathWarningLimit = 200;
 
-bool isWritableLayer(short layer)
-{
-    return layer <= cdb::kFirstReservedLayer || layer == cdb::kBoundaryLayer || layer == cdb::kMarkerLayer;
-}
-
 // Whether a half-width stroke has extensions of its own, which PATHTYPE 2 can't carry.
 bool needsVariableEnds(const cdb::stroke& pen)
 {
@@ -57,10 +52,7 @@ void io_GdsOut::gdsWriteShapes(const cdb::shape& shape)
 {
     const cdb::ObjType type = shape.objType();
     if (type == cdb::ObjType::Mpp) return writeMpp(static_cast<const cdb::mpp&>(shape));
-    if (!isWritableLayer(shape.layer()))
-        return m_layerWarnings.warn("Skipping shape on layer %s\n",
-                                    cppText(m_tech->getLayerName(shape.layer())).data());
-    if (!useLayer(shape.layer())) return;
+    if (!isWritableLayer(shape.layer()) || !useLayer(shape.layer())) return;
 
     switch (type) {
     case cdb::ObjType::Rectangle: return writeBox(&shape, shape.bBox());
@@ -76,15 +68,35 @@ void io_GdsOut::gdsWriteShapes(const cdb::shape& shape)
     }
 }
 
+// False, with a warning, for the layers that the database keeps for itself.
+bool io_GdsOut::isWritableLayer(short layer)
+{
+    if (layer <= cdb::kFirstReservedLayer || layer == cdb::kBoundaryLayer || layer == cdb::kMarkerLayer) return true;
+    // A process may call a mask "pin", "device", "wire" or "instance", and then gives it a stream pair.
+    const bool mayBeMask = layer == cdb::kPinFigureLayer || layer == cdb::kSymbolLayer || layer == cdb::kWireLayer ||
+                           layer == cdb::kInstanceTextLayer;
+    if (mayBeMask && !m_tech->getLayerGDSPair(layer).empty()) return true;
+    if (isFirstReport(layer))
+        m_layerWarnings.warn("Skipping shape on layer %s\n", cppText(m_tech->getLayerName(layer)).data());
+    return false;
+}
+
 // Makes it the layer of the elements that follow. False, with a warning, when it has no stream pair.
 bool io_GdsOut::useLayer(short layer)
 {
     m_layer = layer;
     m_pairs = &m_tech->getLayerGDSPair(layer);
     if (!m_pairs->empty()) return true;
-    m_noMapWarnings.warn("No GDS mapping for layer %s %s\n", layerName(),
-                         cppText(m_tech->getLayerPurpose(layer)).data());
+    if (isFirstReport(layer))
+        m_noMapWarnings.warn("No GDS mapping for layer %s %s\n", layerName(),
+                             cppText(m_tech->getLayerPurpose(layer)).data());
     return false;
+}
+
+// A layer is named once, or its shapes would use up the messages and hide that another layer is lost too.
+bool io_GdsOut::isFirstReport(short layer)
+{
+    return m_reportedLayers.insert({m_tech, layer}).second;
 }
 
 const char* io_GdsOut::layerName() const

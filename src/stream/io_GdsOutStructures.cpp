@@ -12,6 +12,8 @@ using gds::Record;
 namespace {
 
 constexpr size_t kMaxNameLength = 126;
+// The values of COLROW are signed.
+constexpr int kMaxArefCount = INT16_MAX;
 constexpr size_t kMaxPCellInfoLength = 512;
 
 std::string doubleText(double value)
@@ -41,7 +43,7 @@ double magnificationOf(const cdb::inst& instance)
 
 } // namespace
 
-void io_GdsOut::writeCellView(cdb::cellView* cv)
+void io_GdsOut::writeCellView(const cdb::cellView* cv)
 {
     if (isInReferenceLibrary(*cv)) return;
     m_cellView = cv;
@@ -95,10 +97,10 @@ bool io_GdsOut::passesNetFilter(const cdb::figure& object, const cdb::cellView& 
 
 bool io_GdsOut::mayHoldSelectedLayer(const cdb::inst& instance) const
 {
-    const cdb::cellView* master = instance.getMaster();
-    if (m_options.layerSel < 0 || !master) return true;
-    return master->getLpp(m_options.layerSel) || master->getLpp(cdb::kInstanceLayer) ||
-           master->getLpp(cdb::kViaInstLayer) || master->getLpp(cdb::kMppLayer);
+    if (m_options.layerSel < 0 || !instance.masterBound()) return true;
+    const cdb::cellView& master = m_selected.standInFor(*instance.getMaster());
+    return master.getLpp(m_options.layerSel) || master.getLpp(cdb::kInstanceLayer) ||
+           master.getLpp(cdb::kViaInstLayer) || master.getLpp(cdb::kMppLayer);
 }
 
 void io_GdsOut::writeObject(const cdb::figure& object)
@@ -195,7 +197,8 @@ void io_GdsOut::gdsWriteInst(const cdb::inst& instance)
 
 void io_GdsOut::writeSref(const cdb::inst& instance, cdb::Point origin)
 {
-    startReference(Record::Sref, m_cellMap.streamNameOfMaster(instance), instance.orient(), magnificationOf(instance));
+    startReference(Record::Sref, m_selected.nameOfMaster(instance, m_cellMap), instance.orient(),
+                   magnificationOf(instance));
     m_writer->gdsWriteRecord(Record::XY, gds::Data::Int32, origin);
     endReference(instance.name());
 }
@@ -212,20 +215,33 @@ void io_GdsOut::writeArray(const cdb::inst& array)
     if (array.numRows() == 0 || array.numCols() == 0) return;
 
     // An AREF names points one step beyond its last elements.
-    const std::optional<cdb::Point> columnsEnd = arrayPoint(array, 0, array.numCols());
-    const std::optional<cdb::Point> rowsEnd = arrayPoint(array, array.numRows(), 0);
-    if (!columnsEnd || !rowsEnd) {
+    const int rows = array.numRows();
+    const int columns = array.numCols();
+    const auto lastBlock = [](int count) { return (count - 1) / kMaxArefCount * kMaxArefCount; };
+    if (!arrayPoint(array, 0, columns) || !arrayPoint(array, rows, 0) || !arrayPoint(array, lastBlock(rows), columns) ||
+        !arrayPoint(array, rows, lastBlock(columns))) {
         warn("Flattening oversize");
         return flattenArray(array);
     }
+    for (int row = 0; row < rows; row += kMaxArefCount) {
+        for (int column = 0; column < columns; column += kMaxArefCount)
+            writeAref(array, row, std::min(rows - row, kMaxArefCount), column,
+                      std::min(columns - column, kMaxArefCount));
+    }
+}
 
-    uint16_t counts[] = {static_cast<uint16_t>(array.numCols()), static_cast<uint16_t>(array.numRows())};
-    cdb::Point points[] = {array.origin(), *columnsEnd, *rowsEnd};
+void io_GdsOut::writeAref(const cdb::inst& array, int firstRow, int rows, int firstColumn, int columns)
+{
+    const auto at = [&](int row, int column) {
+        return arrayPoint(array, firstRow + row, firstColumn + column).value_or(cdb::Point());
+    };
+    uint16_t counts[] = {static_cast<uint16_t>(columns), static_cast<uint16_t>(rows)};
+    cdb::Point points[] = {at(0, 0), at(0, columns), at(rows, 0)};
     if (cdb::orientToDegrees(array.orient()) % 180 != 0) {
         std::swap(counts[0], counts[1]);
         std::swap(points[1], points[2]);
     }
-    startReference(Record::Aref, m_cellMap.streamNameOfMaster(array), array.orient(), magnificationOf(array));
+    startReference(Record::Aref, m_selected.nameOfMaster(array, m_cellMap), array.orient(), magnificationOf(array));
     m_writer->gdsWriteRecord(Record::ColRow, gds::Data::Int16, counts, std::size(counts));
     m_writer->gdsWriteRecord(Record::XY, gds::Data::Int32, points, GdsRecordWriter::Chain::Open);
     endReference(array.name());
@@ -250,7 +266,7 @@ void io_GdsOut::flattenArray(const cdb::inst& array)
 void io_GdsOut::gdsWriteViaInst(const cdb::viaInst& instance)
 {
     if (m_options.viasAsCells) {
-        const cdb::cellView& master = m_viaCells->cellViewOf(*instance.getVia(), *m_cellView);
+        const cdb::cellView& master = m_selected.standInFor(m_viaCells->cellViewOf(*instance.getVia(), *m_cellView));
         startReference(Record::Sref, m_cellMap.streamName(master), instance.orient(), 1);
         m_writer->gdsWriteRecord(Record::XY, gds::Data::Int32, instance.origin());
         return endReference("I" + std::to_string(++m_viaInstCount));

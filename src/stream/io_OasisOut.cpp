@@ -37,8 +37,8 @@ void io_OasisOut::addCellNames()
 {
     CPP_CHECK_NULL(library);
     indexCellList();
-    for (const cdb::cellView* cv : library->cellViews()) {
-        if (isListedView(*cv)) addCells(*cv);
+    for (const cdb::cell* cell : library->cells()) {
+        if (const cdb::cellView* cv = firstListedView(*cell, viewList)) addCells(*cv);
     }
 }
 
@@ -47,7 +47,7 @@ bool io_OasisOut::isListedView(const cdb::cellView& cv) const
     return std::find(viewList.begin(), viewList.end(), cv.viewName()) != viewList.end();
 }
 
-// Masters are sought in the written library, whichever one an instance names.
+// Masters are sought in the written library, whichever library and view an instance names.
 void io_OasisOut::addCells(const cdb::cellView& cv)
 {
     if (!addHierarchy || !m_listedCells.contains(cv.cellName())) return;
@@ -57,7 +57,7 @@ void io_OasisOut::addCells(const cdb::cellView& cv)
         return isNew;
     };
     const auto instancesOfMaster = [this](cdb::inst* instance) {
-        const cdb::cellView* master = library->dbFindCellViewByName(instance->cellName(), instance->viewName());
+        const cdb::cellView* master = findCellViewToWrite(instance->cellName());
         return master ? master->instances().toVector() : std::vector<cdb::inst*>();
     };
     for (cdb::inst* instance : cv.instances())
@@ -68,10 +68,8 @@ cdb::cellView* io_OasisOut::findCellViewToWrite(cppText cellName) const
 {
     CPP_CHECK_NULL(library);
     if (!allCells && !m_listedCells.contains(cellName)) return nullptr;
-    for (const std::string& view : viewList) {
-        if (cdb::cellView* cv = library->dbFindCellViewByName(cellName, view)) return cv;
-    }
-    return nullptr;
+    const cdb::cell* cell = library->dbFindCellByName(cellName);
+    return cell ? firstListedView(*cell, viewList) : nullptr;
 }
 
 bool io_OasisOut::writeLayer(const cdb::lpp* pair) const
@@ -120,7 +118,7 @@ void io_OasisOut::collectExtraCells(ViaCells& viaCells)
             if (exists) masters.insert(uses.back().name);
         }
         for (const cdb::figure* object : placedOn(cdb::kInstanceLayer)) {
-            const cppText name = m_renames.streamNameOfMaster(*static_cast<const cdb::inst*>(object));
+            const cppText name = m_written.nameOfMaster(*static_cast<const cdb::inst*>(object), m_renames);
             if (!name.empty() && masters.insert(name).second) uses.push_back({name, nullptr, nullptr});
         }
     }
@@ -148,6 +146,8 @@ void io_OasisOut::write()
     indexCellList();
     m_renames = StreamCellMap(cellRenameList);
     buildCellNameHashTable();
+    if (addHierarchy)
+        m_written.checkHierarchy(viewList, [this](const cdb::cellView& cv) { return cv.lib() == library; });
     buildTextStringHashTable();
     buildPropNameHashTable();
     buildLayerNameHashTable();

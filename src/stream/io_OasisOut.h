@@ -7,6 +7,7 @@
 #include "platform/oasis/oaWrite.h"
 #include "stream/OasisNameTable.h"
 #include "stream/StreamCellMap.h"
+#include "stream/WrittenViews.h"
 
 class ViaCells;
 
@@ -43,7 +44,7 @@ public:
     // The kinds whose equal objects share one record with a repetition.
     std::array<bool, kKindCount> repetitionKinds{false, false, false, false, false, false, false, true};
     const std::list<gdsWriteCellMap>* cellRenameList = nullptr;
-    // Of a cell's views, the one that comes first here is written.
+    // Of a cell's views, the one that comes first here is written, whichever view its instances name.
     std::vector<std::string> viewList;
     std::vector<std::string> cellList;
 
@@ -138,7 +139,7 @@ private:
     bool collectOrWrite(const cdb::figure* object, Collections& collected);
     const char* layerName(short layer) const;
     const char* purposeName(short layer) const;
-    const std::vector<cdb::StreamPair>& streamPairs(short layer) const;
+    const std::vector<cdb::StreamPair>& streamPairs(short layer);
     template <class Shape>
     void writeOnEachPair(const Shape& shape)
     {
@@ -184,6 +185,8 @@ private:
 
     cppStringSet m_listedCells;
     StreamCellMap m_renames;
+    WrittenViews m_written;
+    std::unordered_set<short> m_reportedLayers;
     std::vector<Cell> m_cells;
     std::unordered_map<const cdb::via*, unsigned> m_viaRefs;
     OasisNameTable m_cellNameTable;

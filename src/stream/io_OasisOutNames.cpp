@@ -25,6 +25,7 @@ void io_OasisOut::buildCellNameHashTable()
     for (const cdb::cell* cell : library->cells()) {
         const cdb::cellView* cv = findCellViewToWrite(cell->name());
         if (!cv) continue;
+        m_written.add(*cv);
         const cppText name = m_renames.streamName(*cv);
         if (!m_cellNameTable.find(name)) addCell(name, Cell::Kind::Selected, cv);
     }

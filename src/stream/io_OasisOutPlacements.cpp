@@ -51,7 +51,7 @@ void io_OasisOut::placementRecord(unsigned ref, cdb::Point origin, cdb::orient_t
 void io_OasisOut::writeInst(const cdb::inst* instance)
 {
     if (!isWritable(*instance)) return;
-    const unsigned ref = addExtraCell(m_renames.streamNameOfMaster(*instance));
+    const unsigned ref = addExtraCell(m_written.nameOfMaster(*instance, m_renames));
     if (!keepNonOrthoArrays && !isOrthogonalArray(*instance)) return writeFlattened(*instance, ref);
     if (instance->numRows() == 0 || instance->numCols() == 0) return;
     if (instance->numRows() > 1 || instance->numCols() > 1) return writeArray(*instance, ref);

@@ -204,14 +204,14 @@ void io_OasisOut::writeRepEllipses(short layer, const Objects<cdb::ellipse>& obj
 void io_OasisOut::writeRepInsts(const Objects<cdb::inst>& objects)
 {
     const auto describe = [this](const cdb::inst& instance, instRepKey& key) {
-        key = {m_renames.streamNameOfMaster(instance), instance.orient(), instance.mag()};
+        key = {m_written.nameOfMaster(instance, m_renames), instance.orient(), instance.mag()};
         return instance.origin();
     };
     for (Group<cdb::inst>& group : groupsOf<HashIndex<instRepKey, instRepKey::Hash>>(objects, describe)) {
         m_progress->advance(group.points.size());
         sortReps(group.points);
         const bool repeated = group.points.size() > 1;
-        placementRecord(addExtraCell(m_renames.streamNameOfMaster(*group.first)), group.points.front(),
+        placementRecord(addExtraCell(m_written.nameOfMaster(*group.first, m_renames)), group.points.front(),
                         group.first->orient(), group.first->mag(), repeated);
         if (repeated) writeRepetition(group.points);
     }

@@ -104,11 +104,15 @@ const char* io_OasisOut::purposeName(short layer) const
     return cppText(library->tech()->getLayerPurpose(layer)).data();
 }
 
-// Reports a layer that has none.
-const std::vector<StreamPair>& io_OasisOut::streamPairs(short layer) const
+// Reports a layer that has none. The database's own layers, such as a design's boundary, are no masks and need none.
+const std::vector<StreamPair>& io_OasisOut::streamPairs(short layer)
 {
     const std::vector<StreamPair>& pairs = library->tech()->getLayerGDSPair(layer);
-    if (pairs.empty()) db::error("No OASIS mapping for layer %s %s\n", layerName(layer), purposeName(layer));
+    if (!pairs.empty()) return pairs;
+    if (layer < cdb::kFirstReservedLayer)
+        db::error("No OASIS mapping for layer %s %s\n", layerName(layer), purposeName(layer));
+    else if (m_reportedLayers.insert(layer).second)
+        db::warn("No OASIS mapping for layer %s %s\n", layerName(layer), purposeName(layer));
     return pairs;
 }
 

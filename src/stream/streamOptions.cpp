@@ -13,3 +13,10 @@ std::vector<std::string> splitNameList(cppText list)
     const std::vector<std::string_view> names = cppSplit(unquoted, std::string(kWhiteSpace) + ',');
     return {names.begin(), names.end()};
 }
+
+std::string joinNameList(const std::vector<std::string>& names, char separator)
+{
+    std::string list;
+    for (const std::string& name : names) list += list.empty() ? name : separator + name;
+    return list;
+}

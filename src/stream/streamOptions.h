@@ -33,3 +33,4 @@ void convertCase(std::string& text, CaseMode mode);
 
 // The names of a list that is separated by white space or commas. Double quotes are dropped.
 std::vector<std::string> splitNameList(cppText list);
+std::string joinNameList(const std::vector<std::string>& names, char separator = ',');

@@ -78,7 +78,9 @@ TEST_F(GdsIn, TakesNameDatesAndUnitsFromTheFile)
                                                   "Optimising...\nElapsed 00:00:"));
 
     ASSERT_EQ(read(library("", 1e-5, 1e-11)), "");
-    EXPECT_EQ(messages.warnings, "Bad user units - setting to 1000\n");
+    EXPECT_EQ(messages.warnings,
+              "Bad user units - setting to 1000\n"
+              "Library LIB goes from 2000 to 100000 dbuPerUU, and what it holds already is not rescaled!\n");
     for (const auto& [userUnits, metres] : {std::pair{1e-3, 0.0}, {1e-3, -1e-9}, {0, 1}, {1e60, 1e-60}})
         EXPECT_THAT(read(library("", userUnits, metres)), HasSubstr("Invalid GDS units")) << userUnits << " " << metres;
     EXPECT_EQ(lib->dbuPerUU, 100000);

@@ -163,8 +163,9 @@ TEST_F(GdsOut, WhatCannotBeWrittenIsNamed)
     definition.addViaLayer(unmapped, {0, 0, 1, 1});
     lib->addVia(definition, true);
     for (int i = 0; i < 2; ++i) top->dbCreateViaInst("V", {}, orient_t::R0);
-    top->dbCreateRect({0, 0, 1, 1}, unmapped);
-    top->dbCreateRect({0, 0, 1, 1}, cdb::kRegionLayer);
+    for (const short layer :
+         {unmapped, unmapped, lib->tech()->createLayer("well", "net"), cdb::kRegionLayer, cdb::kRegionLayer})
+        top->dbCreateRect({0, 0, 1, 1}, layer);
     top->dbCreatePath(std::vector<Point>{{1, 2}}, m1, 2);
     top->dbCreateCircle({}, 0, m1, 8);
     lib->dbOpenCellView("S", "symbol", 'w');
@@ -175,9 +176,19 @@ TEST_F(GdsOut, WhatCannotBeWrittenIsNamed)
     EXPECT_EQ(messages.warnings, "Skip writing cell S as no valid view found in viewlist 'abstract layout'\n"
                                  "Ellipse or Circle with zero radius skipped on layer L1D0.\n"
                                  "No GDS mapping for layer poly drawing\n"
-                                 "Skipping shape on layer " +
-                                     std::string(lib->tech()->getLayerName(cdb::kRegionLayer)) +
-                                     "\nNo GDS mapping for layer poly drawing\nFurther warnings will be suppressed\n");
+                                 "No GDS mapping for layer well net\nFurther warnings will be suppressed\n"
+                                 "Skipping shape on layer placeRegion\n");
+}
+
+TEST_F(GdsOut, AMaskMayHaveTheNameOfASchematicLayer)
+{
+    for (const char* name : {"pin", "wire", "device", "instance"}) {
+        const short layer = lib->tech()->createLayer(name, "drawing");
+        lib->tech()->mapLayer(layer, {7, 0});
+        top->clear();
+        top->dbCreateRect({0, 0, 1, 1}, layer);
+        EXPECT_EQ(written(), box(7, 0, 0, 1, 1)) << name;
+    }
 }
 
 TEST_F(GdsOut, PathsAndSegmentsKeepTheirEnds)
@@ -276,6 +287,10 @@ TEST_F(GdsOut, InstancesAndArrays)
     array(orient_t::R0, {1, 3, {}, {2'000'000'000, 0}});
     EXPECT_EQ(messages.errors, "Skipping 1 elements of array a outside the range of coordinates!\n");
 
+    EXPECT_EQ(array(orient_t::R0, {1, 40000, {0, 5}, {1, 0}}),
+              element(AREF, start + shorts(COLROW, {32767, 1}) + ints(XY, {1, 2, 32768, 2, 1, 7})) +
+                  element(AREF, start + shorts(COLROW, {7233, 1}) + ints(XY, {32768, 2, 40001, 2, 32768, 7})));
+
     const cdb::array::Grid skewed{2, 2, {5, 20}, {10, 0}};
     EXPECT_EQ(array(orient_t::R0, skewed),
               plainSref("M", 1, 2) + plainSref("M", 11, 2) + plainSref("M", 6, 22) + plainSref("M", 16, 22));
@@ -321,6 +336,33 @@ TEST_F(GdsOut, CellsAreChosenByNameViewHierarchyAndLibrary)
     EXPECT_EQ(written(), box(1, 0, 0, 1, 1));
     EXPECT_THAT(names, ElementsAre("TOP", "UNUSED"));
     EXPECT_EQ(messages.errors, "Can't find top cell MISTYPED with a view in viewlist 'abstract layout'\n");
+}
+
+TEST_F(GdsOut, ATopCellIsSoughtInTheWrittenLibraryFirst)
+{
+    layout(lib, "ELSEWHERE");
+    lib = db::createLib("later");
+    layout(lib, "TOP")->dbCreateRect({0, 0, 1, 1}, lib->tech()->getLayerNum({1, 0}, true));
+    options.allCells = false;
+    for (const char* cells : {"TOP", "TOP ELSEWHERE"}) {
+        options.topCells = cells;
+        EXPECT_EQ(written(), box(1, 0, 0, 1, 1));
+        EXPECT_EQ(messages.all, "");
+    }
+    EXPECT_THAT(names, ElementsAre("TOP", "ELSEWHERE"));
+
+    lib->dbOpenCellView("S", "symbol", 'w');
+    options.topCells = "S";
+    write();
+    EXPECT_EQ(messages.errors, "Can't find top cell S with a view in viewlist 'layout'\n");
+}
+
+TEST_F(GdsOut, AViewThatStandsInForAnotherMustNotCloseACycle)
+{
+    layout(lib, "A")->dbCreateInst(lib->dbOpenCellView("TOP", "abstract", 'w'), {}, orient_t::R0);
+    top->dbCreateInst(layout(lib, "A"), {}, orient_t::R0);
+    write();
+    EXPECT_THAT(messages.errors, testing::StartsWith("Recursive placement of cell TOP in cell A"));
 }
 
 TEST_F(GdsOut, TwoCellViewsOfOneNameAreAnError)

@@ -14,7 +14,7 @@ namespace {
 constexpr std::pair<short, const char*> kReservedLayers[] = {
     {kDeviceBoxLayer, "deviceBox"},
     {kDeviceTextLayer, "deviceText"},
-    {kInstanceTextLayer, "instanceText"},
+    {kInstanceTextLayer, "instance"},
     {kPinFigureLayer, "pin"},
     {kMppLayer, "multiPartPath"},
     {kBoundaryLayer, "cellBoundary"},
@@ -26,7 +26,7 @@ constexpr std::pair<short, const char*> kReservedLayers[] = {
     {kPinShapeLayer, "pinShape"},
     {kLabelLayer, "pinLabel"},
     {kViaInstLayer, "viaInstance"},
-    {kInstanceLayer, "instance"},
+    {kInstanceLayer, "cellInstance"},
 };
 
 uint64_t nextRevision()
