@@ -30,8 +30,6 @@ public:
         options.optional("--device-attr", in.devNameAttr, "The GDSII property number that names a shape's device");
         options.optional("--inst-attr", in.instNameAttr, "The GDSII property number that names an instance");
 
-        options.optional("--max-objects", m_millionsOfObjects,
-                         "Refuse a file that unfolds into more than this many million objects; 0 goes by its size");
         options.flag("--warn-degenerate", in.warnDegenerate, "Say nothing of shapes without area or length");
         options.flag("--warn-unbound", in.warnUnbound, "Say nothing of instances whose master is missing");
         options.flag("--verbose", in.verboseCells, "Name each cell as it is read");
@@ -45,7 +43,6 @@ public:
         in->techFile = lib.tech();
         in->viewName = m_view.c_str();
         in->cellMapList = m_cellMap.entries();
-        in->objectLimit = std::max(m_millionsOfObjects, 0) * uint64_t{1'000'000};
         in->setVerbose(m_listProperties);
         if (in->oaReadFile(m_file) && !in->topCellName.empty()) db::info("Top cell %s\n", in->topCellName.c_str());
     }
@@ -55,7 +52,6 @@ private:
     std::string m_file;
     std::string m_view = "layout";
     CellMapArgument m_cellMap;
-    int m_millionsOfObjects = 0;
     bool m_listProperties = false;
 };
 

@@ -27,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     in.createLayers = option(4);
     in.pathMode = static_cast<gdsPathConv>(size % 3);
     in.existingCellMode = static_cast<ExistingCellMode>(size / 3 % 3);
+    in.caseMode = static_cast<CaseMode>(size / 9 % 3);
+    in.coordOffset = {0, option(5) ? INT32_MAX : 0};
     in.scaleFactor = size % 5 == 0 ? -2.5 : 1.0;
     in.topCellOffset = {option(1) ? 1000 : 0, 0};
     in.netNameAttr = 1;

@@ -4,8 +4,7 @@
 #include "logic/io_VerilogIn.h"
 #include "platform/host/messages.h"
 #include "platform/utility/cppDepthFirst.h"
-
-#include <unistd.h>
+#include "platform/utility/cppSystem.h"
 
 using cdb::cellView;
 using cdb::inst;
@@ -70,11 +69,6 @@ std::optional<FlatSize> measure(const cellView* top)
     };
     cppDepthFirst(top, enter, children, leave);
     return recursive ? std::nullopt : sizes[top];
-}
-
-double physicalMemory()
-{
-    return static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
 std::string hierNetName(const std::string& path, std::string_view name)
@@ -231,7 +225,7 @@ void io_VerilogIn::flattenTopCell(const std::string& topCell)
     if (!top) return db::error("Top cell %s does not exist!", name);
 
     const std::optional<FlatSize> size = measure(top);
-    if (!size || size->bytes() > physicalMemory()) {
+    if (!size || size->bytes() > static_cast<double>(cppGetMemoryLimit())) {
         fail("Cell %s %s\n", name, size ? "is too large to be flattened" : "has a module that contains itself");
         return refuse();
     }

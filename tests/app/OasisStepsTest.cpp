@@ -45,11 +45,11 @@ TEST_F(OasisSteps, OptionsReachReaderAndWriter)
 TEST_F(OasisSteps, FailuresGiveStatus1)
 {
     writeFile("cut.oas", test::readFile(path("in.oas")).substr(0, 100));
-    writeFile("many.oas", test::oasisFile("0e 'C' 14 67 01 00 0a 14 02 ff ff 7f 01"));
+    writeFile("many.oas", test::oasisFile("0e 'C' 14 67 01 00 0a 14 01 ff ff ff 7f ff ff ff 7f 01 01"));
     const std::vector<std::string> commands[] = {
         {"read-oasis", "missing.oas"},
         {"read-oasis", "cut.oas"},
-        {"read-oasis", "many.oas", "--max-objects", "1"},
+        {"read-oasis", "many.oas"},
         {"read-oasis", "in.oas", "write-oasis", "/dev/full"},
         {"read-oasis", "in.oas", "write-oasis", "out.oas", "--cell", "tpo"},
     };

@@ -1,5 +1,7 @@
 #include "platform/oasis/oaParser.h"
 
+#include "platform/utility/cppSystem.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -11,8 +13,8 @@ using oa::Record;
 
 namespace {
 
-constexpr uint64_t kObjectsOfAnyFile = uint64_t{1} << 25;
-constexpr uint64_t kObjectsPerByte = 1024;
+// Beside the making of this many objects for each of its bytes, a dry run over a file costs next to nothing.
+constexpr uint64_t kDenseObjectsPerByte = 16;
 
 uint32_t signatureOf(oa::Validation scheme, std::string_view text)
 {
@@ -25,7 +27,7 @@ uint32_t signatureOf(oa::Validation scheme, std::string_view text)
 
 oaParser::oaParser(oaRead& client, std::string_view file)
     : m_client(client), m_in(file),
-      m_objectLimit(client.objectLimit != 0 ? client.objectLimit : kObjectsOfAnyFile + kObjectsPerByte * file.size())
+      m_objectLimit(client.objectLimit != 0 ? client.objectLimit : cppGetMemoryLimit() / kObjectBytes)
 {}
 
 bool oaParser::run()
@@ -42,7 +44,7 @@ bool oaParser::run()
     }
     beginPass(Pass::Deliver);
     if (!parseRecords()) return false;
-    if (m_nameRecordsSeen != m_names.recordCount) gatherStrayNames();
+    if (m_nameRecordsSeen != m_names.recordCount) searchWholeFile();
     return !m_client.oaIsDone();
 }
 
@@ -121,9 +123,9 @@ bool oaParser::gatherAllNames()
     return parseRecords();
 }
 
-// For a file that turns out less strict than it says. That does no harm, unless names that are numbered by their
-// order were taken for one another.
-void oaParser::gatherStrayNames()
+// The dry run that a strict file was spared. Names outside its tables do no harm, unless those that are numbered by
+// their order were taken for one another.
+void oaParser::searchWholeFile()
 {
     if (m_names.complete) return;
     oaParser search(m_client, m_in.file());
@@ -214,8 +216,12 @@ void oaParser::charge(uint64_t count, uint64_t weight)
 {
     uint64_t objects = 0;
     if (__builtin_mul_overflow(count, weight, &objects) || objects > m_objectsLeft)
-        m_in.fail("more than the limit of %" PRIu64 " objects", m_objectLimit);
+        m_in.fail("more than the %" PRIu64 " objects that memory can hold", m_objectLimit);
     m_objectsLeft -= objects;
+    // A file that is too large in sum is refused now, not when it has filled the memory.
+    if (objects > 1 && m_pass == Pass::Deliver &&
+        m_objectLimit - m_objectsLeft > kDenseObjectsPerByte * m_in.file().size())
+        searchWholeFile();
 }
 
 void oaParser::reportProgress()

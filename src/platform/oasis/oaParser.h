@@ -18,6 +18,8 @@ public:
 
 private:
     static constexpr unsigned kTicksPerReport = 4096;
+    // What a client needs to keep and index the smallest shape.
+    static constexpr size_t kObjectBytes = 64;
 
     enum class Pass { GatherNames, Deliver };
 
@@ -69,7 +71,7 @@ private:
     bool gatherStrictTables();
     void gatherStrictTable(oa::Table table);
     bool gatherAllNames();
-    void gatherStrayNames();
+    void searchWholeFile();
     void beginPass(Pass pass);
     bool parseRecords();
     oa::Record nextRecord();
@@ -138,7 +140,9 @@ private:
     }
 
     // How many objects something with this many bytes of points or text counts as.
-    static uint64_t weightOf(size_t dataSize) { return 1 + dataSize / 128; }
+    static uint64_t weightOf(size_t dataSize) { return 1 + dataSize / kObjectBytes; }
+    // Properties are not kept, and count only for the time that large ones take.
+    static uint64_t weightOfProperties(size_t dataSize) { return dataSize / 1024; }
 
     oaRead& m_client;
     oaInput m_in;

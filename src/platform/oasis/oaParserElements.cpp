@@ -12,6 +12,8 @@ namespace {
 
 // An array counts as one object for each square of this many rows and columns that it begins.
 constexpr uint64_t kArrayTileSide = 65535;
+// What an instance needs beyond a shape.
+constexpr size_t kPlacementBytes = 128;
 
 bool isArray(const oaRepetition& repetition)
 {
@@ -75,7 +77,8 @@ void oaParser::placementRecord(bool magnified)
 
     const Place at = place(m_modal.placement, info & bit::kX, info & bit::kY, info & bit::kRepetition);
     if (at.repetition && isArray(*at.repetition)) return deliverArray(cell, at, flip, angle, mag);
-    deliverCopies(at, cell.size(), [&](int x, int y) { m_client.oaPlaceCell(cell.c_str(), x, y, flip, angle, mag); });
+    deliverCopies(at, kPlacementBytes + cell.size(),
+                  [&](int x, int y) { m_client.oaPlaceCell(cell.c_str(), x, y, flip, angle, mag); });
 }
 
 void oaParser::deliverArray(const std::string& cell, const Place& at, bool flip, double angle, double mag)
@@ -85,7 +88,7 @@ void oaParser::deliverArray(const std::string& cell, const Place& at, bool flip,
     const Delta column = at.repetition->columnStep;
     const Delta row = at.repetition->rowStep;
     const auto tiles = [](uint64_t count) { return (count + kArrayTileSide - 1) / kArrayTileSide; };
-    charge(tiles(columns) * tiles(rows), weightOf(cell.size()));
+    charge(tiles(columns) * tiles(rows), weightOf(kPlacementBytes + cell.size()));
     if (m_pass != Pass::Deliver) return;
 
     const auto word = [](int64_t step) { return static_cast<unsigned>(step); };
@@ -171,6 +174,7 @@ void oaParser::ctrapezoidRecord()
     const auto width = [this] { return need(m_modal.geometryW, "geometry-w"); };
     const auto height = [this] { return need(m_modal.geometryH, "geometry-h"); };
     const auto twice = [this](unsigned side) { return static_cast<unsigned>(scaled({side, 0}, 2).x); };
+    // The triangles and the square have one free side, from which the other follows.
     if ((type >= 16 && type <= 19) || type == 25) m_modal.geometryH.update(width());
     if (type == 20 || type == 21) m_modal.geometryW.update(twice(height()));
     if (type == 22 || type == 23) m_modal.geometryH.update(twice(width()));

@@ -79,7 +79,7 @@ void oaParser::name(oa::Table table, bool byNumber, std::string& text)
     const uint64_t number = m_in.unsigned64();
     if (m_pass == Pass::GatherNames) return text.clear();
     const auto& names = m_names.tables[table].names;
-    if (!m_names.complete && !names.contains(number)) gatherStrayNames();
+    if (!m_names.complete && !names.contains(number)) searchWholeFile();
     const auto found = names.find(number);
     if (found == names.end()) m_in.fail("no %s record has the number %" PRIu64, kTableRecords[table], number);
     text = found->second;
@@ -113,7 +113,7 @@ void oaParser::propertyRecord(Record record)
         }
     }
     need(m_modal.propertyValues, "last-value-list");
-    charge(1, weightOf(need(m_modal.propertyName, "last-property-name").size() + m_valuesSize));
+    charge(1, weightOfProperties(need(m_modal.propertyName, "last-property-name").size() + m_valuesSize));
 }
 
 void oaParser::propertyValue(oaPropValue& value)
@@ -152,5 +152,5 @@ uint64_t oaParser::holdProperties()
         m_heldProperties.push_back({m_modal.propertyName.value(), m_modal.propertyValues, m_propertyIsStandard});
     }
     m_recordAhead = record;
-    return weightOf(size) - 1;
+    return weightOfProperties(size);
 }

@@ -28,8 +28,8 @@ public:
     void setVerbose(bool verbose) { m_verbose = verbose; }
 
     // A few bytes can ask for more copies than any memory holds, so a file that unfolds into more objects than this
-    // is refused; an object with many points or a long text counts as several. 0 takes a limit that grows with the
-    // size of the file.
+    // is refused; an object with many points or a long text counts as several. 0 takes as many as the memory
+    // could hold.
     uint64_t objectLimit = 0;
 
     virtual void oaStart() = 0;

@@ -3,10 +3,13 @@
 #include "platform/utility/cppString.h"
 
 #include <pwd.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <ctime>
+#include <fstream>
 
 std::string cppGetUserName()
 {
@@ -26,4 +29,16 @@ std::string cppGetCurrentTime()
     std::array<char, 32> text{};
     ctime_r(&now, text.data());
     return std::string(cppTrim(text.data()));
+}
+
+uint64_t cppGetMemoryLimit()
+{
+    uint64_t limit = static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE);
+    if (rlimit addressSpace{}; getrlimit(RLIMIT_AS, &addressSpace) == 0)
+        limit = std::min<uint64_t>(limit, addressSpace.rlim_cur);
+    // A container's share, under either version of the control groups.
+    for (const char* file : {"/sys/fs/cgroup/memory.max", "/sys/fs/cgroup/memory/memory.limit_in_bytes"}) {
+        if (uint64_t share = 0; std::ifstream(file) >> share) limit = std::min(limit, share);
+    }
+    return limit;
 }

@@ -245,9 +245,8 @@ TEST_F(OasisRecords, FaultsAndHostileCountsAreRefused)
         {kRepeated + "02 01 ff ff ff ff 0f", "beyond 32 bits"},
         {kRepeated + "0b 00 ff ff ff ff 0f f0 ff ff ff ff 01", "beyond 32 bits"},
         {kRepeated + "02" + kHuge + "00", "beyond 32 bits"},
-        {kRepeated + "01 ff ff 03 ff ff 03 01 01", "more than the limit"},
-        {kRepeated + "0a ff ff ff ff 07", "more than the limit"},
-        {"11 88 'A' 01 fd ff ff ff 0f fd ff ff ff 0f 00 00", "more than the limit"},
+        {kRepeated + "01 ff ff ff 03 ff ff ff 03 01 01", "memory can hold"},
+        {kRepeated + "0a ff ff ff ff 07", "Bad OASIS file"},
         {"15 23 01 00 04" + kHuge, "point list of"},
         {"15 23 01 00 04 ff ff ff 07", "unexpected end"},
         {"0e" + kHuge, "string of"},
@@ -261,6 +260,21 @@ TEST_F(OasisRecords, FaultsAndHostileCountsAreRefused)
         {"22 01 00 00", "unknown CBLOCK compression"},
     };
     for (const Case& c : cases) EXPECT_THAT(parse(oasisFile("0e 'C' " + c.bytes)), HasSubstr(c.expected)) << c.bytes;
+}
+
+TEST_F(OasisRecords, TooManyObjectsInSumAreRefusedBeforeAnyIsMade)
+{
+    // 16384 copies twice over, and an array that would have to be cut into 2^32.
+    for (const std::string& records :
+         {kRepeated + "02 fe 7f 01  14 04 00", std::string("11 88 'A' 01 fd ff ff ff 0f fd ff ff ff 0f 00 00")}) {
+        Recorder reader;
+        reader.objectLimit = 20000;
+        const std::string strictEnd = oasisEnd("01 00 01 00 01 00 01 00 01 00 01 00");
+        EXPECT_FALSE(
+            reader.oaReadFile(writeFile("in.oas", oasisStart() + oasisBytes("0e 'C' " + records) + strictEnd)));
+        EXPECT_THAT(reader.errors, HasSubstr("more than the 20000 objects"));
+        EXPECT_EQ(reader.log.str(), "cell C;");
+    }
 }
 
 TEST_F(OasisRecords, AFileCutShortDeliversNothing)
