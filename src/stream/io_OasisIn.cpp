@@ -92,6 +92,9 @@ void io_OasisIn::oaLayerName(const char* name, unsigned layerA, unsigned layerB,
     const short layer = pair ? techFile->createLayer(name, "drawing") : cdb::kNoLayer;
     if (!pair || layer < 0)
         return m_skippedRecords.error("Cannot create layer %s for %u/%u, name skipped\n", name, layerA, datatypeA);
+    // The database's own layers take no shapes, or are left out of stream files.
+    if (layer >= cdb::kFirstReservedLayer && layer != cdb::kBoundaryLayer)
+        return db::warnNoPrompt("Layer name %s for %u/%u is reserved, name skipped\n", name, layerA, datatypeA);
     techFile->setLayerGdsLayer(layer, pair->layer);
     techFile->setLayerDataType(layer, pair->datatype);
     techFile->addLayerGDSPair(layer, *pair);

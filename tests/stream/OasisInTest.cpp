@@ -114,6 +114,14 @@ TEST_F(OasisIn, LayerNamesApplyToTheCellsBeforeThem)
     EXPECT_THAT(messages.errors, HasSubstr("BIG"));
 }
 
+TEST_F(OasisIn, AReservedLayerNameCostsNoShapes)
+{
+    in.createLayers = true;
+    read("0b 'instance' 03 01 03 00  0b 'placeRow' 03 02 03 00  0e 'TOP' 14 63 01 00 0a 14  14 01 02");
+    EXPECT_EQ(cell()->objectsOn(0).size() + cell()->objectsOn(1).size(), 2U);
+    EXPECT_EQ(countOf(messages.warnings, "is reserved"), 2U);
+}
+
 TEST_F(OasisIn, ExistingCellsAreOverwrittenKeptOrAddedTo)
 {
     const struct {
