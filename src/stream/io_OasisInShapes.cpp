@@ -107,7 +107,10 @@ void io_OasisIn::oaRectangle(unsigned layer, unsigned datatype, int x, int y, un
 void io_OasisIn::takePoints(unsigned n, const int* xs, const int* ys)
 {
     m_points.resize(n);
-    for (unsigned i = 0; i < n; ++i) m_points[i] = scaledPoint(xs[i], ys[i]);
+    if (scaleFactor == 1.0 && coordOffset == cdb::Point())
+        std::transform(xs, xs + n, ys, m_points.begin(), [](int x, int y) { return cdb::Point(x, y); });
+    else
+        std::transform(xs, xs + n, ys, m_points.begin(), [this](int x, int y) { return scaledPoint(x, y); });
 }
 
 void io_OasisIn::oaPolygon(unsigned layer, unsigned datatype, unsigned n, int* xs, int* ys)

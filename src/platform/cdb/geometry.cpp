@@ -23,6 +23,12 @@ inline bool liesBetween(Point p, Point a, Point b)
     return crossProduct(a, b, p) == 0 && Rect(a, b).contains(p);
 }
 
+// For a vertex that differs from both its neighbours. The first test settles a right angle without any product.
+inline bool isNoCorner(Point p, Point before, Point after)
+{
+    return (p.x == before.x) == (p.x == after.x) && liesBetween(p, before, after);
+}
+
 } // namespace
 
 Point moved(Point p, int64_t dx, int64_t dy)
@@ -75,7 +81,7 @@ void compressPathPoints(std::vector<Point>& path)
     size_t kept = 0;
     for (const Point p : path) {
         if (kept >= 1 && p == path[kept - 1]) continue;
-        if (kept >= 2 && liesBetween(path[kept - 1], path[kept - 2], p)) --kept;
+        if (kept >= 2 && isNoCorner(path[kept - 1], path[kept - 2], p)) --kept;
         path[kept++] = p;
     }
     path.resize(kept);
@@ -85,8 +91,8 @@ void compressPoints(std::vector<Point>& ring)
 {
     compressPathPoints(ring);
     if (ring.size() > 1 && ring.back() == ring.front()) ring.pop_back();
-    if (ring.size() > 2 && liesBetween(ring.back(), ring[ring.size() - 2], ring.front())) ring.pop_back();
-    if (ring.size() > 2 && liesBetween(ring.front(), ring.back(), ring[1])) ring.erase(ring.begin());
+    if (ring.size() > 2 && isNoCorner(ring.back(), ring[ring.size() - 2], ring.front())) ring.pop_back();
+    if (ring.size() > 2 && isNoCorner(ring.front(), ring.back(), ring[1])) ring.erase(ring.begin());
 }
 
 } // namespace cdb

@@ -125,6 +125,33 @@ private:
     std::vector<Point>& m_ring;
 };
 
+// The box of the commonest wire, without its outline: one of even width and square ends that turns only at right
+// angles and is cut back at neither end. Nothing for any other.
+std::optional<Rect> manhattanBox(const stroke& pen, std::span<const Point> centreLine)
+{
+    const bool squareEnds = pen.style != db_PathStyle::Round && pen.style != db_PathStyle::Octagon;
+    if (!squareEnds || centreLine.size() < 2 || pen.width % 2 != 0 ||
+        std::min({pen.width, pen.beginExt, pen.endExt}) < 0)
+        return std::nullopt;
+
+    const int half = pen.width / 2;
+    Rect box;
+    for (size_t i = 1; i < centreLine.size(); ++i) {
+        const Point from = centreLine[i - 1];
+        const Point to = centreLine[i];
+        const bool horizontal = from.y == to.y;
+        if (horizontal == (from.x == to.x) || (i > 1 && horizontal == (centreLine[i - 2].y == from.y)))
+            return std::nullopt;
+        const int ahead = from < to ? 1 : -1;
+        const auto addCorner = [&](Point end, int64_t along, int64_t across) {
+            box.extend(horizontal ? moved(end, along, across) : moved(end, across, along));
+        };
+        addCorner(from, i == 1 ? -ahead * static_cast<int64_t>(pen.reach(pen.beginExt)) : 0, -half);
+        addCorner(to, i + 1 == centreLine.size() ? ahead * static_cast<int64_t>(pen.reach(pen.endExt)) : 0, half);
+    }
+    return box;
+}
+
 } // namespace
 
 double stroke::reach(int storedExtension) const
@@ -156,6 +183,7 @@ void stroke::outline(std::span<const Point> centreLine, std::vector<Point>& ring
 
 Rect stroke::bBox(std::span<const Point> centreLine) const
 {
+    if (const std::optional<Rect> box = manhattanBox(*this, centreLine)) return *box;
     thread_local std::vector<Point> ring;
     outline(centreLine, ring);
     return boundingBox(ring);

@@ -77,7 +77,7 @@ TEST_F(Shapes, PathOutlines)
     EXPECT_EQ(cv->dbCreatePath(straight, 0, 20, Round)->bBox(), Rect(-10, -10, 110, 10));
 }
 
-TEST_F(Shapes, AnOutlineCoversEveryLegOfATightlyFoldedPath)
+TEST_F(Shapes, AnOutlineCoversEveryLegOfATightlyFoldedPathAndFillsItsBox)
 {
     std::minstd_rand random(1);
     const auto upTo = [&](int limit) { return static_cast<int>(random() % limit); };
@@ -88,6 +88,12 @@ TEST_F(Shapes, AnOutlineCoversEveryLegOfATightlyFoldedPath)
             centreLine.push_back(upTo(2) ? moved(centreLine.back(), step, 0) : moved(centreLine.back(), 0, step));
         }
         Points ring;
+        for (const db_PathStyle style : {Flush, HalfWidth, Variable, Octagon}) {
+            const stroke pen{upTo(30), style, upTo(20) - 3, upTo(20) - 3};
+            const auto part = std::span(centreLine).first(2 + upTo(5));
+            pen.outline(part, ring);
+            EXPECT_EQ(pen.bBox(part), boundingBox(ring)) << testing::PrintToString(centreLine);
+        }
         stroke{20}.outline(centreLine, ring);
         for (size_t i = 1; i < centreLine.size(); ++i) {
             const Rect leg = stroke{20}.bBox(std::span(centreLine).subspan(i - 1, 2));
