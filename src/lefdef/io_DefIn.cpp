@@ -142,6 +142,9 @@ void io_DefIn::parseUnits(double units)
     if (defUnits <= 0) return;
 
     const int lefUnits = lib().lefUnits > 0 ? lib().lefUnits : lib().dbuPerUU;
+    if (lefUnits != lib().dbuPerUU)
+        db::error("Library units changed from %d to %d since the LEF was read: the design will have the wrong size\n",
+                  lefUnits, lib().dbuPerUU);
     lib().defUnits = defUnits;
     m_UnitsScale = static_cast<double>(lefUnits) / defUnits;
     if (defUnits != lefUnits)

@@ -31,6 +31,10 @@ TEST_F(DefIn, ScalesExactlyIntoAFinerLibraryWithOrWithoutLefUnits)
               "DEF UNITS of 400 do not match LEF units of 10000\nA scale factor of 25.000000 will be applied\n");
     EXPECT_EQ(messages.errors, "Invalid DEF UNITS: 0\n");
     EXPECT_THAT(writtenDef(), HasSubstr("MICRONS 400 ;\nDIEAREA ( -3 1 ) ( 85899345 7 ) ;"));
+
+    lib->lefUnits = 1000;
+    readDef("UNITS DISTANCE MICRONS 1000 ;");
+    EXPECT_THAT(messages.errors, HasSubstr("Library units changed from 1000 to 10000"));
 }
 
 TEST_F(DefIn, PlacesTheBoundaryOfAComponentAtItsPoint)
