@@ -1,9 +1,10 @@
 #include "logic/io_EcoIn.h"
 
-#include "logic/openInput.h"
 #include "platform/cdb/library.h"
 #include "platform/host/messages.h"
 #include "platform/host/wlist.h"
+#include "platform/utility/cppStreamReader.h"
+#include "platform/utility/cppTryOpen.h"
 
 namespace {
 
@@ -54,12 +55,13 @@ int io_EcoIn::runECO(unsigned, cdb::cellView* cv)
 {
     if (!cv) cppRaiseCheck("NULL Pointer: ", "cellView pointer");
     m_cv = cv;
-    const std::unique_ptr<cppStreamReader> file = openInput(m_fileName);
+    const auto file = cppTryOpen<cppStreamReader>(m_fileName);
     if (!file) {
         db::errorNoPrompt("Can't open ECO file %s\n", m_fileName.c_str());
         return 0;
     }
 
+    file->skipByteOrderMark();
     for (m_line = 1; getLine(*file);) {
         const wlist words(m_statement, "\n\t ");
         if (words.size() == 0) {

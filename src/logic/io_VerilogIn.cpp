@@ -2,8 +2,9 @@
 
 #include "logic/io_VerilogIn.h"
 
-#include "logic/openInput.h"
 #include "platform/host/messages.h"
+#include "platform/utility/cppStreamReader.h"
+#include "platform/utility/cppTryOpen.h"
 
 using cdb::db_PinDirection;
 
@@ -16,8 +17,9 @@ void io_VerilogIn::read(cppText fileName, cdb::library* lib, const Options& opti
     m_lib = lib;
     m_resolver = std::bind_front(&io_VerilogIn::expandBus, this);
 
-    const std::unique_ptr<cppStreamReader> file = openInput(fileName);
+    const auto file = cppTryOpen<cppStreamReader>(fileName);
     if (!file) return db::error("Can't open Verilog file %s\n", std::string(fileName).c_str());
+    file->skipByteOrderMark();
     while (m_scanner.getLine(*file)) {
         m_allowance.earn(m_scanner.statement().size());
         for (const verilogScanner::Directive& directive : m_scanner.directives()) checkDirective(directive);

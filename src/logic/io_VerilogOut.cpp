@@ -8,6 +8,7 @@
 #include "platform/utility/cppException.h"
 #include "platform/utility/cppStreamWriter.h"
 #include "platform/utility/cppSystem.h"
+#include "platform/utility/cppTryOpen.h"
 
 using cdb::cellView;
 using cdb::db_PinDirection;
@@ -72,12 +73,8 @@ io_VerilogOut::io_VerilogOut(cppText fileName, bool topOnly, const char* switchV
     : m_topOnly(topOnly), m_switchViews(viewList(switchViews, "schematic symbol")),
       m_stopViews(viewList(stopViews, "symbol"))
 {
-    try {
-        m_file = std::make_unique<cppStreamWriter>(fileName);
-    } catch (cppException* refusal) {
-        delete refusal;
-        cppRaiseCheck("NULL Pointer: ", "Verilog out file");
-    }
+    m_file = cppTryOpen<cppStreamWriter>(fileName);
+    if (!m_file) cppRaiseCheck("NULL Pointer: ", "Verilog out file");
 }
 
 io_VerilogOut::~io_VerilogOut()

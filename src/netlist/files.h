@@ -2,6 +2,7 @@
 
 #include "platform/utility/cppException.h"
 #include "platform/utility/cppString.h"
+#include "platform/utility/cppTryOpen.h"
 
 #include <memory>
 
@@ -11,12 +12,9 @@ namespace netlist {
 template <class File, class... Arguments>
 std::unique_ptr<File> openFile(const char* complaint, cppText fileName, Arguments... arguments)
 {
-    try {
-        return std::make_unique<File>(fileName, arguments...);
-    } catch (cppException* cause) {
-        delete cause;
-        cppRaise(std::string(complaint).append(fileName));
-    }
+    auto file = cppTryOpen<File>(fileName, arguments...);
+    if (!file) cppRaise(std::string(complaint).append(fileName));
+    return file;
 }
 
 } // namespace netlist

@@ -1,9 +1,9 @@
 // Which constraint groups a file has, and which of their sections are evaluated.
 
 #include "platform/host/messages.h"
-#include "platform/utility/cppException.h"
 #include "platform/utility/cppStreamReader.h"
 #include "platform/utility/cppStringMap.h"
+#include "platform/utility/cppTryOpen.h"
 #include "skill/builtins.h"
 
 using namespace skill;
@@ -168,11 +168,8 @@ bool skill_in_selected_constraint_group(Skill* interp)
 int skill_get_constraint_groups(const char* path, std::vector<std::string>& names)
 {
     names.clear();
-    try {
-        names = GroupScanner(cppStreamReader(path).readAll()).scan();
-    } catch (cppException* failure) {
-        delete failure;
-        return -1;
-    }
+    const auto file = cppTryOpen<cppStreamReader>(path);
+    if (!file) return -1;
+    names = GroupScanner(file->readAll()).scan();
     return static_cast<int>(names.size());
 }

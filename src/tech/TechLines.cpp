@@ -3,6 +3,7 @@
 #include "platform/host/messages.h"
 #include "platform/utility/cppException.h"
 #include "platform/utility/cppStreamReader.h"
+#include "platform/utility/cppTryOpen.h"
 
 #include <QRegularExpression>
 
@@ -21,14 +22,10 @@ std::string_view columnsOf(std::string_view line)
 
 TechLines::TechLines(const std::string& fileName, Syntax syntax) : m_syntax(syntax)
 {
-    try {
-        cppStreamReader file(fileName);
-        file.skipByteOrderMark();
-        m_text = std::make_unique<std::string>(file.readAll());
-    } catch (cppException* failure) {
-        delete failure;
-        cppRaise("Can't open file " + fileName + "\n");
-    }
+    const auto file = cppTryOpen<cppStreamReader>(fileName);
+    if (!file) cppRaiseCheck("Can't open file ", fileName);
+    file->skipByteOrderMark();
+    m_text = std::make_unique<std::string>(file->readAll());
     m_rest = *m_text;
 }
 
