@@ -118,7 +118,7 @@ void io_GdsIn::gdsReadPass()
             gdsReadStr();
             break;
         case gds::Record::EndLib: return gdsEndLib();
-        default: gdsIgnoreRecord();
+        default: ignoreUnlessMisplaced("STRNAME");
         }
     }
 }

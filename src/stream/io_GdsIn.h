@@ -119,6 +119,7 @@ private:
     [[gnu::cold]] void bufferRecord();
     void checkLength(int expected, const char* decoder = __builtin_FUNCTION()) const;
     void gdsIgnoreRecord();
+    void ignoreUnlessMisplaced(const char* missing);
     void gdsReadString(std::string& text) const;
     Dates readDates(const char* title);
     void gdsReadHeader();

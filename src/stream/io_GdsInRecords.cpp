@@ -94,6 +94,17 @@ void io_GdsIn::gdsIgnoreRecord()
     *m_dump << "End of Data.\n";
 }
 
+// Reading on past a lost end or start would join two polygons or two cells, or drop a cell's contents.
+void io_GdsIn::ignoreUnlessMisplaced(const char* missing)
+{
+    using enum gds::Record;
+    constexpr gds::Record kFrameRecords[] = {BgnStr, StrName, EndStr, Boundary, Path, Sref, Aref, Text, Box};
+    if (std::count(std::begin(kFrameRecords), std::end(kFrameRecords), m_record.type()) != 0)
+        gdsFatal(
+            cppFormat("Missing %s record in or after cell %s (corrupt file)", missing, m_cellName.c_str()).c_str());
+    gdsIgnoreRecord();
+}
+
 void io_GdsIn::gdsReadString(std::string& text) const
 {
     text = m_record.data();
@@ -151,7 +162,10 @@ void io_GdsIn::gdsUnits()
     if (dbu <= 0 || metres <= 0) gdsFatal("Invalid GDS units (corrupt UNITS record)");
 
     if (m_dump) m_dump->print("dbuPerUU : %d\tdb units : %g\n", dbu, metres);
-    if (std::abs(metres * dbu - kMicron) < 1e-10) db::infoNoPrompt("GDS User units are microns\n");
+    if (std::abs(metres * dbu - kMicron) < 1e-10)
+        db::infoNoPrompt("GDS User units are microns\n");
+    else
+        db::warnNoPrompt("GDS User units are %g metres, but other formats will take them for microns\n", metres * dbu);
     db::infoNoPrompt("GDS Database unit is %g metres\n", metres);
     db::infoNoPrompt("GDS Database units per user unit are %d\n", dbu);
 
@@ -194,7 +208,7 @@ void io_GdsIn::readElementRecords(uint64_t decodedRecords)
         if (number < 64 && (decodedRecords >> number & 1) != 0)
             decodeElementRecord();
         else
-            gdsIgnoreRecord();
+            ignoreUnlessMisplaced("ENDEL");
     }
 }
 

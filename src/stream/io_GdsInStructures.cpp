@@ -92,7 +92,7 @@ void io_GdsIn::gdsReadStr()
         case gds::Record::PropAttr: gdsReadPropAttr(); break;
         case gds::Record::PropValue: gdsReadPropValue(); break;
         case gds::Record::EndStr: return gdsEndStr();
-        default: gdsIgnoreRecord();
+        default: ignoreUnlessMisplaced("ENDSTR");
         }
     }
 }

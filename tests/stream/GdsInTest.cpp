@@ -62,6 +62,22 @@ std::string aref(const std::string& records)
     return element(AREF, text(SNAME, "M") + records);
 }
 
+TEST_F(GdsIn, ALostEndOrStartIsNotReadPast)
+{
+    const std::string square = box(1, 0, 0, 1, 1);
+    const std::string whole = library(structure("A", square + square) + structure("B", ""));
+    const std::pair<std::string, const char*> cases[] = {
+        {record(ENDEL), "Missing ENDEL"}, {record(ENDSTR), "Missing ENDSTR"}, {text(STRNAME, "A"), "Missing STRNAME"}};
+    for (const auto& [lost, message] : cases)
+        EXPECT_THAT(read(std::string(whole).erase(whole.find(lost), lost.size())), HasSubstr(message));
+}
+
+TEST_F(GdsIn, AUserUnitOtherThanTheMicronGetsAWarning)
+{
+    ASSERT_EQ(read(library("", 1e-3, 1e-6)), "");
+    EXPECT_THAT(messages.warnings, HasSubstr("User units are 0.001 metres"));
+}
+
 TEST_F(GdsIn, TakesNameDatesAndUnitsFromTheFile)
 {
     options.renameLib = true;
