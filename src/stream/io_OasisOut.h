@@ -129,6 +129,8 @@ private:
     void beginTable(oa::Table table);
     void endTable();
     void writeNames(oa::Table table, const OasisNameTable& names, NumberedRecord numbered, ImplicitRecord implicit);
+    void writePropNames();
+    void writeTextStrings();
     void writeCellNames();
     void writeBoundingBox(const Cell& cell);
     void writeBoundingBoxesAvailable();

@@ -60,10 +60,9 @@ void io_OasisOut::buildLayerNameHashTable()
 
 void io_OasisOut::writeNameTables()
 {
-    writeNames(oa::kPropNames, m_propNameTable, &oaWrite::oaWritePropRefRecord, &oaWrite::oaWriteImplicitPropRefRecord);
+    writePropNames();
     writeCellNames();
-    writeNames(oa::kTextStrings, m_textStringTable, &oaWrite::oaWriteTextRefRecord,
-               &oaWrite::oaWriteImplicitTextRefRecord);
+    writeTextStrings();
     if (writeLayerTable) writeLayerNames();
 }
 
@@ -86,6 +85,17 @@ void io_OasisOut::writeNames(oa::Table table, const OasisNameTable& names, Numbe
     for (const OasisNameTable::Entry* entry : names.entries())
         implicitRefs ? (this->*implicit)(entry->key) : (this->*numbered)(entry->key, entry->value);
     endTable();
+}
+
+void io_OasisOut::writePropNames()
+{
+    writeNames(oa::kPropNames, m_propNameTable, &oaWrite::oaWritePropRefRecord, &oaWrite::oaWriteImplicitPropRefRecord);
+}
+
+void io_OasisOut::writeTextStrings()
+{
+    writeNames(oa::kTextStrings, m_textStringTable, &oaWrite::oaWriteTextRefRecord,
+               &oaWrite::oaWriteImplicitTextRefRecord);
 }
 
 void io_OasisOut::writeCellNames()

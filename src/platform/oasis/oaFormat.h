@@ -76,6 +76,9 @@ enum class PointListType : uint8_t { HorizontalFirst, VerticalFirst, Manhattan, 
 enum class RealType : uint8_t { Whole, NegWhole, Reciprocal, NegReciprocal, Ratio, NegRatio, Float, Double };
 enum class IntervalType : uint8_t { All, UpTo, From, Single, Between };
 enum class Extension : uint8_t { Previous, Flush, HalfWidth, Explicit };
+// A PATH's extension scheme has the start's code above the end's.
+inline constexpr int kExtensionBits = 2;
+inline constexpr unsigned kExtensionMask = 3;
 enum class Validation : uint8_t { None, Crc32, Checksum32 };
 // The types below Unsigned are those of reals.
 enum class ValueType : uint8_t { Unsigned = 8, Signed, AString, BString, NString, AStringRef, BStringRef, NStringRef };

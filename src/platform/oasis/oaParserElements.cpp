@@ -14,6 +14,7 @@ namespace {
 constexpr uint64_t kArrayTileSide = 65535;
 // What an instance needs beyond a shape.
 constexpr size_t kPlacementBytes = 128;
+constexpr unsigned kLastExtensionScheme = oa::kExtensionMask << oa::kExtensionBits | oa::kExtensionMask;
 
 bool isArray(const oaRepetition& repetition)
 {
@@ -139,9 +140,9 @@ void oaParser::pathRecord()
     const uint8_t info = m_in.byte();
     const Layer on = layer(info, m_modal.layer);
     const unsigned halfWidth = field(info & kWidth, m_modal.pathHalfWidth, "path-halfwidth");
-    const unsigned scheme = info & kExtensions ? m_in.code(15U, "path extension") : 0;
-    const int startExt = extension(scheme >> 2, m_modal.pathStartExtension, "path-start-extension");
-    const int endExt = extension(scheme & 3, m_modal.pathEndExtension, "path-end-extension");
+    const unsigned scheme = info & kExtensions ? m_in.code(kLastExtensionScheme, "path extension") : 0;
+    const int startExt = extension(scheme >> oa::kExtensionBits, m_modal.pathStartExtension, "path-start-extension");
+    const int endExt = extension(scheme & oa::kExtensionMask, m_modal.pathEndExtension, "path-end-extension");
     if (info & kPoints) pointList(m_modal.pathPoints.define(), false);
     const std::vector<Delta>& points = need(m_modal.pathPoints, "path-point-list");
     deliverCopies(elementPlace(info, m_modal.geometry), points.size() * 2 * sizeof(int), [&](int x, int y) {

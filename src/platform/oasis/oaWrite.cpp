@@ -79,7 +79,8 @@ void writeExtensions(oaOutput& out, unsigned halfWidth, int start, int end)
     const auto schemeOf = [&](int64_t length) {
         return length == 0 ? Flush : length == halfWidth ? HalfWidth : Explicit;
     };
-    out.unsignedInt(static_cast<unsigned>(schemeOf(start)) << 2 | static_cast<unsigned>(schemeOf(end)));
+    out.unsignedInt(static_cast<unsigned>(schemeOf(start)) << oa::kExtensionBits |
+                    static_cast<unsigned>(schemeOf(end)));
     if (schemeOf(start) == Explicit) out.signedInt(start);
     if (schemeOf(end) == Explicit) out.signedInt(end);
 }
