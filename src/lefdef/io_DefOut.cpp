@@ -31,6 +31,13 @@ std::optional<std::pair<int, int>> parseGrid(const std::vector<std::string_view>
     return std::pair(*start, *step);
 }
 
+// Whether a reader takes the name as one word, and not as a comment, a string or punctuation.
+bool isWord(std::string_view name)
+{
+    return !name.empty() && name[0] != '#' && name[0] != '"' && name != "*" &&
+           std::none_of(name.begin(), name.end(), [](char c) { return cppIsSpace(c) || c == ';'; });
+}
+
 // Objects by the value of a string property, the values in the order of their first appearance.
 struct Grouping {
     template <class Objects>
@@ -76,6 +83,7 @@ void io_DefOut::writeDef(const Options& options)
         m_out << "END DESIGN\n";
         m_out.file().close();
         reportOmittedShapes();
+        reportUnreadableNames();
     } catch (...) {
         db::reportException();
     }
@@ -293,6 +301,20 @@ bool io_DefOut::hasPlaceInDef(const cdb::shape& shape) const
     if (net && io_DefOutRouting::writes(*m_cellView.tech(), shape)) return true;
     if (net && net->isSpecial() && io_DefOutSpecialWiring::writes(shape)) return true;
     return m_cellView.isPort(&shape) || isBlockage(shape);
+}
+
+// Other formats allow names that DEF can't hold.
+void io_DefOut::reportUnreadableNames() const
+{
+    db::MessageCap errors;
+    const auto check = [&](const char* kind, const std::string& name, bool isKeyword = false) {
+        if (isKeyword || !isWord(name))
+            errors.error("The %s name '%s' is not legal in DEF; the file will be misread\n", kind, name.c_str());
+    };
+    for (const cdb::inst* instance : m_cellView.instances())
+        check("instance", instance->name(), instance->name() == "PIN");
+    for (const cdb::net* net : m_cellView.nets()) check("net", net->name());
+    for (const cdb::pin* pin : m_cellView.pins()) check("pin", pin->name());
 }
 
 void io_DefOut::reportOmittedShapes()

@@ -39,6 +39,7 @@ private:
     void writeBlockages();
     bool hasPlaceInDef(const cdb::shape& shape) const;
     void reportOmittedShapes();
+    void reportUnreadableNames() const;
 
     // In io_DefOutComps.cpp.
     void writeComps();

@@ -189,4 +189,16 @@ TEST_F(DefOut, KeepoutsGuardPinsBlocksAndStripes)
                                             "  - PLACEMENT RECT ( 49200 6600 ) ( 50000 7500 ) ;\n");
 }
 
+TEST_F(DefOut, ANameThatWouldBeMisreadIsAnError)
+{
+    cdb::cellView* top = readDef("COMPONENTS 1 ; - u\\[1\\] inv ; END COMPONENTS");
+    writtenDef();
+    EXPECT_EQ(messages.errors, "");
+    for (const char* name : {"#k", "PIN", "a b", "a;"}) {
+        top->instances().first()->instName(name);
+        writtenDef();
+        EXPECT_THAT(messages.errors, HasSubstr(cppFormat("instance name '%s' is not legal", name)));
+    }
+}
+
 } // namespace
