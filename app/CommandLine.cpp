@@ -11,8 +11,52 @@ namespace app {
 namespace {
 
 constexpr int kUsageStatus = 2;
+constexpr const char* kProgram = "layoutio";
 
 using Words = std::span<const std::string>;
+
+// Shows what an option takes beside its name, and its default after its description, wrapped to the page.
+class HelpFormatter : public CLI::Formatter {
+public:
+    HelpFormatter() { label("Positionals", "Arguments"); }
+
+    std::string make_usage(const CLI::App* parser, std::string name) const override
+    {
+        if (parser->get_name() != kProgram) return Formatter::make_usage(parser, name);
+        return "Usage: " + name + " [OPTIONS] STEP [ARGUMENTS] STEP [ARGUMENTS] ...\n";
+    }
+
+    std::string make_option_opts(const CLI::Option* option) const override
+    {
+        const std::string syntax = option->get_type_name();
+        const bool goesWithoutSaying = option->get_positional() && syntax == "TEXT";
+        return option->get_type_size() == 0 || goesWithoutSaying ? "" : " " + syntax;
+    }
+
+    std::string make_option_desc(const CLI::Option* option) const override
+    {
+        std::string text = option->get_description();
+        if (option->get_required())
+            text += option->get_positional() ? "" : " (required)";
+        else if (option->get_type_size() != 0 && !option->get_default_str().empty())
+            text += " (default: " + option->get_default_str() + ")";
+        return wrapped(text, kPageWidth - get_column_width());
+    }
+
+private:
+    static constexpr size_t kPageWidth = 100;
+
+    static std::string wrapped(std::string text, size_t width)
+    {
+        for (size_t start = 0; text.size() - start > width;) {
+            const size_t blank = text.rfind(' ', start + width);
+            if (blank == std::string::npos || blank < start) break;
+            text[blank] = '\n';
+            start = blank + 1;
+        }
+        return text;
+    }
+};
 
 const StepKind* findKind(const StepKinds& kinds, const std::string& name)
 {
@@ -46,6 +90,7 @@ std::optional<int> consume(CLI::App& parser, Words& words, const StepKinds& kind
 {
     const Words own = words.first(countOwnWords(parser, words, kinds));
     words = words.subspan(own.size());
+    parser.formatter(std::make_shared<HelpFormatter>());
     try {
         parser.parse(std::vector<std::string>(own.rbegin(), own.rend()));
     } catch (const CLI::Success& request) {
@@ -69,9 +114,7 @@ std::string stepList(const StepKinds& kinds)
 Plan parseCommandLine(Words words, const StepKinds& kinds)
 {
     Plan plan;
-    CLI::App front("Runs a list of steps, in order, on libraries that live for this one run:\n"
-                   "  layoutio [OPTIONS] STEP [ARGUMENTS] STEP [ARGUMENTS] ...\n",
-                   "layoutio");
+    CLI::App front("Runs a list of steps, in order, on libraries that live for this one run", kProgram);
     front.add_flag("--quiet", plan.quiet, "Print only warnings, errors and listings");
     front.add_flag("--keep-going", plan.keepGoing, "Run the later steps after one has failed; the status stays 1");
     front.set_version_flag("--version", db::m_version);
@@ -88,7 +131,7 @@ Plan parseCommandLine(Words words, const StepKinds& kinds)
         PlannedStep& planned = plan.steps.emplace_back();
         planned.step = kind.make();
 
-        CLI::App parser(kind.summary, "layoutio " + kind.name);
+        CLI::App parser(kind.summary, kProgram + (" " + kind.name));
         Options options(parser);
         planned.step->declare(options);
         options.optional("--lib", planned.libName, "The library to work on; it is created when missing");

@@ -28,6 +28,21 @@ TEST_F(CommandLine, AWrongOneRunsNoStep)
     }
 }
 
+TEST_F(CommandLine, AValueMustBeOfItsOptionsKind)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"--scale", "nan"}, {"--x-offset", "inf"},  {"--scale", "1e999"},         {"--scale", ""},
+        {"--scale", "1,5"}, {"--net-attr", "0x10"}, {"--net-attr", "4294967297"}, {"--case", "title"}};
+    for (const auto& [option, value] : cases) {
+        const test::ProgramResult result = runHost({"read-gds", "absent.gds", option, value});
+        EXPECT_EQ(result.status, 2) << option << " " << value;
+        EXPECT_THAT(result.err, HasSubstr(option + ": expected "));
+    }
+    EXPECT_EQ(runHost({"read-gds", "absent.gds", "--x-offset", "-.5", "--net-attr", "-1"}).status, 1);
+    EXPECT_THAT(runHost({"read-gds", "--help"}).out,
+                testing::ContainsRegex("--case keep\\|upper\\|lower [^(]*\\(default: keep\\)"));
+}
+
 TEST_F(CommandLine, AFailedStepEndsTheRunUnlessToldToKeepGoing)
 {
     const test::ProgramResult stopped = runHost({"list", "--cell", "absent", "list"});
