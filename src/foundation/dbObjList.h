@@ -61,14 +61,6 @@ public:
         ++m_count;
     }
 
-    void prepend(T* object)
-    {
-        if (!object) return;
-        m_head = new Node(object, m_head);
-        if (!m_tail) m_tail = m_head;
-        ++m_count;
-    }
-
     // Removes the first node that holds the object, if any.
     void remove(const T* object)
     {
@@ -92,14 +84,22 @@ public:
     // compare(a, b) tells whether a comes before b; it must be a strict ordering.
     void sort(bool (*compare)(T*, T*))
     {
+        m_compare = compare;
         std::vector<T*> objects(begin(), end());
-        std::stable_sort(objects.begin(), objects.end(), compare);
+        sort_objs(0, m_count - 1, objects.data());
         Node* node = m_head;
         for (T* object : objects) std::exchange(node, node->next)->object = object;
+    }
+
+    // Sorts items[lo] to items[hi] by the ordering of the last sort().
+    void sort_objs(int lo, int hi, T** items) const
+    {
+        if (m_compare && lo < hi) std::stable_sort(items + lo, items + hi + 1, m_compare);
     }
 
 private:
     Node* m_head = nullptr;
     Node* m_tail = nullptr;
     int m_count = 0;
+    bool (*m_compare)(T*, T*) = nullptr;
 };

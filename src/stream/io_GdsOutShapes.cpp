@@ -197,7 +197,7 @@ Point io_GdsOut::snapped(Point p) const
 
 void io_GdsOut::writeMpp(const cdb::mpp& path)
 {
-    const int grid = manufacturingGrid(*m_cellView, *m_tech);
+    const int grid = m_tech->gridInDbu(m_cellView->dbuPerUU());
     for (const cdb::mpp::Part& part : path.createPolygons(grid, grid)) {
         if (useLayer(part.layer) && isLayerSelected(m_options.layerSel, *m_tech, part.layer))
             writePolygon(path, part.points);

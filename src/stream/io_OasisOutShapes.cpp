@@ -190,7 +190,7 @@ void io_OasisOut::writeText(const cdb::label* label)
 
 void io_OasisOut::writeMPP(const cdb::mpp* mpp)
 {
-    const int grid = manufacturingGrid(*m_currentCellView, *library->tech());
+    const int grid = library->tech()->gridInDbu(m_currentCellView->dbuPerUU());
     for (const cdb::mpp::Part& part : mpp->createPolygons(grid, grid)) {
         if (!hasVertices(part.points.size(), part.layer)) continue;
         for (const StreamPair pair : streamPairs(part.layer)) polygonRecord(part.points, pair, {});

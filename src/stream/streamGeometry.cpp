@@ -62,12 +62,6 @@ cdb::stroke withVariableEnds(const cdb::stroke& pen)
             cppClampToInt(pen.reach(pen.endExt))};
 }
 
-int manufacturingGrid(const cdb::cellView& cv, const cdb::techFile& tech)
-{
-    // The nudge keeps a product such as 100 x 0.29 from being cut to one unit less.
-    return cppClampToInt(cv.dbuPerUU() * tech.manufacturingGrid + 1e-6);
-}
-
 bool ellipseFits(cdb::Point centre, int xRadius, int yRadius)
 {
     return checkedPoint(int64_t{centre.x} - xRadius, int64_t{centre.y} - yRadius) &&

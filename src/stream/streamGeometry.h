@@ -30,9 +30,6 @@ bool hasExtensions(const cdb::stroke& pen);
 // The same metal with both extensions spelt out.
 cdb::stroke withVariableEnds(const cdb::stroke& pen);
 
-// The technology's grid in the cellView's database units.
-int manufacturingGrid(const cdb::cellView& cv, const cdb::techFile& tech);
-
 // For an ellipse that leaves the choice open.
 inline constexpr unsigned kDefaultEllipseSegments = 128;
 // Whether the outline stays within the 32-bit range.

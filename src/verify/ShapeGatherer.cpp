@@ -48,7 +48,7 @@ bool isRecursive(const cdb::inst& unbound)
 
 int manufacturingGrid(const cdb::cellView& cv)
 {
-    return cppClampToInt(cv.dbuPerUU() * cv.tech()->manufacturingGrid);
+    return cv.tech()->gridInDbu(cv.dbuPerUU());
 }
 
 LayerNames::LayerNames(const cdb::cellView& cv, short layer)

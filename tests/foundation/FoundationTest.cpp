@@ -85,8 +85,7 @@ TEST(ObjectList, KeepsItsEndsThroughSortingAndRemoval)
 {
     int one = 1, two = 2, three = 3;
     dbObjList<int> list;
-    for (int* object : {&three, static_cast<int*>(nullptr), &one, &three}) list.append(object);
-    list.prepend(&two);
+    for (int* object : {&three, static_cast<int*>(nullptr), &one, &three, &two}) list.append(object);
     list.sort([](int* a, int* b) { return *a < *b; });
     EXPECT_THAT(std::vector(list.begin(), list.end()), ElementsAre(&one, &two, &three, &three));
 

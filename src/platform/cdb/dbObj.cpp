@@ -83,11 +83,6 @@ void dbObj::dbSetPropVisible(cppText name, bool visible)
     if (prop* found = dbGetProp(name)) found->setVisible(visible);
 }
 
-void dbObj::dbDeleteProp(cppText name)
-{
-    if (m_props) m_props->remove_if([name](const prop& candidate) { return candidate.name() == name; });
-}
-
 void dbObj::dbCopyProps(const dbObj& source)
 {
     for (const prop& original : source.dbGetPropList())

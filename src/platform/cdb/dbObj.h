@@ -86,7 +86,6 @@ public:
     int dbGetIntProp(cppText name) const;
     double dbGetFloatProp(cppText name) const;
     void dbSetPropVisible(cppText name, bool visible);
-    void dbDeleteProp(cppText name);
     void dbDeleteProps() { m_props.reset(); }
     void dbCopyProps(const dbObj& source);
     bool hasProps() const { return m_props && !m_props->empty(); }

@@ -121,6 +121,7 @@ Rect inst::bBox() const
 
 void inst::bBox(const Rect& box)
 {
+    if (box == bBox()) return;
     m_givenBox = std::make_unique<Rect>(box);
     m_owner->instanceChanged(this);
 }

@@ -59,7 +59,7 @@ public:
 
     // The master's box as placed, over all elements of an array, and always current. Empty while unbound.
     Rect bBox() const final;
-    // Overrides that box until the instance is next moved, turned or bound.
+    // Another box overrides that one until the instance is next moved, turned or bound.
     void bBox(const Rect& box) final;
     // The master's boundary as placed; the origin while unbound.
     Rect getBoundary() const;

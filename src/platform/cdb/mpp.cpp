@@ -74,11 +74,15 @@ Rect mpp::bBox() const
 
 std::vector<mpp::Part> mpp::createPolygons(int xGrid, int yGrid) const
 {
+    // A row keeps clear of each bend, and a repeated point or one on a straight run is none.
+    std::vector<Point> corners(points().begin(), points().end());
+    compressPathPoints(corners);
+
     std::vector<Part> parts;
     for (const mppLayer& part : m_rule.layers) {
         if (part.width <= 0) continue;
         if (part.length > 0)
-            addRows(part, points(), {xGrid, yGrid}, parts);
+            addRows(part, corners, {xGrid, yGrid}, parts);
         else
             strokeOf(part).outline(points(), parts.emplace_back(Part{part.layer, {}}).points, part.offset);
     }

@@ -48,6 +48,19 @@ void makeLegs(std::span<const Point> centreLine, std::vector<Leg>& legs)
     if (legs.empty()) legs.push_back({asDouble(centreLine[0]), {1, 0}, 0});
 }
 
+void extend(std::vector<Leg>& legs, double atBegin, double atEnd)
+{
+    Leg& first = legs.front();
+    Leg& last = legs.back();
+    first.from = first.from + first.direction * -atBegin;
+    first.length += atBegin;
+    last.length += atEnd;
+
+    // A leg cut back by more than its length would turn inside out, adding metal and cancelling that of the next.
+    if (first.length < 0) first = {first.to(), first.direction, 0};
+    last.length = std::max(last.length, 0.0);
+}
+
 void reverse(std::vector<Leg>& legs)
 {
     std::reverse(legs.begin(), legs.end());
@@ -168,11 +181,7 @@ void stroke::outline(std::span<const Point> centreLine, std::vector<Point>& ring
 
     thread_local std::vector<Leg> legs;
     makeLegs(centreLine, legs);
-    if (style != db_PathStyle::Round) {
-        legs.front().from = legs.front().from + legs.front().direction * -reach(beginExt);
-        legs.front().length += reach(beginExt);
-        legs.back().length += reach(endExt);
-    }
+    if (style != db_PathStyle::Round) extend(legs, reach(beginExt), reach(endExt));
 
     SideTracer tracer(*this, ring);
     tracer.trace(legs, sideOffset);

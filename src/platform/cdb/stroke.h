@@ -20,7 +20,8 @@ struct stroke {
 
     // The outline, counter-clockwise. Bends up to a right angle are mitred, sharper ones squared off; an odd width
     // puts its extra unit above and to the right. Where the metal folds over itself, so does the ring: fill it by
-    // the non-zero rule. `sideOffset` moves the centre line to its left.
+    // the non-zero rule. A negative extension takes away no more than its own leg. `sideOffset` moves the centre
+    // line to its left.
     void outline(std::span<const Point> centreLine, std::vector<Point>& ring, double sideOffset = 0) const;
     Rect bBox(std::span<const Point> centreLine) const;
 };

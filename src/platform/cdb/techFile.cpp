@@ -70,6 +70,12 @@ techFile::techFile(library* lib) : m_lib(lib), m_entries(kLayerCount)
 
 techFile::~techFile() = default;
 
+int techFile::gridInDbu(int dbuPerUU) const
+{
+    // The nudge keeps a product such as 100 x 0.29 from being cut to one unit less.
+    return cppClampToInt(dbuPerUU * manufacturingGrid + 1e-6);
+}
+
 techFile::Entry* techFile::findEntry(short layer) const
 {
     return layer >= 0 && layer < kLayerCount ? m_entries[layer].get() : nullptr;

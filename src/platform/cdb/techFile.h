@@ -47,6 +47,8 @@ public:
 
     // In user units; 0 when not set.
     double manufacturingGrid = 0;
+    // The same, cut to whole database units.
+    int gridInDbu(int dbuPerUU) const;
 
     // ---- Layers. Users' layers are numbered from 0 in creation order; the reserved ones exist from the start.
 
@@ -87,7 +89,7 @@ public:
     // Adds the pair and makes it the current one.
     void mapLayer(short layer, StreamPair pair);
 
-    // ---- Rules.
+    // ---- Rules. Those without a getter are read from layerTable().
 
     lyrType getLayerType(short layer) const { return layerTable(layer).type; }
     void setLayerType(short layer, lyrType type);
@@ -97,25 +99,17 @@ public:
     void setLayerWrongWayWidth(short layer, int value) { edit(layer).wrongWayWidth = value; }
     int getLayerSpacing(short layer) const { return layerTable(layer).spacing; }
     void setLayerSpacing(short layer, int value) { edit(layer).spacing = value; }
-    int getLayerDiagWidth(short layer) const { return layerTable(layer).diagWidth; }
     void setLayerDiagWidth(short layer, int value) { edit(layer).diagWidth = value; }
-    int getLayerDiagSpacing(short layer) const { return layerTable(layer).diagSpacing; }
     void setLayerDiagSpacing(short layer, int value) { edit(layer).diagSpacing = value; }
-    int getLayerArea(short layer) const { return layerTable(layer).area; }
     void setLayerArea(short layer, int value) { edit(layer).area = value; }
-    int getLayerHoleArea(short layer) const { return layerTable(layer).holeArea; }
     void setLayerHoleArea(short layer, int value) { edit(layer).holeArea = value; }
     int getLayerPitch(short layer) const { return layerTable(layer).pitch; }
     void setLayerPitch(short layer, int value) { edit(layer).pitch = value; }
-    int getLayerOffset(short layer) const { return layerTable(layer).offset; }
     void setLayerOffset(short layer, int value) { edit(layer).offset = value; }
     db_RouteDir getLayerDir(short layer) const { return layerTable(layer).direction; }
     void setLayerDir(short layer, db_RouteDir value) { edit(layer).direction = value; }
-    double getLayerResistance(short layer) const { return layerTable(layer).resistance; }
     void setLayerResistance(short layer, double value) { edit(layer).resistance = value; }
-    double getLayerAreaCap(short layer) const { return layerTable(layer).areaCap; }
     void setLayerAreaCap(short layer, double value) { edit(layer).areaCap = value; }
-    double getLayerEdgeCap(short layer) const { return layerTable(layer).edgeCap; }
     void setLayerEdgeCap(short layer, double value) { edit(layer).edgeCap = value; }
     // "HORIZONTAL" or "VERTICAL"; the first also for a layer without a direction, as LEF has no word for that.
     const char* getLayerDirAsStr(short layer) const;

@@ -17,8 +17,8 @@ Rect wireSeg::bBox() const
     // Rounded as stroke::outline rounds, so that a segment and the same wire as a path cover the same metal.
     const auto side = [](int centre, double offset) { return cppClampToInt(std::floor(centre + offset + 0.5)); };
     const double half = width() / 2.0;
-    const double before = getStroke().reach(beginExt());
     const double after = getStroke().reach(endExt());
+    const double before = std::max(getStroke().reach(beginExt()), -after - static_cast<double>(length()));
     const bool horizontal = objType() == ObjType::HSeg;
     return {Point(side(start().x, horizontal ? -before : -half), side(start().y, horizontal ? -half : -before)),
             Point(side(end().x, horizontal ? after : half), side(end().y, horizontal ? half : after))};

@@ -72,6 +72,7 @@ TEST_F(Database, BoxesFollowEveryChangeOfAMaster)
 
     shape* square = leaf->dbCreateRect({0, 0, 10, 10}, 0);
     EXPECT_EQ(top->bBox(), Rect(30, -60, 100, 20));
+    early->bBox(early->bBox());
     square->Move(leaf, {0, 5});
     EXPECT_THAT(top->dbGetOverlaps({20, 0, 21, 1}, kInstanceLayer), ElementsAre(early));
     early->orient(R0);

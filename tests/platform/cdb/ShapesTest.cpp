@@ -65,6 +65,10 @@ TEST_F(Shapes, PathOutlines)
         {straight,
          {20, Octagon},
          {{104, -10}, {110, -4}, {110, 4}, {104, 10}, {-4, 10}, {-10, 4}, {-10, -4}, {-4, -10}}},
+        {straight, {20, Variable, -80, -80}, {{20, -10}, {20, 10}}},
+        {{{0, 0}, {10, 0}, {10, 50}},
+         {20, Variable, -60, 0},
+         {{20, -10}, {20, 50}, {0, 50}, {0, 0}, {10, 0}, {10, 10}, {10, -10}}},
         {{{0, 0}, {0, 0}}, {20, HalfWidth}, {{10, -10}, {10, 10}, {-10, 10}, {-10, -10}}},
         {{{0, 0}, {100, 0}, {100, 50}}, {20}, {{110, -10}, {110, 50}, {90, 50}, {90, 10}, {0, 10}, {0, -10}}},
         {{{0, 0}, {100, 0}, {200, 100}}, {20}, {{104, -10}, {207, 93}, {193, 107}, {96, 10}, {0, 10}, {0, -10}}},
@@ -114,6 +118,7 @@ TEST_F(Shapes, ASegmentCoversWhatThePathWouldWhicheverEndComesFirst)
         EXPECT_EQ(segment->start(), Point(0, 0));
         EXPECT_EQ(segment->bBox(), pen.bBox(down));
     }
+    EXPECT_EQ(cv->dbCreateHSeg({0, 0}, {100, 0}, 0, nullptr, 10, Variable, -80, -80)->bBox().width(), 0);
     const VSeg* dot = cv->dbCreateVSeg({5, 0}, {5, 0}, 0, nullptr, 10, Variable, 1, 2);
     Points ring;
     dot->createPolygon(ring);
@@ -131,7 +136,7 @@ TEST_F(Shapes, ArcsAndMultiPartPaths)
     lib->addMPPLayer("guard", {.width = 40, .beginExt = 10, .layer = 1});
     lib->addMPPLayer("guard", {.width = 10, .length = 20, .space = 20, .layer = 2, .offset = 5});
     std::vector<Rect> boxes;
-    for (const mpp::Part& part : cv->dbCreateMPP("guard", Points{{0, 0}, {110, 0}})->createPolygons(0, 0))
+    for (const mpp::Part& part : cv->dbCreateMPP("guard", Points{{0, 0}, {50, 0}, {110, 0}})->createPolygons(0, 0))
         boxes.push_back(boundingBox(part.points));
     EXPECT_THAT(boxes, testing::ElementsAre(Rect(-10, -20, 110, 20), Rect(5, 0, 25, 10), Rect(45, 0, 65, 10),
                                             Rect(85, 0, 105, 10)));
