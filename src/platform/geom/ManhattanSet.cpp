@@ -25,7 +25,7 @@ void addRing(Set& set, std::span<const Point> ring, int weight, const Rect& wind
     for (const Point to : ring) {
         if (from.x != to.x) {
             corner(from, weight);
-            corner(to, -weight);
+            corner({to.x, from.y}, -weight);
         }
         from = to;
     }
@@ -123,9 +123,7 @@ void ManhattanSet::appendPolygons(geom_EdgeLayer& target) const
 void ManhattanSet::reserveFor(const Polygons& polygons)
 {
     size_t count = 0;
-    for (const Polygon& polygon : polygons) {
-        for (uint32_t i = polygon.first; i < polygon.end; ++i) count += polygon.layer->ring(i).size();
-    }
+    for (const Polygon& polygon : polygons) count += polygon.numVertices();
     m_data->set.reserve(count);
 }
 

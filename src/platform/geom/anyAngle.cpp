@@ -1,161 +1,113 @@
-// Clipper rounds at every step of its sweep. So it works here on a grid many times finer than the layout's, where
-// its errors are far smaller than any real feature and can be told from one, and the result is rounded once.
+#include "platform/geom/ExactSweep.h"
 
-#include "platform/geom/kernels.h"
-#include "platform/utility/cppException.h"
-
-#include <polyclipping/clipper.hpp>
-
-#include <bit>
 #include <cmath>
 
 namespace geom {
 
 namespace {
 
-namespace cl = ClipperLib;
+enum Input : uint8_t { First, Second, Mask };
 
-// Fine coordinates stay a few bits short of a double's precision.
-constexpr int kFineBits = 48;
-// In fine units: what comes closer than this to a straight line is straight.
-constexpr int kNoise = 4;
+bool holds(Operation operation, bool inFirst, bool inSecond)
+{
+    switch (operation) {
+    case Operation::And: return inFirst && inSecond;
+    case Operation::Or: return inFirst || inSecond;
+    case Operation::Not: return inFirst && !inSecond;
+    case Operation::Xor: break;
+    }
+    return inFirst != inSecond;
+}
 
-class FineGrid {
-public:
-    FineGrid(const Rect& box, int64_t margin) : m_origin(box.lowerLeft())
+// Leaves out the rings that the rounding has flattened or turned over.
+Pieces survivors(std::vector<ExactSweep::Outline> outlines)
+{
+    Pieces pieces;
+    if (!outlines.empty()) pieces.anyPoint = outlines[0].ring[0];
+    for (ExactSweep::Outline& outline : outlines) {
+        const __int128 area = cdb::doubleArea(outline.ring);
+        if (outline.isHole ? area < 0 : area > 0)
+            pieces.rings.push_back(std::move(outline.ring));
+        else if (!outline.isHole)
+            pieces.wipedOut.push_back(outline.ring[0]);
+    }
+    return pieces;
+}
+
+struct Direction {
+    Direction(Point from, Point to)
+        : x(static_cast<double>(to.x) - from.x), y(static_cast<double>(to.y) - from.y), length(std::hypot(x, y))
     {
-        const auto extent = static_cast<uint64_t>(std::max(box.width(), box.height()) + margin + 1);
-        m_shift = kFineBits - static_cast<int>(std::bit_width(extent));
+        x /= length;
+        y /= length;
     }
 
-    cl::cInt scale() const { return cl::cInt{1} << m_shift; }
-
-    cl::Path refined(std::span<const Point> ring) const
-    {
-        cl::Path path;
-        path.reserve(ring.size());
-        for (const Point p : ring)
-            path.emplace_back((cl::cInt{p.x} - m_origin.x) * scale(), (cl::cInt{p.y} - m_origin.y) * scale());
-        return path;
-    }
-
-    // Halves go up, also when the noise has left one a little short.
-    Point rounded(const cl::IntPoint& p) const
-    {
-        const cl::cInt half = scale() / 2 + kNoise;
-        return cdb::moved(m_origin, (p.X + half) >> m_shift, (p.Y + half) >> m_shift);
-    }
-
-    Ring rounded(const cl::Path& path) const
-    {
-        Ring ring;
-        ring.reserve(path.size());
-        for (const cl::IntPoint& p : path) ring.push_back(rounded(p));
-        return ring;
-    }
-
-private:
-    Point m_origin;
-    int m_shift;
+    double x;
+    double y;
+    double length;
 };
 
-cl::Paths clip(cl::ClipType type, const cl::Paths& subject, const cl::Paths& other,
-               cl::PolyFillType fill = cl::pftPositive)
+// What becomes of a corner when its two edges move to their right. Where the ring that these points make winds
+// forwards is the sized polygon.
+void appendSizedCorner(Ring& sized, Point previous, Point corner, Point next, double distance)
 {
-    cl::Clipper clipper;
-    const bool hasSubject = clipper.AddPaths(subject, cl::ptSubject, true);
-    const bool hasOther = clipper.AddPaths(other, cl::ptClip, true);
-    cl::Paths result;
-    if ((hasSubject || hasOther) && !clipper.Execute(type, result, fill, fill)) cppRaise("Polygon clipping failed\n");
-    return result;
-}
+    // Halves go up, also when noise has left one a little short.
+    constexpr double kHalf = 0.5 + 1e-6;
+    constexpr double kSharpestMitre = 2.0 / (kMitreLimit * kMitreLimit) - 1;
+    const auto append = [&](const Direction& edge, double ahead) {
+        sized.push_back(cdb::moved(corner, static_cast<int64_t>(std::floor(edge.x * ahead + edge.y * distance + kHalf)),
+                                   static_cast<int64_t>(std::floor(edge.y * ahead - edge.x * distance + kHalf))));
+    };
+    const Direction in(previous, corner);
+    const Direction out(corner, next);
+    const double sine = in.x * out.y - in.y * out.x;
+    const double cosine = in.x * out.x + in.y * out.y;
+    const double angle = std::atan2(std::abs(sine), cosine);
+    const double mitre = std::abs(distance) * std::tan(angle / 2);
 
-// Rings whose winding number is positive just where one of the polygons is filled.
-cl::Paths refine(const Polygons& polygons, const FineGrid& grid)
-{
-    cl::Paths paths;
-    for (const Polygon& polygon : polygons) {
-        const int winding = polygon.winding();
-        if (winding == 0) {
-            for (cl::Path& path : clip(cl::ctUnion, {grid.refined(polygon.outline())}, {}, cl::pftNonZero))
-                paths.push_back(std::move(path));
-            continue;
-        }
-        for (uint32_t i = polygon.first; i < polygon.end; ++i) paths.push_back(grid.refined(polygon.layer->ring(i)));
-        if (winding < 0) cl::ReversePath(paths.back());
+    if (sine * distance >= 0 && cosine >= kSharpestMitre) {
+        append(in, mitre);
+    } else if (sine * distance >= 0) {
+        const double square = std::abs(distance) * std::tan(angle / 4);
+        append(in, square);
+        append(out, -square);
+    } else if (2 * std::max(mitre, std::abs(distance * sine)) <= std::min(in.length, out.length)) {
+        append(in, -mitre);
+    } else {
+        // The edges may be gone before they meet. The way through the corner itself is right in any case.
+        append(in, 0);
+        sized.push_back(corner);
+        append(out, 0);
     }
-    return paths;
-}
-
-// Whether the area is more than errors along the outline could add up to.
-bool hasRealArea(std::span<const cl::Path> paths)
-{
-    __int128 doubleArea = 0;
-    double perimeter = 0;
-    for (const cl::Path& path : paths) {
-        cl::IntPoint from = path.back();
-        for (const cl::IntPoint& to : path) {
-            doubleArea += static_cast<__int128>(from.X) * to.Y - static_cast<__int128>(to.X) * from.Y;
-            perimeter += std::hypot(static_cast<double>(to.X - from.X), static_cast<double>(to.Y - from.Y));
-            from = to;
-        }
-    }
-    return static_cast<double>(doubleArea) > kNoise * perimeter;
-}
-
-std::vector<Point> appendRounded(cl::Paths paths, const FineGrid& grid, std::vector<Ring>& rings)
-{
-    cl::CleanPolygons(paths, kNoise);
-    std::erase_if(paths, [](const cl::Path& path) { return path.size() < 3; });
-    if (!hasRealArea(paths)) return {};
-
-    std::vector<Point> wipedOut;
-    __int128 total = 0;
-    for (const cl::Path& path : paths) {
-        Ring ring = grid.rounded(path);
-        const __int128 area = cdb::doubleArea(ring);
-        if (area <= 0 && hasRealArea({&path, 1})) wipedOut.push_back(ring[0]);
-        if (area == 0 || (area > 0) != cl::Orientation(path)) continue;
-        total += area;
-        rings.push_back(std::move(ring));
-    }
-    // A thin frame is lost when its hole rounds to its outline.
-    if (total <= 0 && wipedOut.empty()) wipedOut.push_back(grid.rounded(paths[0][0]));
-    return wipedOut;
 }
 
 } // namespace
 
-std::vector<Point> combineAnyAngle(const Polygons& a, const Polygons& b, const Task& task, std::vector<Ring>& rings)
+Pieces combineAnyAngle(const Polygons& a, const Polygons& b, Operation operation, const geom_EdgeLayer& mask)
 {
-    // In the order of Operation.
-    static constexpr cl::ClipType kTypes[] = {cl::ctIntersection, cl::ctUnion, cl::ctDifference, cl::ctXor};
-
-    Rect box;
-    for (const Polygons* operand : {&a, &b}) {
-        for (const Polygon& polygon : *operand) box.extend(polygon.bBox());
-    }
-    const Rect visible = intersection(box, task.window);
-    if (visible.isEmpty()) return {};
-
-    const FineGrid grid(box, 0);
-    cl::Paths paths = clip(kTypes[static_cast<int>(task.operation)], refine(a, grid), refine(b, grid));
-    if (visible != box) {
-        cl::CleanPolygons(paths, kNoise);
-        paths = clip(cl::ctIntersection, paths, {grid.refined(geom_corners(visible))});
-    }
-    return appendRounded(std::move(paths), grid, rings);
+    ExactSweep sweep;
+    for (const Polygon& polygon : a) sweep.add(polygon, First);
+    for (const Polygon& polygon : b) sweep.add(polygon, Second);
+    for (const Polygon& polygon : polygonsOf(mask)) sweep.add(polygon, Mask);
+    return survivors(sweep.outlines([operation](const ExactSweep::Winding& winding) {
+        return winding[Mask] > 0 && holds(operation, winding[First] > 0, winding[Second] > 0);
+    }));
 }
 
-void resizeAnyAngle(const Polygon& merged, int distance, std::vector<Ring>& rings)
+std::vector<Ring> resizeAnyAngle(const Polygon& merged, int distance)
 {
-    const FineGrid grid(merged.bBox(), kMitreLimit * std::abs(int64_t{distance}));
-    cl::ClipperOffset offset(kMitreLimit);
-    // Rounding may have left the polygon with a tiny twist, which an offset would blow up.
-    offset.AddPaths(clip(cl::ctUnion, refine({merged}, grid), {}), cl::jtMiter, cl::etClosedPolygon);
-    cl::Paths paths;
-    offset.Execute(paths, static_cast<double>(distance * grid.scale()));
-    appendRounded(std::move(paths), grid, rings);
+    const auto isFilled = [](const ExactSweep::Winding& winding) { return winding[First] > 0; };
+    ExactSweep sweep;
+    Ring sized;
+    for (uint32_t i = merged.first; i < merged.end; ++i) {
+        const std::span<const Point> ring = merged.layer->ring(i);
+        const size_t n = ring.size();
+        sized.clear();
+        for (size_t j = 0; j < n; ++j)
+            appendSizedCorner(sized, ring[(j + n - 1) % n], ring[j], ring[(j + 1) % n], distance);
+        sweep.add(sized, First);
+    }
+    return survivors(sweep.outlines(isFilled)).rings;
 }
 
 } // namespace geom

@@ -7,6 +7,8 @@
 
 #include <climits>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace geom {
 
@@ -32,11 +34,21 @@ struct Polygon {
 
     std::span<const Point> outline() const { return layer->ring(first); }
     Rect bBox() const { return cdb::boundingBox(outline()); }
+    size_t numVertices() const;
     bool isManhattan() const;
     // 1 when the rings wind once around all that they fill, -1 when they do so clockwise, and 0 when only a sweep
     // can tell: the polygon may cross itself.
     int winding() const;
     void copyTo(geom_EdgeLayer& target) const;
+
+    template <class Visit>
+    void forEachEdge(Visit visit) const
+    {
+        for (uint32_t i = first; i < end; ++i) {
+            Point from = layer->ring(i).back();
+            for (const Point to : layer->ring(i)) visit(std::exchange(from, to), to);
+        }
+    }
 };
 
 using Polygons = std::vector<Polygon>;
@@ -85,6 +97,7 @@ public:
 
     void reserveFor(const Polygons& polygons);
     void add(const Rect& box);
+    // A slanted edge is taken as two sides of its box, which changes nothing outside that box.
     void add(const Polygon& polygon, const Rect& window = kEverywhere);
     void add(const ManhattanSet& other);
     void apply(Operation operation, const ManhattanSet& other);
@@ -98,14 +111,23 @@ private:
     std::unique_ptr<Data> m_data;
 };
 
-// ---- The kernel for any angle (anyAngle.cpp). It appends rounded rings that have their area on the left.
+// ---- The kernel for any angle (anyAngle.cpp), which is exact until it rounds its result.
 
 // How far sizing can move a corner, as a multiple of the distance.
 inline constexpr int kMitreLimit = 2;
 
-// Returns a point of each piece that the rounding has wiped out.
-std::vector<Point> combineAnyAngle(const Polygons& a, const Polygons& b, const Task& task, std::vector<Ring>& rings);
-void resizeAnyAngle(const Polygon& merged, int distance, std::vector<Ring>& rings);
+struct Pieces {
+    // They have their area on the left.
+    std::vector<Ring> rings;
+    // A point of each piece that the rounding has wiped out.
+    std::vector<Point> wipedOut;
+    // Set unless the exact result is empty.
+    std::optional<Point> anyPoint;
+};
+
+// The part of the result that lies in the mask.
+Pieces combineAnyAngle(const Polygons& a, const Polygons& b, Operation operation, const geom_EdgeLayer& mask);
+std::vector<Ring> resizeAnyAngle(const Polygon& merged, int distance);
 
 // ---- From edges to polygons (rings.cpp).
 

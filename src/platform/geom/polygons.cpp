@@ -31,6 +31,13 @@ bool touchesItself(std::span<const Point> ring)
 
 } // namespace
 
+size_t Polygon::numVertices() const
+{
+    size_t count = 0;
+    for (uint32_t i = first; i < end; ++i) count += layer->ring(i).size();
+    return count;
+}
+
 bool Polygon::isManhattan() const
 {
     for (uint32_t i = first; i < end; ++i) {

@@ -1,5 +1,6 @@
 #include "platform/geom/kernels.h"
 
+#include <map>
 #include <numeric>
 #include <tuple>
 
@@ -21,7 +22,8 @@ struct LineEvent {
     }
 };
 
-// What is left of the edges when stretches that run against one another cancel, in pieces as long as possible.
+// What is left of the edges when stretches that run against one another cancel. No vertex is given up, since
+// one in a straight stretch may be where a hole touches it.
 std::vector<Edge> netEdges(const std::vector<Ring>& rings)
 {
     std::vector<LineEvent> events;
@@ -50,7 +52,6 @@ std::vector<Edge> netEdges(const std::vector<Ring>& rings)
         int change = 0;
         for (; i < events.size() && events[i].at == event.at && events[i].line() == event.line(); ++i)
             change += events[i].change;
-        if (change == 0) continue;
         edges.insert(edges.end(), std::abs(count), count > 0 ? Edge(start, event.at) : Edge(event.at, start));
         count += change;
         start = event.at;
@@ -67,6 +68,29 @@ bool turnsFurtherLeft(const Edge& arrival, Point a, Point b)
         return (arrival.first < arrival.second) == (arrival.second < p) ? 2 : 0;
     };
     return sector(a) != sector(b) ? sector(a) > sector(b) : cdb::crossProduct(arrival.second, b, a) > 0;
+}
+
+// Cuts a ring wherever it comes back to a vertex. Rounding can tie an outline to a hole there, and the area of the
+// whole would then say nothing of either.
+void appendLoops(Ring ring, std::vector<Ring>& loops)
+{
+    Ring sorted = ring;
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) return loops.push_back(std::move(ring));
+
+    Ring open;
+    std::map<Point, size_t> places;
+    for (const Point p : ring) {
+        const auto [entry, isNew] = places.try_emplace(p, open.size());
+        if (isNew) {
+            open.push_back(p);
+            continue;
+        }
+        const size_t start = entry->second;
+        loops.emplace_back(open.begin() + start, open.end());
+        for (; open.size() > start + 1; open.pop_back()) places.erase(open.back());
+    }
+    loops.push_back(std::move(open));
 }
 
 std::vector<__int128> areasOf(const std::vector<Ring>& rings)
@@ -147,7 +171,8 @@ int RingIndex::side(uint32_t inner, uint32_t outer) const
 
 void stitch(const std::vector<Ring>& pieces, geom_EdgeLayer& target)
 {
-    std::vector<Ring> rings = traceRings(netEdges(pieces));
+    std::vector<Ring> rings;
+    for (Ring& ring : traceRings(netEdges(pieces))) appendLoops(std::move(ring), rings);
     for (Ring& ring : rings) cdb::compressPoints(ring);
 
     const RingIndex index(rings);

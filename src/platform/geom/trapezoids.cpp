@@ -10,14 +10,10 @@ class TrapezoidSweep {
 public:
     TrapezoidSweep(const Polygon& polygon, geom_EdgeLayer& target) : m_target(target)
     {
-        for (uint32_t i = polygon.first; i < polygon.end; ++i) {
-            Point from = polygon.layer->ring(i).back();
-            for (const Point to : polygon.layer->ring(i)) {
-                if (from.x != to.x) m_sides.push_back({std::min(from, to), std::max(from, to), from.x < to.x ? 1 : -1});
-                m_stops.push_back(to.x);
-                from = to;
-            }
-        }
+        polygon.forEachEdge([this](Point from, Point to) {
+            if (from.x != to.x) m_sides.push_back({std::min(from, to), std::max(from, to), from.x < to.x ? 1 : -1});
+            m_stops.push_back(to.x);
+        });
         std::stable_sort(m_sides.begin(), m_sides.end(), [](const Side& a, const Side& b) { return a.left < b.left; });
         std::sort(m_stops.begin(), m_stops.end());
         m_stops.erase(std::unique(m_stops.begin(), m_stops.end()), m_stops.end());

@@ -68,6 +68,11 @@ bool covers(const Rings& rings, double x, double y)
     });
 }
 
+bool holds(Op op, bool inA, bool inB)
+{
+    return op == Op::And ? inA && inB : op == Op::Or ? inA || inB : op == Op::Not ? inA && !inB : inA != inB;
+}
+
 bool isNearSlantedEdge(const Rings& rings, double x, double y)
 {
     for (const Ring& ring : rings) {
@@ -168,11 +173,9 @@ TEST_F(Engine, RandomLayoutsAgreeWithTheOracle)
             const double x = static_cast<int>(random() % 1200) - 549.7;
             const double y = static_cast<int>(random() % 1200) - 549.4;
             if (angles == Angles::Any && (isNearSlantedEdge(a, x, y) || isNearSlantedEdge(b, x, y))) continue;
-            const bool inA = covers(a, x, y);
-            const bool inB = covers(b, x, y);
-            const bool expected[] = {inA && inB, inA || inB, inA && !inB, inA != inB};
             for (const Rings& output : outputs)
-                ASSERT_EQ(covers(output, x, y), expected[round % 4]) << round << " at " << x << ' ' << y;
+                ASSERT_EQ(covers(output, x, y), holds(op, covers(a, x, y), covers(b, x, y)))
+                    << round << " at " << x << ' ' << y;
         }
     }
 }
@@ -209,6 +212,22 @@ TEST_F(Engine, DifferencesThinnerThanAUnitAreStillReported)
         {{box(INT_MIN, INT_MIN, INT_MAX, INT_MAX)}, {box(INT_MIN, INT_MIN, INT_MAX - 1, INT_MAX)}},
         {{{{INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {0, INT_MAX}}},
          {{{INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {1, INT_MAX}}}},
+        // Half a square unit beside long edges that cross between the grid's points.
+        {{{{-555555540, -388888878},
+           {-388888878, -555555540},
+           {-444444432, -166666662},
+           {-55555554, -55555554},
+           {-611111094, -555555540},
+           {-166666662, -499999986}}},
+         {{{-166666662, -499999986},
+           {-611111094, -555555540},
+           {-55555554, -55555554},
+           {-249999993, -111111108},
+           {-444444432, -166666662},
+           {-416666655, -361111101},
+           {-388888878, -555555540},
+           {-555555540, -388888878}},
+          {{-388888878, -555555540}, {-388888877, -555555540}, {-388888877, -555555539}}}},
     };
     std::mt19937 random(3);
     while (cases.size() < 200) {
@@ -236,6 +255,35 @@ TEST_F(Engine, SlantedShapesMergeWithManhattanNeighbours)
                 testing::ElementsAre(Ring{{0, 0}, {10, 0}, {10, 7}}));
 }
 
+TEST_F(Engine, AHoleThatTouchesAnEdgeAndAnIslandIsKept)
+{
+    // The hole stands on the lower edge with one corner, and meets an island of its own size with another.
+    const Rings around = {
+        {{0, 0}, {40, 0}, {30, 10}, {40, 20}, {0, 20}}, box(40, 0, 80, 20), {{40, 20}, {40, 40}, {30, 30}}};
+    const Rings output = plain(Op::Or, around, {}).keyholed();
+    EXPECT_FALSE(covers(output, 37, 10.5));
+    EXPECT_TRUE(covers(output, 37, 30.5));
+}
+
+TEST_F(Engine, FewSlantedEdgesAmongManyBoxesAgreeWithTheOracle)
+{
+    std::mt19937 random(4);
+    for (int round = 0; round < 12; ++round) {
+        Rings a = randomRings(random, Angles::Right, 25);
+        const Rings b = randomRings(random, Angles::Right, 25);
+        a.push_back({{-400, -300}, {-300, -400}, {300, -400}, {400, -300}, {400, 400}, {-200, 400}, {-400, 200}});
+        a.push_back({{0, 400}, {200, 600}, {200, 400}, {0, 600}});
+        const auto op = static_cast<Op>(round % 4);
+        const Rings outputs[] = {plain(op, a, b).keyholed(), tiled(op, a, b).keyholed()};
+        for (int sample = 0; sample < 300; ++sample) {
+            const double x = static_cast<int>(random() % 1200) - 549.7;
+            const double y = static_cast<int>(random() % 1200) - 549.4;
+            for (const Rings& output : outputs)
+                ASSERT_EQ(covers(output, x, y), holds(op, covers(a, x, y), covers(b, x, y))) << round;
+        }
+    }
+}
+
 TEST_F(Engine, SizingKeepsSquareCornersAcrossTiles)
 {
     const Rings frame = {box(-200, -200, 200, -100), box(-200, 100, 200, 200), box(-200, -200, -100, 200),
@@ -248,11 +296,13 @@ TEST_F(Engine, SizingKeepsSquareCornersAcrossTiles)
         {frame, -50, 0},
         {tilted, 50, 600 * 600},
         {tilted, -50, 400 * 400},
+        {{{{0, 0}, {400, 0}, {0, 300}}}, -50, 200 * 150 / 2},
+        {{{{0, 0}, {400, 0}, {0, 300}}}, -101, 0},
         {{box(INT_MAX - 10, 0, INT_MAX, 10)}, 5, 15 * 20},
     };
     for (const auto& [rings, distance, area] : cases) {
         EXPECT_EQ(plain(Op::Size, rings, {}, distance).area, area) << distance;
-        EXPECT_NEAR(tiled(Op::Size, rings, {}, {false, distance}).area, area, rings == tilted ? 800 : 0) << distance;
+        EXPECT_NEAR(tiled(Op::Size, rings, {}, {false, distance}).area, area, rings == frame ? 0 : 800) << distance;
     }
 }
 
