@@ -184,9 +184,7 @@ public:
             m_options.outLayer = outLayer(m_markersIn == 2 && !m_markers.isGiven() ? second : first, first, second);
         if (m_outOnCompared) m_options.outLayer = cdb::kNoLayer;
 
-        io_Compare tool;
-        const int differences = compare(tool, first, second);
-        if (differences == 0) tool.reportBlindSpots(first, second, m_options.hierarchical);
+        const int differences = compare(first, second);
         // A layer that is skipped for having shapes on one side only draws no more than a warning.
         if (differences > 0 && m_byNumber && m_layer.isGiven()) db::error("The layouts differ\n");
     }
@@ -199,8 +197,9 @@ private:
         return m_out.find(*marked.lib());
     }
 
-    int compare(io_Compare& tool, const cdb::cellView& first, const cdb::cellView& second) const
+    int compare(const cdb::cellView& first, const cdb::cellView& second) const
     {
+        io_Compare tool;
         const io_Compare::CellViewName one{first.libName(), first.cellName(), first.viewName()};
         const io_Compare::CellViewName other{second.libName(), second.cellName(), second.viewName()};
         if (m_byNumber) return tool.compareCells(one, other, m_options);

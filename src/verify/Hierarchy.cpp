@@ -60,21 +60,24 @@ void forEachPlacement(const cdb::cellView& top,
     }
 }
 
-std::set<short> layersReached(cdb::cellView* top, bool hierarchical)
+std::vector<LayerRef> layersReached(cdb::cellView* top, bool hierarchical)
 {
-    std::set<short> layers;
+    std::vector<LayerRef> layers;
+    std::set<std::pair<const cdb::techFile*, short>> seen;
     for (const cdb::cellView* cv : hierarchical ? bottomUp(top) : std::vector{top}) {
-        for (const cdb::lpp* pair : cv->lpps()) layers.insert(pair->layer());
+        const auto add = [&](short layer) {
+            if (layer >= 0 && layer < cdb::kFirstReservedLayer && seen.insert({cv->tech(), layer}).second)
+                layers.emplace_back(*cv, layer);
+        };
+        for (const cdb::lpp* pair : cv->lpps()) add(pair->layer());
         for (const cdb::figure* object : cv->objectsOn(cdb::kViaInstLayer)) {
             for (const cdb::viaLayer& entry : static_cast<const cdb::viaInst*>(object)->getVia()->layers())
-                layers.insert(entry.layer);
+                add(entry.layer);
         }
         for (const cdb::figure* object : cv->objectsOn(cdb::kMppLayer)) {
-            for (const cdb::mppLayer& part : static_cast<const cdb::mpp*>(object)->rule().layers)
-                layers.insert(part.layer);
+            for (const cdb::mppLayer& part : static_cast<const cdb::mpp*>(object)->rule().layers) add(part.layer);
         }
     }
-    std::erase_if(layers, [](short layer) { return layer < 0 || layer >= cdb::kFirstReservedLayer; });
     return layers;
 }
 

@@ -2,7 +2,7 @@
 
 // Walks down a hierarchy, for the tools that flatten one.
 
-#include "platform/cdb/cdb.h"
+#include "verify/LayerRef.h"
 
 #include <functional>
 
@@ -21,6 +21,7 @@ void forEachPlacement(const cdb::cellView& top,
                       const std::function<void(const cdb::cellView&, const cdb::transform&)>& visit);
 
 // The users' layers on which a cellView, with its vias, multi-part paths and perhaps its masters, holds something.
-std::set<short> layersReached(cdb::cellView* top, bool hierarchical);
+// Each comes once for each technology in which it does so.
+std::vector<LayerRef> layersReached(cdb::cellView* top, bool hierarchical);
 
 } // namespace verify

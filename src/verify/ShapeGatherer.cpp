@@ -51,13 +51,7 @@ int manufacturingGrid(const cdb::cellView& cv)
     return cv.tech()->gridInDbu(cv.dbuPerUU());
 }
 
-LayerNames::LayerNames(const cdb::cellView& cv, short layer)
-    : name(cv.tech()->getLayerName(layer)), purpose(cv.tech()->getLayerPurpose(layer))
-{
-    if (!name) name = purpose = "?";
-}
-
-ShapeGatherer::ShapeGatherer(cdb::cellView* cv, short layer, const Options& options)
+ShapeGatherer::ShapeGatherer(cdb::cellView* cv, const LayerRef& layer, const Options& options)
     : m_top(cv), m_layer(layer), m_options(options)
 {
     if (!options.hierarchical) {
@@ -81,10 +75,11 @@ unsigned ShapeGatherer::shapesForCell() const
     return static_cast<unsigned>(m_contents.at(m_top).shapes);
 }
 
-std::vector<cdb::mpp::Part> ShapeGatherer::partsOf(const cdb::cellView& cv, const cdb::figure& object) const
+std::vector<cdb::mpp::Part> ShapeGatherer::partsOf(const cdb::cellView& cv, const cdb::figure& object,
+                                                   short layer) const
 {
     const auto& wire = static_cast<const cdb::mpp&>(object);
-    const auto isOnLayer = [this](const auto& part) { return part.layer == m_layer; };
+    const auto isOnLayer = [layer](const auto& part) { return part.layer == layer; };
     if (std::none_of(wire.rule().layers.begin(), wire.rule().layers.end(), isOnLayer)) return {};
     const int grid = m_options.tileGrid.value_or(manufacturingGrid(cv));
     std::vector<cdb::mpp::Part> parts = wire.createPolygons(grid, grid);
@@ -94,20 +89,21 @@ std::vector<cdb::mpp::Part> ShapeGatherer::partsOf(const cdb::cellView& cv, cons
 
 size_t ShapeGatherer::getShapesOnLayer(const cdb::cellView& cv) const
 {
+    const short layer = m_layer.numberIn(cv);
+    if (layer == cdb::kNoLayer) return 0;
     size_t count = 0;
-    forEachShape(cv, m_layer, [&](const cdb::figure& object) { count += object.objType() != ObjType::Label; });
+    forEachShape(cv, layer, [&](const cdb::figure& object) { count += object.objType() != ObjType::Label; });
     for (const cdb::figure* object : cv.objectsOn(cdb::kViaInstLayer)) {
         for (const cdb::viaLayer& entry : static_cast<const cdb::viaInst*>(object)->getVia()->layers())
-            count += entry.layer == m_layer;
+            count += entry.layer == layer;
     }
-    for (const cdb::figure* object : cv.objectsOn(cdb::kMppLayer)) count += partsOf(cv, *object).size();
+    for (const cdb::figure* object : cv.objectsOn(cdb::kMppLayer)) count += partsOf(cv, *object, layer).size();
     return count;
 }
 
 unsigned ShapeGatherer::addShapes(geom_EdgeLayer& target)
 {
-    if (shapesForCell() > INT_MAX)
-        cppRaise(cppFormat("Too many shapes on layer %s\n", LayerNames(*m_top, m_layer).name));
+    if (shapesForCell() > INT_MAX) cppRaise(cppFormat("Too many shapes on layer %s\n", m_layer.name));
     m_target = &target;
     m_count = 0;
     const unsigned expected = std::min(shapesForCell(), kMaxExpectedShapes);
@@ -139,16 +135,17 @@ bool ShapeGatherer::processInst(const cdb::inst& instance)
 
 void ShapeGatherer::addAllLppShapes(const cdb::cellView& cv, const cdb::transform& map)
 {
-    if (m_layer < 0 || m_layer > cdb::kFirstReservedLayer) return;
-    forEachShape(cv, m_layer, [&](cdb::figure& object) { addShape(object, map); });
+    const short layer = m_layer.numberIn(cv);
+    if (layer < 0 || layer > cdb::kFirstReservedLayer) return;
+    forEachShape(cv, layer, [&](cdb::figure& object) { addShape(object, map); });
     for (const cdb::figure* object : cv.objectsOn(cdb::kViaInstLayer)) {
         const auto* placed = static_cast<const cdb::viaInst*>(object);
         for (const cdb::viaLayer& entry : placed->getVia()->layers()) {
-            if (entry.layer == m_layer) addBox(entry.box, map * placed->placement());
+            if (entry.layer == layer) addBox(entry.box, map * placed->placement());
         }
     }
     for (const cdb::figure* object : cv.objectsOn(cdb::kMppLayer)) {
-        for (const cdb::mpp::Part& part : partsOf(cv, *object)) {
+        for (const cdb::mpp::Part& part : partsOf(cv, *object, layer)) {
             if (!mapRing("polygon", part.points, map)) continue;
             cdb::compressPoints(m_ring);
             addRing(m_ring);
@@ -179,7 +176,8 @@ void ShapeGatherer::addPath(const cdb::path& wire, const cdb::transform& map)
 {
     wire.createPolygon(m_points);
     if (!hasExtent(cdb::boundingBox(m_points)) || wire.width() <= 0) return;
-    if (m_options.tool == Tool::Compare && !keepsOffLimits("path", wire.points())) return;
+    if (m_options.tool == Tool::Compare && !(keepsOffLimits("path", wire.points()) && keepsOffLimits("path", m_points)))
+        return;
     if (!mapRing("path", m_points, map)) return;
     cdb::compressPoints(m_ring);
     if (m_ring.size() > 1) return addRing(m_ring);
@@ -204,6 +202,7 @@ void ShapeGatherer::addEllipse(cdb::ellipse& shape, const cdb::transform& map)
         return db::warnNoPrompt("Skipping ellipse with zero radius at (%d %d)\n", shape.centre().x, shape.centre().y);
     if (shape.numSegments() == 0) shape.numSegments(kDefaultEllipsePoints);
     shape.createPolygon(m_points, shape.numSegments());
+    if (m_options.tool == Tool::Compare && !keepsOffLimits("polygon", m_points)) return;
     if (!mapRing("polygon", m_points, map)) return;
     cdb::compressPoints(m_ring);
     addRing(m_ring);
@@ -278,6 +277,11 @@ void ShapeGatherer::addRing(std::span<const Point> ring)
 {
     ++m_count;
     if (!m_dedup || !m_dedup->seen(ring)) m_target->AddPolygon(ring);
+}
+
+bool hasShapes(cdb::cellView* cv, const LayerRef& layer, bool hierarchical)
+{
+    return ShapeGatherer(cv, layer, {.hierarchical = hierarchical}).shapesForCell() > 0;
 }
 
 } // namespace verify

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/cdb/cdb.h"
+#include "verify/LayerRef.h"
 #include "verify/geom_ShapeDedup.h"
 
 namespace verify {
@@ -8,15 +8,8 @@ namespace verify {
 // The manufacturing grid in the cellView's database units; 0 without one.
 int manufacturingGrid(const cdb::cellView& cv);
 
-// For messages: "?" where the technology has no such layer.
-struct LayerNames {
-    LayerNames(const cdb::cellView& cv, short layer);
-
-    const char* name;
-    const char* purpose;
-};
-
 // Flattens one layer of a cellView, with the boxes of its vias and the parts of its multi-part paths, into polygons.
+// In a master of another technology the layer goes by its name and purpose.
 class ShapeGatherer {
 public:
     // The tools differ in what they say about shapes and instances that are of no use.
@@ -31,7 +24,8 @@ public:
         double scale = 1.0;
     };
 
-    ShapeGatherer(cdb::cellView* cv, short layer, const Options& options);
+    ShapeGatherer(cdb::cellView* cv, const LayerRef& layer, const Options& options);
+    ShapeGatherer(cdb::cellView* cv, short layer, const Options& options) : ShapeGatherer(cv, {*cv, layer}, options) {}
 
     // How many shapes there are, without flattening; some of them may prove useless.
     unsigned shapesForCell() const;
@@ -48,7 +42,7 @@ private:
     };
 
     bool isTiled() const { return m_options.tileGrid.has_value(); }
-    std::vector<cdb::mpp::Part> partsOf(const cdb::cellView& cv, const cdb::figure& object) const;
+    std::vector<cdb::mpp::Part> partsOf(const cdb::cellView& cv, const cdb::figure& object, short layer) const;
     size_t getShapesOnLayer(const cdb::cellView& cv) const;
     bool processInst(const cdb::inst& instance);
     void addAllLppShapes(const cdb::cellView& cv, const cdb::transform& map);
@@ -64,7 +58,7 @@ private:
     void addRing(std::span<const cdb::Point> ring);
 
     cdb::cellView* m_top;
-    short m_layer;
+    LayerRef m_layer;
     Options m_options;
     std::unordered_map<const cdb::cellView*, Contents> m_contents;
     geom_EdgeLayer* m_target = nullptr;
@@ -75,5 +69,7 @@ private:
     std::vector<cdb::Point> m_points;
     std::vector<cdb::Point> m_ring;
 };
+
+bool hasShapes(cdb::cellView* cv, const LayerRef& layer, bool hierarchical);
 
 } // namespace verify

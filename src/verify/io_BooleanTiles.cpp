@@ -73,7 +73,7 @@ bool io_Boolean::addLayerShapes(cdb::cellView* cv, short layer, geom_Tiles& tile
     ShapeGatherer gatherer(cv, layer,
                            {.hierarchical = m_options.hierarchical, .tileGrid = verify::manufacturingGrid(*m_cv1)});
     if (gatherer.addShapes(tiles.operand(firstOperand)) > 0) return true;
-    const verify::LayerNames names(*cv, layer);
+    const verify::LayerRef names(*cv, layer);
     db::error("No shapes on layer %s purpose %s in %s layer\n", names.name, names.purpose,
               firstOperand ? "1st" : "2nd");
     return false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/cdb/cdb.h"
+#include "verify/BlindSpots.h"
 #include "verify/Tiling.h"
 
 namespace verify {
@@ -11,6 +11,8 @@ class ShapeGatherer;
 //
 // The entries return the number of differences, or -1 when they could not compare; they raise nothing. The number
 // depends on the tiles and on whether markers are written, so only 0 against not 0 can be relied on.
+// A result of 0 means that everything was seen: where no difference was found but a master is missing, or a shape had
+// to be skipped or rounded, errors say what was not compared and the result is -1.
 class io_Compare {
 public:
     static constexpr short kAllLayers = -1;
@@ -48,21 +50,19 @@ public:
     // One pair of layers of the cellViews of the last compareCells2 or compareCells3. It may raise an exception.
     int compareLayers(short l1, short l2, const verify::Tiling& tiling);
 
-    // An XOR is blind to what it was not given: shapes out of range, what the change of units has rounded away,
-    // masters whose technology numbers its layers differently, and instances without a master that the other side
-    // does not place alike. After a comparison of these cellViews, this reports each as an error.
-    void reportBlindSpots(cdb::cellView& cv1, cdb::cellView& cv2, bool hierarchical) const;
-
 private:
     class ByNumber;
+    using LayerRef = verify::LayerRef;
 
     int compareNamed(const CellViewName& first, const CellViewName& second, const CellViewName* markers,
                      const Options& options);
     bool openMarkerCellView(const CellViewName& name);
     bool matchUnits();
     int compareAllLayers();
-    int compareOneLayer(short layer);
-    int comparePair(short l1, short l2);
+    int compareOneLayer(short number);
+    int comparePair(const LayerRef& l1, const LayerRef& l2);
+    int xorLayers(const LayerRef& l1, const LayerRef& l2, const verify::Tiling& tiling);
+    int withBlindSpots(int differences, cdb::cellView& cv1, cdb::cellView& cv2, bool hierarchical);
 
     static cdb::library* findLibrary(const CellViewName& name);
     static cdb::cellView* failToOpen(const CellViewName& name);
@@ -71,9 +71,8 @@ private:
     int plainXor(const geom_EdgeLayer& a, const geom_EdgeLayer& b, cdb::cellView* outCv, short outLayer,
                  double scale) const;
     int geomXor(const geom_Tiles& tiles, short outLayer) const;
-    short markerLayer(short l1) const;
+    short markerLayer(const LayerRef& l1) const;
     double markerScale() const;
-    void warnOfCounts(short l1, short l2, int count1, int count2) const;
     void finishMarkers() const;
 
     geom_Boolean m_boolean;
@@ -86,5 +85,5 @@ private:
     bool m_wroteMarkers = false;
     int m_grid = 0;
     double m_dbuRatio = 1.0;
-    size_t m_numInexact = 0;
+    verify::BlindSpots m_blindSpots;
 };

@@ -3,23 +3,37 @@
 #include "platform/host/messages.h"
 #include "platform/utility/cppException.h"
 #include "platform/utility/cppNumber.h"
+#include "verify/Hierarchy.h"
 #include "verify/ShapeGatherer.h"
 #include "verify/io_Compare.h"
 
-using verify::LayerNames;
+using verify::LayerRef;
 
 namespace {
 
-// The layer of `tech` that has the name and purpose of a layer of `source`.
-short namesake(const cdb::techFile& tech, const cdb::techFile& source, short layer)
-{
-    return tech.getLayerNum(source.getLayerName(layer), source.getLayerPurpose(layer));
-}
+// The layers that one of the two layouts knows: those of its technology, and those that only its masters bring.
+class LayoutLayers {
+public:
+    LayoutLayers(cdb::cellView& top, bool hierarchical)
+        : m_top(top), m_reached(verify::layersReached(&top, hierarchical))
+    {}
 
-bool hasShapes(cdb::cellView* cv, short layer, bool hierarchical)
-{
-    return verify::ShapeGatherer(cv, layer, {.hierarchical = hierarchical}).shapesForCell() > 0;
-}
+    const std::vector<LayerRef>& reached() const { return m_reached; }
+
+    // Its number is kNoLayer when there is none.
+    LayerRef namesakeOf(const LayerRef& layer) const
+    {
+        const LayerRef own(m_top, layer.isNamed() ? layer.numberIn(m_top) : cdb::kNoLayer);
+        if (own.number != cdb::kNoLayer) return own;
+        const auto found = std::find_if(m_reached.begin(), m_reached.end(),
+                                        [&](const LayerRef& each) { return each.isNamesakeOf(layer); });
+        return found != m_reached.end() ? *found : own;
+    }
+
+private:
+    const cdb::cellView& m_top;
+    std::vector<LayerRef> m_reached;
+};
 
 } // namespace
 
@@ -50,7 +64,8 @@ try {
     if (!markers && options.outCellView != 0) m_outCv = options.outCellView == 2 ? m_cv2 : m_cv1;
     if ((markers && !openMarkerCellView(*markers)) || !matchUnits()) return -1;
 
-    const int total = options.layer == kAllLayers ? compareAllLayers() : compareOneLayer(options.layer);
+    const int found = options.layer == kAllLayers ? compareAllLayers() : compareOneLayer(options.layer);
+    const int total = withBlindSpots(found, *m_cv1, *m_cv2, options.hierarchical);
     if (total == 0) {
         db::info("CellViews '%s' and '%s' are identical.\n", first.text().c_str(), second.text().c_str());
     } else if (total > 0) {
@@ -103,53 +118,57 @@ bool io_Compare::matchUnits()
 int io_Compare::compareAllLayers()
 {
     db::info("Comparing all layers...\n");
-    const cdb::techFile& tech1 = *m_cv1->tech();
-    const cdb::techFile& tech2 = *m_cv2->tech();
-    std::vector<std::pair<short, short>> pairs;
-    for (const short l1 : tech1.layers()) {
-        if (l1 < cdb::kFirstReservedLayer) pairs.emplace_back(l1, namesake(tech2, tech1, l1));
-    }
-    for (const short l2 : tech2.layers()) {
-        if (l2 < cdb::kFirstReservedLayer && namesake(tech1, tech2, l2) < 0 &&
-            hasShapes(m_cv2, l2, m_options.hierarchical))
-            pairs.emplace_back(cdb::kNoLayer, l2);
+    const LayoutLayers first(*m_cv1, m_options.hierarchical);
+    const LayoutLayers second(*m_cv2, m_options.hierarchical);
+    std::vector<LayerRef> layers;
+    for (short layer = 0; layer < m_cv1->tech()->numUserLayers(); ++layer) layers.emplace_back(*m_cv1, layer);
+    for (const auto& [cv, side] : {std::pair(m_cv1, &first), std::pair(m_cv2, &second)}) {
+        for (const LayerRef& layer : side->reached()) {
+            const auto isSame = [&](const LayerRef& listed) { return listed.isNamesakeOf(layer); };
+            if (std::any_of(layers.begin(), layers.end(), isSame) || !hasShapes(cv, layer, m_options.hierarchical))
+                continue;
+            if (layer.isNamed())
+                layers.push_back(layer);
+            else
+                m_blindSpots.addLayer(layer);
+        }
     }
 
     int64_t total = 0;
-    for (const auto& [l1, l2] : pairs) {
+    for (const LayerRef& layer : layers) {
         db::processEvents();
+        const LayerRef l1 = first.namesakeOf(layer);
+        const LayerRef l2 = second.namesakeOf(layer);
         const int differences = comparePair(l1, l2);
         if (differences < 0) return -1;
-        if (differences > 0 && l1 >= 0 && l2 >= 0) {
-            const LayerNames names(*m_cv1, l1);
-            db::error("%d differences found on layer %s %s.\n", differences, names.name, names.purpose);
-        }
+        if (differences > 0 && l1.isNamed() && l2.isNamed())
+            db::error("%d differences found on layer %s %s.\n", differences, layer.name, layer.purpose);
         total += differences;
     }
     return cppClampToInt(total);
 }
 
-int io_Compare::compareOneLayer(short layer)
+int io_Compare::compareOneLayer(short number)
 {
-    const LayerNames names(*m_cv1, layer);
-    db::info("Comparing layer %s purpose %s\n", names.name, names.purpose);
+    LayerRef layer(*m_cv1, number);
+    db::info("Comparing layer %s purpose %s\n", layer.name, layer.purpose);
     db::processEvents();
-    const cdb::techFile& source = *(m_cv1->tech()->isLayerUsed(layer) ? m_cv1 : m_cv2)->tech();
-    return comparePair(namesake(*m_cv1->tech(), source, layer), namesake(*m_cv2->tech(), source, layer));
+    if (!layer.isNamed()) layer = {*m_cv2, number};
+    return comparePair(LayoutLayers(*m_cv1, m_options.hierarchical).namesakeOf(layer),
+                       LayoutLayers(*m_cv2, m_options.hierarchical).namesakeOf(layer));
 }
 
-int io_Compare::comparePair(short l1, short l2)
+int io_Compare::comparePair(const LayerRef& l1, const LayerRef& l2)
 {
-    if (l1 >= 0 && l2 >= 0) {
-        const LayerNames names(*m_cv1, l1);
-        db::info("Comparing layer %s %s\n", names.name, names.purpose);
+    if (l1.isNamed() && l2.isNamed()) {
+        db::info("Comparing layer %s %s\n", l1.name, l1.purpose);
         db::processEvents();
-        return compareLayers(l1, l2, m_options);
+        return xorLayers(l1, l2, m_options);
     }
-    db::warn("Layer number for cellView1 is %d, layer number for cellView2 is %d\n", l1, l2);
+    db::warn("Layer number for cellView1 is %d, layer number for cellView2 is %d\n", l1.number, l2.number);
     db::warn("A layer number of -1 means the layer either does not exist or has no valid techfile entry.\n");
     // The layer counts as one difference, but its shapes are marked like any others.
     const bool needsMarkers =
         m_outCv && (hasShapes(m_cv1, l1, m_options.hierarchical) || hasShapes(m_cv2, l2, m_options.hierarchical));
-    return needsMarkers && compareLayers(l1, l2, m_options) < 0 ? -1 : 1;
+    return needsMarkers && xorLayers(l1, l2, m_options) < 0 ? -1 : 1;
 }

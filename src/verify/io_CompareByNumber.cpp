@@ -5,7 +5,6 @@
 #include "verify/ShapeGatherer.h"
 #include "verify/io_Compare.h"
 
-using verify::LayerNames;
 using verify::ShapeGatherer;
 
 namespace {
@@ -46,12 +45,13 @@ public:
 
     int compareOneLayer(short layer)
     {
+        if (!isUserLayer(layer)) m_tool.m_blindSpots.addLayer({*m_first.cv, layer});
         gather(layer);
         const bool countsFail = m_options.checkCounts && m_first.count != m_second.count;
         if (!countsFail && m_first.count > 0 && m_second.count > 0) return verdict(compareGathered());
         warnOfCounts(layer);
         (countsFail ? db::error : db::warn)("Skipping comparison for this layer\n");
-        return std::abs(m_first.count - m_second.count);
+        return withBlindSpots(std::abs(m_first.count - m_second.count));
     }
 
     int compareAllLayers()
@@ -65,7 +65,7 @@ public:
             total = 1;
         }
         for (const short layer : layersToCompare()) {
-            const LayerNames names(*m_first.cv, layer);
+            const LayerRef names(*m_first.cv, layer);
             db::info("Comparing layer %s %s\n", names.name, names.purpose);
             db::processEvents();
             if (!isUserLayer(layer)) continue;
@@ -85,11 +85,24 @@ private:
     std::vector<short> layersToCompare() const
     {
         std::vector<short> layers = layersOf(*m_first.cv);
-        std::set<short> others = verify::layersReached(m_first.cv, m_options.hierarchical);
-        if (m_options.layer == kAllLayers) others.merge(verify::layersReached(m_second.cv, m_options.hierarchical));
+        std::set<short> others = numbersReached(m_first.cv);
+        if (m_options.layer == kAllLayers) others.merge(numbersReached(m_second.cv));
         for (const short layer : layers) others.erase(layer);
         layers.insert(layers.end(), others.begin(), others.end());
         return layers;
+    }
+
+    // A master of another technology may hold a layer for which the cellView's has no number.
+    std::set<short> numbersReached(cdb::cellView* cv) const
+    {
+        std::set<short> numbers;
+        for (const LayerRef& layer : verify::layersReached(cv, m_options.hierarchical)) {
+            if (const short number = layer.numberIn(*cv); number != cdb::kNoLayer)
+                numbers.insert(number);
+            else if (hasShapes(cv, layer, m_options.hierarchical))
+                m_tool.m_blindSpots.addLayer(layer);
+        }
+        return numbers;
     }
 
     void gather(short layer)
@@ -112,15 +125,22 @@ private:
     void warnOfCounts(short layer) const
     {
         db::warn("%d shapes on layer %s in 1st cell %s, %d shapes on layer %s in 2nd cell %s\n", m_first.count,
-                 LayerNames(*m_first.cv, layer).name, m_first.name.cell.c_str(), m_second.count,
-                 LayerNames(*m_second.cv, layer).name, m_second.name.cell.c_str());
+                 LayerRef(*m_first.cv, layer).name, m_first.name.cell.c_str(), m_second.count,
+                 LayerRef(*m_second.cv, layer).name, m_second.name.cell.c_str());
     }
 
-    int verdict(int total) const
+    int withBlindSpots(int differences) const
     {
+        m_tool.m_blindSpots.addUnscaledUnits(*m_first.cv, *m_second.cv);
+        return m_tool.withBlindSpots(differences, *m_first.cv, *m_second.cv, m_options.hierarchical);
+    }
+
+    int verdict(int differences) const
+    {
+        const int total = withBlindSpots(differences);
         if (total == 0)
             db::info("'%s' matches '%s'\n", m_first.name.text().c_str(), m_second.name.text().c_str());
-        else
+        else if (total > 0)
             db::error("'%s' has %d differences with '%s'\n", m_first.name.text().c_str(), total,
                       m_second.name.text().c_str());
         return total;
@@ -134,7 +154,7 @@ private:
 
 int io_Compare::compareCells(const CellViewName& first, const CellViewName& second, const Options& options)
 try {
-    m_numInexact = 0;
+    m_blindSpots = {};
     cdb::cellView* cv1 = openCellView(first);
     cdb::cellView* cv2 = cv1 ? openCellView(second) : nullptr;
     if (!cv2) return -1;

@@ -190,45 +190,109 @@ TEST_F(Compare, AFailureGivesNoVerdict)
     EXPECT_THAT(messages.infos, Not(HasSubstr("identical")));
 }
 
-TEST_F(Compare, WhatTheXorCannotSeeIsReported)
+TEST_F(Compare, NoEntryVouchesForWhatItCouldNotSee)
 {
+    const auto placeAbsent = [](cellView* cv, int x) {
+        cv->dbCreateInst(cv->libName(), "absent", "layout", {x, 0}, orient_t::R0, 1, "i");
+    };
     const std::pair<std::function<void()>, const char*> cases[] = {
+        {[&] { placeAbsent(two, 0); }, "Cell absent is missing and was not compared; its instance i is in cellView 2"},
         {[&] {
-             two->dbCreateInst("new", "absent", "layout", {1, 0}, orient_t::R0, 1, "i");
+             for (cellView* cv : {one, two}) placeAbsent(cv, 0);
          },
-         "Instance i of the missing cell absent is in cellView 2 only\n"},
+         "Cell absent is missing on both sides: placed alike, but its shapes were not compared\n"},
+        {[&] {
+             placeAbsent(one, 0);
+             placeAbsent(two, 1);
+         },
+         "its instance i is in cellView 1 only\n"},
+        {[&] {
+             bury(one, {0, 0, 5, 5}, 0);
+             two->dbCreateInst(lib->dbFindCellViewByName("middle", "layout"), {}, orient_t::MX);
+         },
+         "CellView 2 takes cell leaf from the other's library work"},
         {[&] {
              two->dbCreatePolygon(Ring{{0, 0}, {INT_MAX, 0}, {0, 9}}, 0);
          },
          "1 shapes were skipped or rounded"},
+        // Both outlines are cut off at the limit of 32 bits.
         {[&] {
-             two->dbuPerUU(4000);
-             one->dbCreateRect({0, 0, 10, 10}, 0);
-             two->dbCreateRect({0, 0, 41, 40}, 0);
+             one->dbCreatePath(Ring{{0, 0}, {INT_MAX - 1, 0}}, 0, 10, db_PathStyle::Variable, 0, 5);
+             two->dbCreatePath(Ring{{0, 0}, {INT_MAX - 1, 0}}, 0, 10, db_PathStyle::Variable, 0, 9);
          },
-         "1 shapes were skipped or rounded"},
-        {[&] {
-             library* cells = db::createLib("cells");
-             for (const char* name : {"m1", "m2", "m3"}) cells->tech()->createLayer(name, "drawing");
-             cellView* master = cells->dbOpenCellView("gate", "layout", 'w');
-             master->dbCreateRect({0, 0, 10, 10}, 2);
-             two->dbCreateInst(master, {}, orient_t::R0);
-         },
-         "Layer m3 drawing of cell gate in library cells has another number in library new\n"},
+         "2 shapes were skipped or rounded"},
+    };
+    io_Compare::Options oneLayer;
+    oneLayer.layer = 0;
+    const std::function<int()> entries[] = {
+        [&] { return tool.compareCells(kOld, kNew, {}); },
+        [&] { return tool.compareCells(kOld, kNew, oneLayer); },
+        [&] { return tool.compareCells2(kOld, kNew, {}); },
+        [&] {
+            return tool.compareCells3(kOld, kNew, {"work", "xor", "layout"}, oneLayer);
+        },
+        [&] { return tool.compareLayers(0, 0, {}); },
     };
     for (const auto& [change, complaint] : cases) {
         for (cellView* cv : {one, two}) {
             cv->clear();
-            cv->dbCreateInst(cv->libName(), "absent", "layout", {}, orient_t::R0);
+            cv->dbCreateRect({0, 0, 10, 10}, 0);
         }
-        compare({});
-        tool.reportBlindSpots(*one, *two, true);
-        EXPECT_EQ(messages.errors, "");
         change();
-        EXPECT_EQ(compare({}), 0);
-        tool.reportBlindSpots(*one, *two, true);
-        EXPECT_THAT(messages.errors, HasSubstr(complaint));
+        for (const std::function<int()>& entry : entries) {
+            messages = {};
+            EXPECT_EQ(entry(), -1) << complaint;
+            EXPECT_THAT(messages.errors, HasSubstr(complaint));
+            EXPECT_THAT(messages.infos, Not(testing::ContainsRegex("identical|matches")));
+        }
     }
+}
+
+TEST_F(Compare, UnitsAndUnnamedLayersHideNothing)
+{
+    two->dbuPerUU(4000);
+    one->dbCreateRect({0, 0, 10, 10}, 0);
+    two->dbCreateRect({0, 0, 41, 40}, 0);
+    for (const double side : {0.0, 0.5}) EXPECT_EQ(compare(tiledBy(side)), -1);
+    EXPECT_EQ(messages.errors, "1 shapes were skipped or rounded, and so not compared as they are\n"
+                               "No difference was found, but not everything could be compared\n");
+
+    two->clear();
+    two->dbuPerUU(4000);
+    two->dbCreateRect({0, 0, 10, 10}, 0);
+    EXPECT_EQ(tool.compareCells(kOld, kNew, {}), -1);
+    EXPECT_THAT(messages.errors, HasSubstr("different units"));
+
+    two->dbuPerUU(one->dbuPerUU());
+    two->dbCreateRect({0, 0, 10, 10}, 77);
+    EXPECT_EQ(compare({}), -1);
+    EXPECT_THAT(messages.errors, HasSubstr("Layer 77 (? ?) of library new could not be compared\n"));
+}
+
+TEST_F(Compare, MastersOfOtherLibrariesGoByTheirLayersNames)
+{
+    const auto placeGate = [](cellView* top, const char* libName, const std::vector<const char*>& layers) {
+        library* cells = db::createLib(libName);
+        for (const char* name : layers) cells->tech()->createLayer(name, "drawing");
+        cellView* gate = cells->dbOpenCellView("gate", "layout", 'w');
+        gate->dbCreateRect({0, 0, 10, 10}, cells->tech()->getLayerNum("m2", "drawing"));
+        top->dbCreateInst(gate, {}, orient_t::R0);
+        return gate;
+    };
+    cellView* gate1 = placeGate(one, "cells1", {"m2", "m1", "poly"});
+    cellView* gate2 = placeGate(two, "cells2", {"poly", "m1", "m2"});
+    EXPECT_EQ(compare({}), 0);
+    EXPECT_EQ(tool.compareCells(kOld, kNew, {}), 0);
+
+    // Neither top cell's technology has this layer.
+    gate1->dbCreateRect({20, 0, 30, 10}, 2);
+    gate2->dbCreateRect({20, 0, 30, 10}, 0);
+    EXPECT_EQ(compare({}), 0);
+    EXPECT_EQ(tool.compareCells(kOld, kNew, {}), -1);
+    gate2->dbCreateRect({30, 0, 31, 10}, 0);
+    EXPECT_EQ(compare(tiledBy(0)), 1);
+    EXPECT_THAT(messages.errors, HasSubstr("1 differences found on layer poly drawing.\n"));
+    EXPECT_EQ(boxOn(one, kMarkerLayer), Rect(30, 0, 31, 10));
 }
 
 TEST(ShapeDedup, AHashCollisionLosesNoShape)
