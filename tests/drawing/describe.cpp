@@ -51,8 +51,9 @@ std::string describe(const cdb::cellView* cv)
     if (!cv) return "no such cellView";
     std::string text;
     for (const cdb::lpp* pair : cv->lpps()) {
-        for (const cdb::figure* object : pair->objects())
-            text += std::string(cv->tech()->getLayerName(pair->layer())) + " " + describe(object) + "\n";
+        const std::string kind =
+            pair->layer() == cdb::kInstanceLayer ? "instance" : cv->tech()->getLayerName(pair->layer());
+        for (const cdb::figure* object : pair->objects()) text += kind + " " + describe(object) + "\n";
     }
     return text;
 }
