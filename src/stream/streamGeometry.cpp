@@ -43,6 +43,8 @@ std::optional<cdb::Rect> pathRectangle(cdb::Point from, cdb::Point to, int64_t h
         std::swap(from, to);
         std::swap(beginExt, endExt);
     }
+    // Ends that are cut back past one another leave no metal.
+    beginExt = std::max(beginExt, -endExt - (int64_t{to.x} - from.x + to.y - from.y));
     const bool vertical = from.x == to.x;
     const auto low =
         checkedPoint(from.x - (vertical ? halfWidth : beginExt), from.y - (vertical ? beginExt : halfWidth));
