@@ -4,6 +4,7 @@
 #include "platform/lefdef/Tokenizer.h"
 #include "platform/utility/cppException.h"
 #include "platform/utility/cppNumber.h"
+#include "platform/utility/cppTryOpen.h"
 
 #include <cmath>
 
@@ -97,11 +98,8 @@ std::vector<cdb::Point>& io_LefDefBase::toPoints(const std::vector<LefDefParser:
 
 bool io_LefDefBase::readFile(const char* format, bool gz, const std::function<void(cppStreamReader&)>& parser) const
 {
-    std::optional<cppStreamReader> file;
-    try {
-        file.emplace(m_fileName);
-    } catch (cppException* refusal) {
-        delete refusal;
+    const auto file = cppTryOpen<cppStreamReader>(m_fileName);
+    if (!file) {
         db::error("Can't open %s%s file %s\n", gz ? "compressed " : "", format, m_fileName.c_str());
         return false;
     }

@@ -3,6 +3,7 @@
 #include "platform/utility/cppNumber.h"
 #include "platform/utility/cppScopeExit.h"
 #include "platform/utility/cppStreamReader.h"
+#include "platform/utility/cppTryOpen.h"
 
 #include <QFile>
 
@@ -24,13 +25,8 @@ std::string_view readLine(cppStreamReader& file, std::string& buffer)
 // The lines of the file, each followed by a blank.
 std::string readLines(const std::string& fileName)
 {
-    std::optional<cppStreamReader> file;
-    try {
-        file.emplace(fileName);
-    } catch (cppException* failure) {
-        delete failure;
-        cppRaise("Can't open file " + fileName + "\n");
-    }
+    const auto file = cppTryOpen<cppStreamReader>(fileName);
+    if (!file) cppRaiseCheck("Can't open file ", fileName);
 
     file->skipByteOrderMark();
     std::string text;

@@ -6,6 +6,7 @@
 #include "platform/utility/cppDepthFirst.h"
 #include "platform/utility/cppException.h"
 #include "platform/utility/cppSystem.h"
+#include "platform/utility/cppTryOpen.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -60,12 +61,8 @@ void io_EdifOut::write(const QString& libName, const QString& cellName, const QS
         db::warn("Cell %s has neither a schematic nor a symbol, and is written empty\n", qUtf8Printable(cellName));
 
     const std::string path = QFile::encodeName(fileName).toStdString();
-    try {
-        m_file.emplace(path);
-    } catch (cppException* failure) {
-        delete failure;
-        return db::error("Can't open file %s for write\n", path.c_str());
-    }
+    m_file = cppTryOpen<cppStreamWriter>(path);
+    if (!m_file) return db::error("Can't open file %s for write\n", path.c_str());
     try {
         writeFile();
     } catch (...) {

@@ -107,7 +107,7 @@ private:
     void writeIndent();
     void writePoint(cdb::Point p) { line("(pt ", p.x, ' ', p.y, ')'); }
 
-    std::optional<cppStreamWriter> m_file;
+    std::unique_ptr<cppStreamWriter> m_file;
     int m_indent = 0;
     const cdb::cellView* m_cellView = nullptr;
     const cdb::library* m_lib = nullptr;

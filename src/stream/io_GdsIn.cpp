@@ -3,6 +3,7 @@
 #include "platform/host/MasterBinder.h"
 #include "platform/utility/cppException.h"
 #include "platform/utility/cppScopeExit.h"
+#include "platform/utility/cppTryOpen.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -71,20 +72,16 @@ void io_GdsIn::resetState()
 
 bool io_GdsIn::openFiles(const char* fileName)
 {
-    try {
-        m_reader = std::make_unique<cppStreamReader>(fileName);
-        if (m_compressed) m_reader->enableGzip();
-    } catch (cppException* failure) {
-        delete failure;
+    m_reader = cppTryOpen<cppStreamReader>(fileName);
+    if (!m_reader) {
         db::errorNoPrompt("Unable to open input file %s for read\n", fileName);
         return false;
     }
+    if (m_compressed) m_reader->enableGzip();
 
     if (!m_options.dumpRecords) return true;
-    try {
-        m_dump = std::make_unique<cppStreamWriter>(m_options.dumpFile);
-    } catch (cppException* failure) {
-        delete failure;
+    m_dump = cppTryOpen<cppStreamWriter>(m_options.dumpFile);
+    if (!m_dump) {
         db::errorNoPrompt("Unable to open output file %s for write\n", m_options.dumpFile.c_str());
         return false;
     }

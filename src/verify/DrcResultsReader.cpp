@@ -1,6 +1,7 @@
 #include "verify/DrcResultsReader.h"
 
 #include "platform/utility/cppException.h"
+#include "platform/utility/cppTryOpen.h"
 
 #include <QString>
 
@@ -12,12 +13,8 @@ DrcResultsReader::DrcResultsReader(cppText fileName, cppText libName, cppText ce
     if (!lib) cppRaiseCheck("Can't find library ", libName);
     m_cv = lib->dbOpenCellView(cellName, viewName, 'a');
     if (!m_cv) cppRaiseCheck("Can't open cell ", cellName);
-    try {
-        m_stream = std::make_unique<cppStreamReader>(fileName);
-    } catch (cppException* refusal) {
-        delete refusal;
-        cppRaiseCheck("Can't open file ", fileName);
-    }
+    m_stream = cppTryOpen<cppStreamReader>(fileName);
+    if (!m_stream) cppRaiseCheck("Can't open file ", fileName);
 }
 
 bool DrcResultsReader::readLine()
