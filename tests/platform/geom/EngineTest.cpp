@@ -304,6 +304,13 @@ TEST_F(Engine, SizingKeepsSquareCornersAcrossTiles)
         EXPECT_EQ(plain(Op::Size, rings, {}, distance).area, area) << distance;
         EXPECT_NEAR(tiled(Op::Size, rings, {}, {false, distance}).area, area, rings == frame ? 0 : 800) << distance;
     }
+    // Two corners under 60 degrees are squared off; left sharp, they would make it 135000.
+    EXPECT_NEAR(plain(Op::Size, {{{0, 0}, {400, 0}, {0, 300}}}, {}, 50).area, 129194, 300);
+    // A slanted notch closes and a slanted spur goes, though their edges are shorter than the distance.
+    const Ring notched = {{0, 0}, {190, 0}, {200, 10}, {210, 0}, {400, 0}, {400, 400}, {0, 400}};
+    const Ring spurred = {{0, 0}, {190, 0}, {200, -10}, {210, 0}, {400, 0}, {400, 400}, {0, 400}};
+    EXPECT_NEAR(plain(Op::Size, {notched}, {}, 50).area, 500 * 500, 150);
+    EXPECT_NEAR(plain(Op::Size, {spurred}, {}, -50).area, 300 * 300, 150);
 }
 
 TEST_F(Engine, TrapezoidsHaveVerticalSides)
