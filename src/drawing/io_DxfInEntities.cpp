@@ -59,7 +59,8 @@ void io_DxfIn::addCircle(const DL_CircleData& data)
     const std::optional<cdb::Point> centre = toPoint(data.cx, data.cy);
     const std::optional<int> radius = toLength(data.radius);
     if (!accept("CIRCLE", centre && radius)) return;
-    checkCreated("CIRCLE", m_current->dbCreateCircle(*centre, *radius, withHatchFill(entityLayer()), kCircleSegments));
+    checkCreated("CIRCLE", m_current->dbCreateCircle(*centre, *radius, withHatchFill(entityLayer()),
+                                                     cdb::ellipse::kDefaultSegments));
 }
 
 void io_DxfIn::addEllipse(const DL_EllipseData& data)
@@ -75,7 +76,8 @@ void io_DxfIn::addEllipse(const DL_EllipseData& data)
     const int xRadius = *a > *b ? major : static_cast<int>(minor);
     const int yRadius = *a > *b ? static_cast<int>(minor) : major;
     const short layer = withHatchFill(entityLayer());
-    checkCreated("ELLIPSE", m_current->dbCreateEllipse(*centre, xRadius, yRadius, layer, kCircleSegments));
+    checkCreated("ELLIPSE",
+                 m_current->dbCreateEllipse(*centre, xRadius, yRadius, layer, cdb::ellipse::kDefaultSegments));
 }
 
 void io_DxfIn::addSolid(const DL_SolidData& data)
@@ -141,7 +143,7 @@ void io_DxfIn::endEntity()
     const double radius = std::round((std::hypot(dx, dy) + width) / 2);
     if (!accept("POLYLINE", cppFitsInt(radius))) return;
     const cdb::Point centre = cdb::moved(points[0], dx / 2, dy / 2);
-    checkCreated("POLYLINE", m_current->dbCreateCircle(centre, dbRound(radius), layer, kCircleSegments));
+    checkCreated("POLYLINE", m_current->dbCreateCircle(centre, dbRound(radius), layer, cdb::ellipse::kDefaultSegments));
 }
 
 const cdb::shape* io_DxfIn::createPolylineShape(int width, short layer)

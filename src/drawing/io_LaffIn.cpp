@@ -101,7 +101,7 @@ cdb::shape* io_LaffIn::createPath(const LaffChain& record, short layer)
 
 cdb::shape* io_LaffIn::createCircle(const LaffCircle& record, short layer)
 {
-    return m_cellView->dbCreateCircle({record.x, record.y}, record.radius, layer, kCircleSegments);
+    return m_cellView->dbCreateCircle({record.x, record.y}, record.radius, layer, cdb::ellipse::kDefaultSegments);
 }
 
 cdb::shape* io_LaffIn::createLabel(const LaffSignalName& record, short layer)

@@ -12,7 +12,6 @@ using cdb::Point;
 
 namespace {
 
-constexpr unsigned kCircleSegments = 128;
 constexpr int kDotRadius = 2;
 constexpr int kSolderDotRadius = 4;
 
@@ -177,7 +176,9 @@ void io_EdifIn::keyCircle(Args args)
     const Point centre = cdb::moved(m_points[0], dx / 2, dy / 2);
     const double radius = std::floor(std::hypot(dx, dy) / 2);
     const bool fits = circleFits(cdb::transform().exact(centre), radius);
-    addShape(fits ? m_cellView->dbCreateCircle(centre, dbRound(radius), m_layer, kCircleSegments) : nullptr, true);
+    addShape(fits ? m_cellView->dbCreateCircle(centre, dbRound(radius), m_layer, cdb::ellipse::kDefaultSegments)
+                  : nullptr,
+             true);
 }
 
 void io_EdifIn::keyArc(Args args)
@@ -211,7 +212,7 @@ void io_EdifIn::keyPolygon(Args args)
 void io_EdifIn::keyDot(Args args)
 {
     if (!m_cellView || !readPoint(args.front().arguments()) || !checkLayer("dot")) return;
-    addShape(m_cellView->dbCreateCircle(m_point, kDotRadius, m_layer, kCircleSegments), true);
+    addShape(m_cellView->dbCreateCircle(m_point, kDotRadius, m_layer, cdb::ellipse::kDefaultSegments), true);
 }
 
 // A dot goes where a wire ends on another, three or more come together, and there is none yet.
@@ -234,7 +235,8 @@ void io_EdifIn::addSolderDots(cdb::cellView* cv)
                 continue;
             junctions.insert(end);
             if (std::none_of(near.begin(), near.end(), isDot))
-                cv->dbCreateCircle(end, kSolderDotRadius, cdb::kWireLayer, kCircleSegments)->setNet(object->getNet());
+                cv->dbCreateCircle(end, kSolderDotRadius, cdb::kWireLayer, cdb::ellipse::kDefaultSegments)
+                    ->setNet(object->getNet());
         }
     }
 }

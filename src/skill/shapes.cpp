@@ -14,8 +14,6 @@ namespace {
 
 using cdb::Point;
 
-constexpr unsigned kEllipseSegments = 128;
-
 // The arguments of a call after its layer. Reading one that can't be used notes a fault; nothing is created then.
 class ShapeArguments {
 public:
@@ -191,7 +189,7 @@ void skill_dbcreateellipse_func(void*, Skill* interp, SkillObj* call)
     createShape(interp, call, "ellipse", [](ShapeArguments& arguments) {
         const EllipseBox box(arguments.takeBox().normalised());
         return [=](cdb::cellView& cv, short layer) {
-            return cv.dbCreateEllipse(box.centre, box.xRadius, box.yRadius, layer, kEllipseSegments);
+            return cv.dbCreateEllipse(box.centre, box.xRadius, box.yRadius, layer, cdb::ellipse::kDefaultSegments);
         };
     });
 }

@@ -178,7 +178,7 @@ void io_GdsOut::writeEllipse(const cdb::ellipse& ellipse)
 {
     if (ellipse.xRadius() == 0 || ellipse.yRadius() == 0)
         return db::warnNoPrompt("Ellipse or Circle with zero radius skipped on layer %s.\n", layerName());
-    const unsigned wanted = ellipse.numSegments() < 3 ? kDefaultEllipseSegments : ellipse.numSegments();
+    const unsigned wanted = ellipse.numSegments() < 3 ? cdb::ellipse::kDefaultSegments : ellipse.numSegments();
     const unsigned count = std::min<unsigned>(wanted, GdsRecordWriter::kMaxRingPoints);
     if (count > kPathWarningLimit)
         db::warnNoPrompt("Ellipse with %u vertices written on layer %s.\n", count, layerName());

@@ -213,7 +213,8 @@ void io_OasisIn::oaCircle(unsigned layer, unsigned datatype, int x, int y, unsig
     const cdb::Point centre = scaledPoint(x, y);
     const int radius = scaled(r);
     if (!ellipseFits(centre, radius, radius)) m_outOfRange = true;
-    if (on >= 0 && inRange()) m_lastObj = m_cellView->dbCreateCircle(centre, radius, on, kDefaultEllipseSegments);
+    if (on >= 0 && inRange())
+        m_lastObj = m_cellView->dbCreateCircle(centre, radius, on, cdb::ellipse::kDefaultSegments);
 }
 
 void io_OasisIn::oaProperty(const char* name, const oaModalPropList* values, bool /*isStandard*/)

@@ -19,7 +19,7 @@ uint8_t elementInfo(oaModalLayer& layer, oaModalPosition& position, StreamPair p
 
 unsigned vertexCount(const cdb::ellipse& ellipse)
 {
-    return ellipse.numSegments() == 0 ? kDefaultEllipseSegments : ellipse.numSegments();
+    return ellipse.numSegments() == 0 ? cdb::ellipse::kDefaultSegments : ellipse.numSegments();
 }
 
 } // namespace

@@ -30,8 +30,6 @@ bool hasExtensions(const cdb::stroke& pen);
 // The same metal with both extensions spelt out.
 cdb::stroke withVariableEnds(const cdb::stroke& pen);
 
-// For an ellipse that leaves the choice open.
-inline constexpr unsigned kDefaultEllipseSegments = 128;
 // Whether the outline stays within the 32-bit range.
 bool ellipseFits(cdb::Point centre, int xRadius, int yRadius);
 // `count` points, counter-clockwise from the right.

@@ -7,6 +7,9 @@ namespace cdb {
 // A filled ellipse or circle with axes along x and y.
 class ellipse final : public shape {
 public:
+    // What the readers give an ellipse whose file says nothing of its edges.
+    static constexpr unsigned kDefaultSegments = 128;
+
     ellipse(Point centre, int xRadius, int yRadius, short layer, unsigned segments)
         : shape(layer), m_centre(centre), m_xRadius(xRadius), m_yRadius(yRadius), m_numSegments(segments)
     {}
