@@ -74,7 +74,10 @@ io_VerilogOut::io_VerilogOut(cppText fileName, bool topOnly, const char* switchV
       m_stopViews(viewList(stopViews, "symbol"))
 {
     m_file = cppTryOpen<cppStreamWriter>(fileName);
-    if (!m_file) cppRaiseCheck("NULL Pointer: ", "Verilog out file");
+    if (!m_file) {
+        db::error("Can't open file %s for write\n", cppText(fileName).data());
+        cppRaiseCheck("NULL Pointer: ", "Verilog out file");
+    }
 }
 
 io_VerilogOut::~io_VerilogOut()

@@ -1,0 +1,77 @@
+// What holds for all writers alike.
+
+#include "support/Fixture.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// Each writes the file OUT, from samples of the source tree.
+const char* const kCommands[] = {
+    "DESIGN write-gds OUT --views autoLayout,abstract",
+    "DESIGN write-oasis OUT --views autoLayout,abstract",
+    "DESIGN write-gds in.gds --views autoLayout,abstract read-gds in.gds --lib b write-dxf OUT --lib b --cell buffer",
+    "DESIGN write-lef OUT",
+    "DESIGN write-def OUT --cell buffer",
+    "DESIGN write-verilog OUT --cell buffer --view autoLayout",
+    "read-edif ./fuzz/inputs/edif/two-levels.edif write-edif OUT --lib design --cell top",
+    "read-cdl in.cdl write-cdl OUT --cell top",
+    "read-cdl in.cdl write-netlist OUT --cell top --switch-views netlist --stop-views netlist",
+    "flatten-cdl in.cdl OUT --cell top",
+};
+
+class EveryWriter : public test::Fixture {
+protected:
+    EveryWriter()
+    {
+        writeFile("in.cdl", ".SUBCKT inv a y\nM1 y a n n nch\n.ENDS\n.SUBCKT top a\nX1 a b inv\nX2 b c inv\n.ENDS\n");
+    }
+
+    test::ProgramResult run(std::string command, const std::string& out) const
+    {
+        constexpr std::string_view kDesign = "DESIGN";
+        if (command.starts_with(kDesign)) {
+            command.replace(0, kDesign.size(),
+                            "read-lef ./examples/cells.lef --no-pin-labels read-tech --map "
+                            "./examples/stream.map read-def ./examples/buffer.def");
+        }
+        std::vector<std::string> words;
+        for (const std::string_view word : cppSplit(command))
+            words.push_back(word == "OUT"            ? out
+                            : word.starts_with("./") ? test::sourcePath(std::string(word))
+                                                     : std::string(word));
+        return runHost(words);
+    }
+
+    std::string writtenWithoutDates(const char* command) const
+    {
+        const test::ProgramResult result = run(command, "out");
+        EXPECT_EQ(result.status, 0) << command << '\n' << result.err;
+        // The dates of a GDSII library or structure, and a line of text with a time in it.
+        static const QRegularExpression dates(R"(\x00\x1c[\x01\x05]\x02(?s:.{24})|.*\d\d:\d\d:\d\d.*|.*timestamp.*)");
+        return QString::fromLatin1(QByteArray::fromStdString(test::readFile(path("out")))).remove(dates).toStdString();
+    }
+};
+
+TEST_F(EveryWriter, FailsOnAMissingFolderAndAFullDevice)
+{
+    for (const char* command : kCommands) {
+        for (const char* out : {"missing/out", "/dev/full"}) {
+            const test::ProgramResult result = run(command, out);
+            EXPECT_EQ(result.status, 1) << command;
+            EXPECT_THAT(result.err, testing::HasSubstr(out)) << command;
+        }
+    }
+    EXPECT_EQ(run("read-cdl in.cdl write-dspf OUT --cell top", "missing/out").status, 1);
+}
+
+TEST_F(EveryWriter, WritesTheSameBytesTwice)
+{
+    for (const char* command : kCommands) {
+        const std::string first = writtenWithoutDates(command);
+        EXPECT_GT(first.size(), 50U) << command;
+        EXPECT_EQ(writtenWithoutDates(command), first) << command;
+    }
+}
+
+} // namespace
