@@ -99,10 +99,10 @@ pin* cellView::dbCreatePin(cppText name, net* onNet, db_PinDirection direction)
     return terminal;
 }
 
-void cellView::dbCreatePort(pin* terminal, shape* port)
+void cellView::dbCreatePort(pin* terminal, shape* port, unsigned accessPoint)
 {
     if (!terminal || !port) return;
-    terminal->addPort(port);
+    terminal->addPort(port, accessPoint);
     if (!port->getNet()) port->setNet(terminal->getNet());
 }
 
@@ -149,7 +149,7 @@ void cellView::unlinkPort(shape* port)
 {
     const auto entry = m_portPins.extract(port);
     if (entry.empty()) return;
-    for (pin* terminal : entry.mapped()) eraseLast(terminal->m_ports, port);
+    for (pin* terminal : entry.mapped()) terminal->erasePort(port);
 }
 
 void cellView::deleteInst(inst* instance)

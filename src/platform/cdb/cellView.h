@@ -134,8 +134,9 @@ public:
     pin* dbCreatePin(cppText name, net* onNet, db_PinDirection direction);
     pin* dbFindPinByName(cppText name) const { return m_pins.find(name); }
     objectRange<pin> pins() const { return m_pins.objects(); }
-    // Adds the port, and puts it on the pin's net if it has none. Does nothing when either is null.
-    void dbCreatePort(pin* terminal, shape* port);
+    // Adds the port, and puts it on the pin's net if it has none. Does nothing when either is null. See
+    // pin::addPort for the access point.
+    void dbCreatePort(pin* terminal, shape* port, unsigned accessPoint = 0);
     bool isPort(const shape* object) const { return m_portPins.contains(object); }
     cellParasitics& parasitics();
 

@@ -17,13 +17,24 @@ void pin::setNet(net* newNet)
     if (m_net) m_net->m_pins.push_back(this);
 }
 
-void pin::addPort(shape* port)
+void pin::addPort(shape* port, unsigned accessPoint)
 {
     if (!port) return;
     std::vector<pin*>& pinsOfPort = m_owner->m_portPins[port];
     if (std::find(pinsOfPort.begin(), pinsOfPort.end(), this) != pinsOfPort.end()) return;
     pinsOfPort.push_back(this);
+    if (accessPoint != 0 && m_accessPoints.empty()) m_accessPoints.resize(m_ports.size());
     m_ports.push_back(port);
+    if (!m_accessPoints.empty()) m_accessPoints.push_back(accessPoint);
+}
+
+void pin::erasePort(const shape* port)
+{
+    const auto found = std::find(m_ports.rbegin(), m_ports.rend(), port);
+    if (found == m_ports.rend()) return;
+    const auto index = std::next(found).base() - m_ports.begin();
+    m_ports.erase(m_ports.begin() + index);
+    if (!m_accessPoints.empty()) m_accessPoints.erase(m_accessPoints.begin() + index);
 }
 
 } // namespace cdb

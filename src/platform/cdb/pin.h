@@ -40,13 +40,18 @@ public:
     const std::string& busRange() const { return m_busRange; }
     void busRange(cppText range) { m_busRange = range; }
 
-    // Ignores null and a shape that is a port of this pin already.
-    void addPort(shape* port);
+    // Ignores null and a shape that is a port of this pin already. The ports of one access point (one PORT of a LEF
+    // or DEF pin) share its number.
+    void addPort(shape* port, unsigned accessPoint = 0);
     // In the order added; copy the list before deleting its shapes.
     const std::vector<shape*>& ports() const { return m_ports; }
+    // Of the port ports()[index].
+    unsigned accessPoint(size_t index) const { return m_accessPoints.empty() ? 0 : m_accessPoints[index]; }
 
 private:
     friend class cellView;
+
+    void erasePort(const shape* port);
 
     using Direction = BitField<db_PinDirection, 0, 4>;
     using Use = BitField<SigType, 4, 4>;
@@ -58,6 +63,8 @@ private:
     std::string m_busRange;
     net* m_net = nullptr;
     std::vector<shape*> m_ports;
+    // Beside m_ports once a port has a number other than 0.
+    std::vector<unsigned> m_accessPoints;
     uint16_t m_flags = 0;
 };
 

@@ -32,6 +32,13 @@ public:
     // The non-default rule that defined the via, and the name of its cut pattern; empty without one.
     std::string ruleName;
     std::string pattern;
+    // Defined by a LEF, which every reader of a design that places the via reads too.
+    bool fromLef = false;
+    // A via that a design defines for itself under a name that the library's vias already use is kept under a name
+    // of its own; this is the design's name for it, and empty for every other via.
+    std::string nameInDesign;
+    // The name that a design's file gives the via.
+    const std::string& defName() const { return nameInDesign.empty() ? m_name : nameInDesign; }
 
     void addViaLayer(short layer, const Rect& box);
     // In the order added, each box normalised.

@@ -157,6 +157,17 @@ TEST_F(Circuit, DeletedShapesPinsAndInstancesLeaveTheirNet)
     EXPECT_FALSE(gate->isPlaced());
 }
 
+TEST_F(Circuit, PortsKeepTheirAccessPointWhenOthersGo)
+{
+    shape* shapes[] = {top->dbCreateRect({0, 0, 2, 2}, 0), top->dbCreateRect({0, 0, 3, 3}, 0),
+                       top->dbCreateRect({0, 0, 4, 4}, 0)};
+    for (unsigned i = 0; i < 3; ++i) top->dbCreatePort(terminal, shapes[i], i / 2 + 1);
+    top->dbDeleteObj(shapes[1]);
+    EXPECT_THAT(terminal->ports(), ElementsAre(port, shapes[0], shapes[2]));
+    EXPECT_THAT((std::vector{terminal->accessPoint(0), terminal->accessPoint(1), terminal->accessPoint(2)}),
+                ElementsAre(0U, 1U, 2U));
+}
+
 TEST_F(Circuit, AMergedOrDeletedNetIsForgottenByItsMembers)
 {
     net* other = top->dbCreateNet("m");
