@@ -62,10 +62,12 @@ void declareCommon(Options& options, io_NetlistOutOptions& settings)
 
 void declareModelOptions(Options& options, io_NetlistOutOptions& settings, const std::string& remark)
 {
-    options.flag("--resistor-as-model", settings.resistorAsModel, "Write resistors by model, not by value" + remark);
+    options.flag("--resistor-as-model", settings.resistorAsModel,
+                 "Write a model for every resistor, also one that has only a value" + remark);
     options.optional("--resistor-value-property", settings.resistorValueProp,
                      "The property that holds a resistor's value" + remark);
-    options.flag("--capacitor-as-model", settings.capacitorAsModel, "Write capacitors by model, not by value" + remark);
+    options.flag("--capacitor-as-model", settings.capacitorAsModel,
+                 "Write a model for every capacitor, also one that has only a value" + remark);
 }
 
 class ReadCdl : public Step {

@@ -64,13 +64,26 @@ std::vector<DeviceKind> makeKinds()
     // clang-format on
 }
 
+const std::vector<DeviceKind>& allKinds()
+{
+    static const std::vector<DeviceKind> kinds = makeKinds();
+    return kinds;
+}
+
 } // namespace
 
 const DeviceKind* DeviceKind::ofLetter(char letter)
 {
-    static const std::vector<DeviceKind> kinds = makeKinds();
-    for (const DeviceKind& kind : kinds) {
+    for (const DeviceKind& kind : allKinds()) {
         if (kind.letter == cppToUpper(letter)) return &kind;
+    }
+    return nullptr;
+}
+
+const DeviceKind* DeviceKind::ofType(cppText type)
+{
+    for (const DeviceKind& kind : allKinds()) {
+        if (type == kind.type) return &kind;
     }
     return nullptr;
 }

@@ -20,6 +20,8 @@ struct DeviceKind {
 
     // Null for a letter of no device.
     static const DeviceKind* ofLetter(char letter);
+    // The kind whose masters have this "type"; null for none.
+    static const DeviceKind* ofType(cppText type);
 
     // The position of the token after the nets, which holds the model or the value.
     size_t modelToken() const { return terminals.size() + 1; }

@@ -29,6 +29,13 @@ private:
         Tokens fields;
     };
 
+    // What stands between the nets and the fields of a device line; `tokens` is how many tokens that took.
+    struct ValueAndModel {
+        std::optional<double> value;
+        std::string_view model;
+        size_t tokens = 0;
+    };
+
     // An X line whose subcircuit may be defined further down.
     struct WaitingCall {
         cdb::inst* instance;
@@ -51,6 +58,7 @@ private:
 
     void createDevice(const netlist::DeviceKind& kind);
     void createSUB();
+    static ValueAndModel valueAndModel(Tokens afterNets);
     cdb::inst* createInstance(std::string_view master);
     static std::optional<Call> splitCall(Tokens tokens);
     static void connectCall(cdb::inst& instance, const Call& call, int lineNo);

@@ -46,10 +46,10 @@ void io_CDLIn::createDevice(const DeviceKind& kind)
     if (!m_cellView) return db::error("No current cellView for %s at line %d\n", kind.noun, lineNo());
 
     const Tokens afterNets = m_tokens.subspan(kind.modelToken());
-    const bool hasValueOrModel = kind.valueProp && !afterNets.empty() && !hasEqualsSign(afterNets[0]);
-    const std::optional<double> value = hasValueOrModel ? getValue(afterNets[0]) : std::nullopt;
-    const bool hasModel = !kind.plainMaster || (hasValueOrModel && !value);
-    const std::string_view masterName = hasModel ? afterNets[0] : kind.plainMaster;
+    const ValueAndModel given = !kind.plainMaster ? ValueAndModel{{}, afterNets[0], 1}
+                                : kind.valueProp  ? valueAndModel(afterNets)
+                                                  : ValueAndModel();
+    const std::string_view masterName = given.model.empty() ? kind.plainMaster : given.model;
 
     const cellView* master = m_lib->dbFindCellViewByName(masterName, kNetlistView);
     m_defined.insert(master ? master : kind.generateMaster(*m_lib, masterName));
@@ -58,15 +58,41 @@ void io_CDLIn::createDevice(const DeviceKind& kind)
     if (!instance->masterBound()) reportRecursion(*instance, lineNo());
 
     for (size_t i = 0; i < kind.terminals.size(); ++i) connect(*instance, m_tokens[i + 1], kind.terminals[i]);
-    if (value) instance->dbAddProp(kind.valueProp, *value);
-    for (const std::string_view text : afterNets.subspan(hasModel ? 1 : 0)) {
+    if (given.value) instance->dbAddProp(kind.valueProp, *given.value);
+    for (const std::string_view text : afterNets.subspan(given.tokens)) {
         const std::optional<Pair> field = splitPair(text, '=');
-        if (!field || field->hasMoreParts) continue;
+        if (!field || field->hasMoreParts) {
+            // A resistor or capacitor has a value beside its model, which must not be lost in silence.
+            if (kind.valueProp)
+                db::warn("Token %s of element %s ignored at line %d\n", std::string(text).c_str(), token(0).c_str(),
+                         lineNo());
+            continue;
+        }
         addParameter(*instance, *field, lineNo());
         // CDL spells the value R= or C=, and the writers look for it under the lower-case name.
         if (kind.valueProp && cppEqualsNoCase(field->name, kind.valueProp))
             addParameter(*instance, {kind.valueProp, field->value, false}, lineNo());
     }
+}
+
+// A value, a model or both, in either order, may stand before the fields of a resistor or capacitor: a number is the
+// value, and a name, also in the form $[name], the model.
+io_CDLIn::ValueAndModel io_CDLIn::valueAndModel(Tokens afterNets)
+{
+    ValueAndModel given;
+    for (; given.tokens < std::min<size_t>(afterNets.size(), 2); ++given.tokens) {
+        std::string_view text = afterNets[given.tokens];
+        if (hasEqualsSign(text)) break;
+        const std::optional<double> number = getValue(text);
+        if (text.size() > 3 && text.starts_with("$[") && text.ends_with(']')) text = text.substr(2, text.size() - 3);
+        if (number && !given.value)
+            given.value = number;
+        else if (!number && given.model.empty())
+            given.model = text;
+        else
+            break;
+    }
+    return given;
 }
 
 // Nothing when the line names no subcircuit.
@@ -101,7 +127,11 @@ void io_CDLIn::createSUB()
 void io_CDLIn::connectCall(inst& instance, const Call& call, int lineNo)
 {
     cellView& master = *instance.getMaster();
-    const std::vector<std::string_view> pins = cppSplit(master.dbGetStringProp("pinorder"));
+    std::vector<std::string_view> pins = cppSplit(master.dbGetStringProp("pinorder"));
+    // A model of a device line takes the nets in the order of that line, as the flattener has them.
+    const DeviceKind* device =
+        master.dbFindProp("pinorder") ? nullptr : DeviceKind::ofType(master.dbGetStringProp("type"));
+    if (device) pins.assign(device->terminals.begin(), device->terminals.end());
     if (pins.size() != call.nets.size()) {
         db::error("Instance %s has %d nets but subckt %s has %d pins at line %d\n", instance.name().c_str(),
                   static_cast<int>(call.nets.size()), master.cellName().c_str(), static_cast<int>(pins.size()), lineNo);

@@ -115,7 +115,7 @@ void io_CDLOut::writeSubCkt(const cellView& cv)
         if (master.format)
             writeTemplateLines(*instance, master.format);
         else if (const DeviceKind* device = master.letter == kCallLetter ? deviceModelledBySubckt(*instance) : nullptr)
-            writeBuiltInLine(*instance, {device->type, device->letter, nullptr, {}});
+            writeBuiltInLine(*instance, {device->type, device->letter, nullptr, {}, nullptr});
         else if (!instance->instPins().empty())
             writeBuiltInLine(*instance, master);
     }
@@ -173,11 +173,33 @@ bool io_CDLOut::isBusUsedByBits(const pin& terminal)
 const io_CDLOut::Master& io_CDLOut::describe(const cellView& master)
 {
     const auto [entry, isNew] = m_masters.try_emplace(&master);
-    if (isNew) {
-        const cppText kind = master.dbGetStringProp("type");
-        entry->second = {kind, elementLetter(kind), findTemplate(master), subcktPinOrder(&master)};
+    if (!isNew) return entry->second;
+    const cppText kind = master.dbGetStringProp("type");
+    const char letter = elementLetter(kind);
+    const char* format = findTemplate(master);
+    const bool isCall = letter == kCallLetter && !format;
+    const cellView* ordered = isCall ? pinOrderOf(master) : nullptr;
+    if (isCall && !ordered && !master.pins().empty()) {
+        db::warn("No netlist of %s gives its pin order, so its calls take the inputs and inouts first!\n",
+                 master.cellName().c_str());
     }
+    const cellView& callee = ordered ? *ordered : master;
+    entry->second = {kind, letter, format, subcktPinOrder(&callee), &callee};
     return entry->second;
+}
+
+// A call is joined with the subcircuit of its master's netlist, whatever view the master is: that netlist's
+// "pinorder" holds, then that of any other view of the cell. Null when none has one.
+const cellView* io_CDLOut::pinOrderOf(const cellView& master)
+{
+    const auto hasOrder = [](const cellView* cv) { return cv && cv->dbFindProp("pinorder"); };
+    const cell* owner = master.getCell();
+    if (!owner) return hasOrder(&master) ? &master : nullptr;
+    if (const cellView* netlist = owner->dbFindCellViewByView(kNetlistView); hasOrder(netlist)) return netlist;
+    if (hasOrder(&master)) return &master;
+    const std::vector<cellView*> views = owner->cellViews();
+    const auto found = std::find_if(views.begin(), views.end(), hasOrder);
+    return found == views.end() ? nullptr : *found;
 }
 
 void io_CDLOut::writeBuiltInLine(const inst& instance, const Master& master)
@@ -185,7 +207,7 @@ void io_CDLOut::writeBuiltInLine(const inst& instance, const Master& master)
     out() << master.letter << spell(instance.name());
     m_column = instance.name().size() + 1;
     writeNets(instance, master);
-    if (!writeValue(instance, master.kind) && master.kind != "pcap") writeModelName(instance);
+    writeValueAndModel(instance, master.kind);
     writeParameters(instance, master.kind);
     if (m_options.writeCoordinates && !m_options.spiceStyle) {
         writeCoordinate(" $X=", instance.origin().x, *instance.owner());
@@ -200,7 +222,7 @@ void io_CDLOut::writeNets(const inst& instance, const Master& master)
     if (master.letter == kCallLetter) {
         const Connections connections(instance);
         for (const std::string& terminal : master.pinOrder) writeWrapped(netName(connections.netOn(terminal), owner));
-        return reportLostConnections(instance, *instance.getMaster());
+        return reportLostConnections(instance, *master.callee);
     }
 
     // The terminals of transistors and diodes go by name.
@@ -217,38 +239,58 @@ void io_CDLOut::writeNets(const inst& instance, const Master& master)
     }
 }
 
-// False for an instance that has no value, or is to be written by its model.
-bool io_CDLOut::writeValue(const inst& instance, std::string_view kind)
+// A resistor or capacitor has a value, a model or both, and each that is known is written. A parasitic capacitor has
+// only its value, and any other element only its model.
+void io_CDLOut::writeValueAndModel(const inst& instance, std::string_view kind)
 {
-    const bool isResistor = kind == "res" && !m_options.resistorAsModel;
-    const bool isCapacitor = kind == "pcap" || (kind == "cap" && !m_options.capacitorAsModel);
-    if (!isResistor && !isCapacitor) return false;
+    const bool isResistor = kind == "res";
+    const bool hasValue = isResistor || kind == "cap" || kind == "pcap";
+    const prop* value = hasValue ? valueOf(instance, isResistor) : nullptr;
+    if (kind == "pcap") {
+        if (value) writeValue(*value, isResistor);
+        return;
+    }
+    const std::string_view model = modelOf(instance);
+    // The master of a line that named no model is no model of its own.
+    const DeviceKind* device = hasValue ? DeviceKind::ofType(kind) : nullptr;
+    const bool asModel = isResistor ? m_options.resistorAsModel : m_options.capacitorAsModel;
+    const bool writesModel = !value || asModel || !device || model != device->plainMaster;
+    // SPICE takes the value before the model, CDL the model before its parameters.
+    if (value && m_options.spiceStyle) writeValue(*value, isResistor);
+    if (writesModel) writeModelName(model);
+    if (value && !m_options.spiceStyle) writeValue(*value, isResistor);
+}
 
+// Null when the instance has none, or one that can't be written.
+const prop* io_CDLOut::valueOf(const inst& instance, bool isResistor) const
+{
     const dbObj* holder = &instance;
     if (instance.getMaster()->isPCellSubMaster()) holder = instance.getMaster();
     const prop* property = holder->dbGetProp(isResistor ? m_options.resistorValueProp : m_options.capacitorValueProp);
-    if (!property) return false;
-
-    // A text that is no number names a parameter, and is written as it stands.
-    const std::optional<double> number = numericValue(property);
-    const cppText text = property->stringValue();
-    if (!number && text.empty()) {
-        db::error("Bad value %s of instance %s ignored.\n", property->name().c_str(), instance.name().c_str());
-        return false;
-    }
-    out() << (m_options.spiceStyle ? " " : isResistor ? " R=" : " C=");
-    if (number)
-        writeReal(*number);
-    else
-        out() << text;
-    return true;
+    if (!property || numericValue(property) || !cppText(property->stringValue()).empty()) return property;
+    db::error("Bad value %s of instance %s ignored.\n", property->name().c_str(), instance.name().c_str());
+    return nullptr;
 }
 
-void io_CDLOut::writeModelName(const inst& instance)
+void io_CDLOut::writeValue(const prop& property, bool isResistor)
+{
+    out() << (m_options.spiceStyle ? " " : isResistor ? " R=" : " C=");
+    // A text that is no number names a parameter, and is written as it stands.
+    if (const std::optional<double> number = numericValue(&property))
+        writeReal(*number);
+    else
+        out() << property.stringValue();
+}
+
+std::string_view io_CDLOut::modelOf(const inst& instance)
 {
     const cellView& master = *instance.getMaster();
-    std::string_view model = master.isPCellSubMaster() ? master.pcellName() : instance.cellName();
-    if (const char* given = master.dbGetStringProp("modelName")) model = given;
+    if (const char* given = master.dbGetStringProp("modelName")) return given;
+    return master.isPCellSubMaster() ? master.pcellName() : instance.cellName();
+}
+
+void io_CDLOut::writeModelName(std::string_view model)
+{
     if (m_column + model.size() + 1 > kLineWidth) out() << "\n+";
     out() << ' ' << model;
 }

@@ -31,8 +31,12 @@ private:
         std::string_view kind;
         char letter;
         const char* format;
+        // Of a call: the pins of the subcircuit that it is joined with, and the cellView that gives them.
         std::vector<std::string> pinOrder;
+        const cdb::cellView* callee;
     };
+
+    static const cdb::cellView* pinOrderOf(const cdb::cellView& master);
 
     void writeSubCkt(const cdb::cellView& cv);
     std::unordered_set<const cdb::inst*> mergeCapacitors(const cdb::cellView& cv);
@@ -41,8 +45,11 @@ private:
     const Master& describe(const cdb::cellView& master);
     void writeBuiltInLine(const cdb::inst& instance, const Master& master);
     void writeNets(const cdb::inst& instance, const Master& master);
-    bool writeValue(const cdb::inst& instance, std::string_view kind);
-    void writeModelName(const cdb::inst& instance);
+    void writeValueAndModel(const cdb::inst& instance, std::string_view kind);
+    const cdb::prop* valueOf(const cdb::inst& instance, bool isResistor) const;
+    void writeValue(const cdb::prop& property, bool isResistor);
+    static std::string_view modelOf(const cdb::inst& instance);
+    void writeModelName(std::string_view model);
     void writeParameters(const cdb::inst& instance, std::string_view kind);
     void writeParameter(const cdb::prop& property, std::string_view kind);
     void writeCoordinate(const char* prefix, int coordinate, const cdb::cellView& cv);

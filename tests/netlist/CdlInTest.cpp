@@ -78,6 +78,26 @@ TEST_F(CdlIn, ElementsBecomeConnectedInstances)
     EXPECT_EQ(messages.all, "");
 }
 
+TEST_F(CdlIn, ResistorsAndCapacitorsKeepAModelAndAValueInEitherOrder)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"R1 a b rppd 586.899", "rppd PLUS=a MINUS=b r=586.899"},
+        {"R1 a b 7650 RPP1 w=1u", "RPP1 PLUS=a MINUS=b r=7650 w=1e-06"},
+        {"R1 a b 1k $[rp]", "rp PLUS=a MINUS=b r=1000"},
+        {"C1 a b cmim 2f", "cmim PLUS=a MINUS=b c=2e-15"},
+        {"C1 a b 2f", "capacitor PLUS=a MINUS=b c=2e-15"},
+    };
+    for (const auto& [line, instance] : cases) {
+        readCdl(cppFormat(".SUBCKT top\n%s\n.ENDS\n", line));
+        EXPECT_EQ(describe(*netlist("top")->instances().first()), instance);
+    }
+    EXPECT_EQ(messages.all, "");
+
+    readCdl(".SUBCKT top\nR1 a b 1k 2k m=2 x=y=z\nL1 a b 1n\n.ENDS\n");
+    EXPECT_EQ(describe(*netlist("top")->dbFindInstByName("R1")), "resistor PLUS=a MINUS=b r=1000 m=2");
+    EXPECT_EQ(messages.all, "Token 2k of element R1 ignored at line 2\nToken x=y=z of element R1 ignored at line 2\n");
+}
+
 TEST_F(CdlIn, MastersAreGeneratedOnceWithTheirSymbols)
 {
     readCdl(".SUBCKT top\nM1 a b c d Nch\nM2 a b c d Nch\nM3 a b c d pch\nJ1 a b c jf\nR1 a b\n.ENDS\n");
@@ -126,7 +146,7 @@ TEST_F(CdlIn, FaultsAreReportedAndTheReadGoesOn)
                                "Too few fields for element X2 at line 12\n"
                                "Bad parameter = at line 13\n"
                                "Duplicate element M2 ignored at line 14\n"
-                               "Instance X3 has 1 nets but subckt nch has 0 pins at line 15\n"
+                               "Instance X3 has 1 nets but subckt nch has 4 pins at line 15\n"
                                "Subckt loop contains itself through instance M3 at line 21\n"
                                "Missing .ENDS for subckt loop at line 22\n"
                                "Can't find master nowhere for instance X4\n"

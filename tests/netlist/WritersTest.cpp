@@ -94,9 +94,9 @@ TEST_F(Writers, CdlFileIsExact)
                   "\n.SUBCKT buf in y\n*.PININFO y:O in:I\n\n"
                   "MI1 mid in gnd gnd nch w=0.5 L=0.18 m=2 as=0.25 pd=x ps $X=0u $Y=0u\n"
                   "XI2 mid y inv $X=12500000u $Y=-3000000u\n"
-                  "RI3 y gnd R=1000 $X=0u $Y=0u\n"
+                  "RI3 y gnd rp R=1000 $X=0u $Y=0u\n"
                   "CP0 mid y C=3e-15\n.ENDS\n");
-    EXPECT_EQ(messages.all, "");
+    EXPECT_EQ(messages.all, "No netlist of inv gives its pin order, so its calls take the inputs and inouts first!\n");
 }
 
 TEST_F(Writers, CdlOpenTerminalsGetNetsOfTheirOwn)
@@ -125,14 +125,49 @@ TEST_F(Writers, CdlValuesModelsAndStyles)
     place(top, "4", sub, "p=a", {{"m", 2}, {"w", 3e-6}});
     place(top, "5", cell("sw", "netlist", "", {{"type", "vcsw"}}), "p=a", {{"w", 1.0}});
 
-    EXPECT_EQ(cdl(top), ".SUBCKT top\nR1 a R=50 area=1e-12\nR2 a R=rval\nR3 a rp\nC4 a C=1e-12 w=3e-06 l=2e-06 m=2\n"
-                        "S5 a sw\n.ENDS\n");
+    place(top, "6", cell("resistor", "netlist", "", {{"type", "res"}}), "p=a", {{"r", 2}});
+    EXPECT_EQ(cdl(top), ".SUBCKT top\nR1 a rp R=50 area=1e-12\nR2 a rp R=rval\nR3 a rp\n"
+                        "C4 a cmim C=1e-12 w=3e-06 l=2e-06 m=2\nS5 a sw\nR6 a R=2\n.ENDS\n");
     io_CDLOut::Options options;
     options.writeCoordinates = options.resistorAsModel = options.capacitorAsModel = true;
-    EXPECT_THAT(cdl(top, options), AllOf(HasSubstr("R1 a rp area=1e-12 $X=1e-06 $Y=0\n"), HasSubstr("C4 a cmim w=")));
+    EXPECT_THAT(cdl(top, options), AllOf(HasSubstr("R1 a rp R=50 area=1e-12 $X=1e-06 $Y=0\n"),
+                                         HasSubstr("C4 a cmim C=1e-12 w="), HasSubstr("R6 a resistor R=2 $X")));
     options.spiceStyle = true;
     options.resistorAsModel = false;
-    EXPECT_THAT(cdl(top, options), HasSubstr("R1 a 50\n"));
+    EXPECT_THAT(cdl(top, options), AllOf(HasSubstr("R1 a 50 rp\n"), HasSubstr("R6 a 2\n")));
+}
+
+TEST_F(Writers, CdlCallsFollowThePinOrderOfTheCellsNetlist)
+{
+    readCdl(".SUBCKT AND2_X1 A1 A2 ZN VDD VSS\n.ENDS\n");
+    cellView* abstract = lib->dbOpenCellView("AND2_X1", "abstract", 'w');
+    for (const auto& [name, direction] : {std::pair{"A1", db_PinDirection::Input},
+                                          {"A2", db_PinDirection::Input},
+                                          {"ZN", db_PinDirection::Output},
+                                          {"VDD", db_PinDirection::InOut},
+                                          {"VSS", db_PinDirection::InOut}})
+        abstract->dbCreatePin(name, abstract->dbCreateNet(name), direction);
+    cell("OR2", "layout", "B A", {{"pinorder", "A B"}});
+    cellView* top = cell("top", "schematic", "");
+    place(top, "1", abstract, "VSS=VSS VDD=VDD ZN=n3 A2=n2 A1=n1");
+    place(top, "2", cell("BUF", "abstract", "y A"), "A=n3 y=n4");
+    place(top, "3", cell("OR2", "abstract", "B A"), "A=n1 B=n2");
+    EXPECT_EQ(cdl(top), ".SUBCKT top\nX1 n1 n2 n3 VDD VSS AND2_X1\nX2 n3 n4 BUF\nX3 n1 n2 OR2\n.ENDS\n");
+    EXPECT_EQ(messages.all, "No netlist of BUF gives its pin order, so its calls take the inputs and inouts first!\n");
+}
+
+TEST_F(Writers, CdlCallsOfADeviceModelAreConnectedAsTheFlattenerHasThem)
+{
+    const std::string file = writeFile("in.cdl", ".SUBCKT top a b c d\nM1 a b c d nfet\nX1 d c b a nfet\n.ENDS\n");
+    const cellView* top = readInto("work", file, "top");
+    EXPECT_EQ(test::describe(*top->dbFindInstByName("X1")), "nfet D=d G=c S=b B=a");
+    EXPECT_THAT(cdl(top), HasSubstr("\nMX1 d c b a nfet\n"));
+
+    io_CDLFlatten flattener;
+    flattener.read(file.c_str());
+    ASSERT_TRUE(flattener.write(path("flat").c_str(), "top"));
+    EXPECT_EQ(test::connectivity(*readInto("flat", path("flat"), "top")), test::connectivity(*top));
+    EXPECT_EQ(messages.warnings + messages.errors, "");
 }
 
 TEST_F(Writers, CdlParasiticCapacitorsAreMergedAndDropped)
@@ -339,11 +374,12 @@ TEST_F(Writers, HierarchyFaultsAreReported)
 
 TEST_F(Writers, ValuesSurviveRepeatedExports)
 {
-    readCdl(".SUBCKT top a\nR1 a b 10k\nR2 a b rpoly W=1u\nC1 a b 1p\nM1 a a b b nch W=2u M=2\n.ENDS\n");
+    readCdl(".SUBCKT top a\nR1 a b 10k\nR2 a b rpoly W=1u\nC1 a b 1p\nM1 a a b b nch W=2u M=2\n"
+            "R3 a b rppd 586.899\nC2 a b cmim c=2f\n.ENDS\n");
     cdl(netlist("top"));
     EXPECT_EQ(cdl(readInto("again", path("out"), "top")),
               ".SUBCKT top a\n*.PININFO a:B\nRRR1 a b R=10000\nRRR2 a b rpoly W=1e-06\nCCC1 a b C=1e-12\n"
-              "MMM1 a a b b nch W=2e-06 M=2\n.ENDS\n");
+              "MMM1 a a b b nch W=2e-06 M=2\nRRR3 a b rppd R=586.899\nCCC2 a b cmim C=2e-15\n.ENDS\n");
 }
 
 } // namespace
