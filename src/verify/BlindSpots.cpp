@@ -45,6 +45,12 @@ void BlindSpots::addLayer(const LayerRef& layer)
                                    layer.purpose, layer.tech->lib()->libName().c_str()));
 }
 
+void BlindSpots::addMarkerLayer(const LayerRef& layer)
+{
+    m_messages.push_back(cppFormat("Layer %d (%s %s) of library %s gets the markers, so its shapes were not compared",
+                                   layer.number, layer.name, layer.purpose, layer.tech->lib()->libName().c_str()));
+}
+
 void BlindSpots::addUnscaledUnits(const cdb::cellView& cv1, const cdb::cellView& cv2)
 {
     if (cv1.dbuPerUU() != cv2.dbuPerUU() || cv1.userUnits() != cv2.userUnits())

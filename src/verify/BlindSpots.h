@@ -12,6 +12,8 @@ public:
     void addInexactShapes(size_t count) { m_numInexact += count; }
     // One of the database's own layers, or one with shapes that can't be matched.
     void addLayer(const LayerRef& layer);
+    // A layer that gets the markers, though it holds shapes of its own.
+    void addMarkerLayer(const LayerRef& layer);
     void addUnscaledUnits(const cdb::cellView& cv1, const cdb::cellView& cv2);
     // Masters that are missing, or that one layout takes from the library of the other.
     void addMasters(cdb::cellView& cv1, cdb::cellView& cv2);

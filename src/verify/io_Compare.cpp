@@ -107,7 +107,7 @@ int io_Compare::xorLayers(const LayerRef& l1, const LayerRef& l2, const verify::
         geom_EdgeLayer b;
         addShapes(flat1, a);
         addShapes(flat2, b);
-        differences = plainXor(a, b, m_outCv, markerLayer(l1), markerScale());
+        differences = plainXor(a, b, m_outCv, markerLayer(l1, l2), markerScale());
     } else {
         geom_Tiles tiles = plan->makeTiles(m_grid);
         tiles.threaded = m_options.numThreads > 1;
@@ -116,7 +116,7 @@ int io_Compare::xorLayers(const LayerRef& l1, const LayerRef& l2, const verify::
         const int count1 = addShapes(first, tiles.operand(true));
         db::processEvents();
         warnOfCounts(l1, l2, count1, addShapes(second, tiles.operand(false)));
-        differences = geomXor(tiles, markerLayer(l1));
+        differences = geomXor(tiles, markerLayer(l1, l2));
     }
     m_wroteMarkers = m_wroteMarkers || (m_outCv && differences > 0);
     return differences;
@@ -133,9 +133,13 @@ int io_Compare::geomXor(const geom_Tiles& tiles, short outLayer) const
     return reporter.count();
 }
 
-short io_Compare::markerLayer(const LayerRef& l1) const
+short io_Compare::markerLayer(const LayerRef& l1, const LayerRef& l2) const
 {
-    short layer = m_options.outLayer != cdb::kNoLayer ? m_options.outLayer : l1.numberIn(*m_cv1);
+    // On the compared layer, a marker lies where the difference is in the cellView that gets it.
+    const bool onSecond = m_outCv == m_cv2 && m_outCv != m_cv1;
+    short layer = m_options.outLayer != cdb::kNoLayer ? m_options.outLayer
+                  : onSecond                          ? l2.numberIn(*m_cv2)
+                                                      : l1.numberIn(*m_cv1);
     if (layer == cdb::kNoLayer) layer = cdb::kMarkerLayer;
     if (!m_mapMarkerLayers) return layer;
     return m_outCv->tech()->createLayer(m_cv1->tech()->getLayerName(layer), m_cv1->tech()->getLayerPurpose(layer));

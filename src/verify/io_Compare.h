@@ -71,7 +71,9 @@ private:
     int plainXor(const geom_EdgeLayer& a, const geom_EdgeLayer& b, cdb::cellView* outCv, short outLayer,
                  double scale) const;
     int geomXor(const geom_Tiles& tiles, short outLayer) const;
-    short markerLayer(const LayerRef& l1) const;
+    short markerLayer(const LayerRef& l1, const LayerRef& l2) const;
+    bool holdsMarkers(const LayerRef& l1, const LayerRef& l2) const;
+    void leaveOutMarkerLayer(const LayerRef& l1, const LayerRef& l2);
     double markerScale() const;
     void finishMarkers() const;
 

@@ -134,18 +134,41 @@ int io_Compare::compareAllLayers()
         }
     }
 
-    int64_t total = 0;
+    std::vector<std::pair<LayerRef, LayerRef>> pairs;
     for (const LayerRef& layer : layers) {
-        db::processEvents();
         const LayerRef l1 = first.namesakeOf(layer);
         const LayerRef l2 = second.namesakeOf(layer);
+        // The markers written by then would be compared with the other side.
+        if (holdsMarkers(l1, l2))
+            leaveOutMarkerLayer(l1, l2);
+        else
+            pairs.emplace_back(l1, l2);
+    }
+
+    int64_t total = 0;
+    for (const auto& [l1, l2] : pairs) {
+        db::processEvents();
         const int differences = comparePair(l1, l2);
         if (differences < 0) return -1;
         if (differences > 0 && l1.isNamed() && l2.isNamed())
-            db::error("%d differences found on layer %s %s.\n", differences, layer.name, layer.purpose);
+            db::error("%d differences found on layer %s %s.\n", differences, l1.name, l1.purpose);
         total += differences;
     }
     return cppClampToInt(total);
+}
+
+bool io_Compare::holdsMarkers(const LayerRef& l1, const LayerRef& l2) const
+{
+    if (m_options.outLayer == cdb::kNoLayer) return false;
+    return (m_outCv == m_cv1 && l1.numberIn(*m_cv1) == m_options.outLayer) ||
+           (m_outCv == m_cv2 && l2.numberIn(*m_cv2) == m_options.outLayer);
+}
+
+void io_Compare::leaveOutMarkerLayer(const LayerRef& l1, const LayerRef& l2)
+{
+    const bool hasOwnShapes = (l1.isNamed() && hasShapes(m_cv1, l1, m_options.hierarchical)) ||
+                              (l2.isNamed() && hasShapes(m_cv2, l2, m_options.hierarchical));
+    if (hasOwnShapes) m_blindSpots.addMarkerLayer(m_outCv == m_cv1 ? l1 : l2);
 }
 
 int io_Compare::compareOneLayer(short number)

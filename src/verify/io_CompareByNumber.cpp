@@ -89,7 +89,24 @@ private:
         if (m_options.layer == kAllLayers) others.merge(numbersReached(m_second.cv));
         for (const short layer : layers) others.erase(layer);
         layers.insert(layers.end(), others.begin(), others.end());
+        // The markers written by then would be compared with the other side.
+        if (markedCellView() && m_options.outLayer != cdb::kNoLayer && std::erase(layers, m_options.outLayer) != 0)
+            leaveOutMarkerLayer(m_options.outLayer);
         return layers;
+    }
+
+    void leaveOutMarkerLayer(short layer) const
+    {
+        const auto holdsShapes = [&](const Side& side) {
+            return verify::hasShapes(side.cv, {*side.cv, layer}, m_options.hierarchical);
+        };
+        if (holdsShapes(m_first) || holdsShapes(m_second))
+            m_tool.m_blindSpots.addMarkerLayer({*markedCellView(), layer});
+    }
+
+    cdb::cellView* markedCellView() const
+    {
+        return m_options.outCellView == 1 ? m_first.cv : m_options.outCellView == 2 ? m_second.cv : nullptr;
     }
 
     // A master of another technology may hold a layer for which the cellView's has no number.
@@ -116,10 +133,7 @@ private:
 
     int compareGathered() const
     {
-        cdb::cellView* outCv = m_options.outCellView == 1   ? m_first.cv
-                               : m_options.outCellView == 2 ? m_second.cv
-                                                            : nullptr;
-        return m_tool.plainXor(m_first.shapes, m_second.shapes, outCv, m_options.outLayer, 1.0);
+        return m_tool.plainXor(m_first.shapes, m_second.shapes, markedCellView(), m_options.outLayer, 1.0);
     }
 
     void warnOfCounts(short layer) const

@@ -119,6 +119,53 @@ TEST_F(Compare, BringsUnitsTogetherAndMarkersToTheirCellView)
     EXPECT_TRUE(two->isEdited());
 }
 
+TEST_F(Compare, TheMarkerLayerIsNoOperand)
+{
+    // Numbered apart, as two technologies may be.
+    for (const char* name : {"marks", "pad"}) lib->tech()->createLayer(name, "drawing");
+    for (const char* name : {"pad", "marks"}) other->tech()->createLayer(name, "drawing");
+    const auto draw = [&] {
+        for (cellView* cv : {one, two}) cv->clear();
+        one->dbCreateRect({0, 0, 10, 10}, 0);
+        two->dbCreateRect({0, 0, 10, 10}, 2);
+    };
+    struct Case {
+        bool byNumber;
+        int side;
+        short outLayer;
+        // Where the marker of the pad layer lies, and how many rings are there in the end.
+        short padMarkerLayer;
+        size_t numRings;
+    };
+    const Case cases[] = {
+        {false, 1, 2, 2, 2},
+        {false, 2, 3, 3, 2},
+        // On the compared layers, in the second technology's numbers.
+        {false, 2, -1, 2, 2},
+        {true, 2, 1, 1, 2},
+    };
+    for (const Case& c : cases) {
+        draw();
+        io_Compare::Options options;
+        options.outCellView = c.side;
+        options.outLayer = c.outLayer;
+        const int differences =
+            c.byNumber ? tool.compareCells(kOld, kNew, options) : tool.compareCells2(kOld, kNew, options);
+        EXPECT_EQ(differences, 2) << c.side << ' ' << c.outLayer;
+        EXPECT_EQ(ringsOn(c.side == 1 ? one : two, c.padMarkerLayer).size(), c.numRings) << c.side << ' ' << c.outLayer;
+    }
+
+    // Shapes on the marker layer are not compared, and the markers don't stand in for them.
+    draw();
+    messages = {};
+    io_Compare::Options options;
+    options.outCellView = 1;
+    options.outLayer = 2;
+    EXPECT_EQ(tool.compareCells(kOld, kNew, options), 1);
+    EXPECT_THAT(messages.errors, HasSubstr("Layer 2 (marks drawing) of library work gets the markers, so its shapes "
+                                           "were not compared\n"));
+}
+
 TEST_F(Compare, HolesCountOnlyWithoutMarkers)
 {
     one->dbCreateRect({0, 0, 100, 100}, 0);
