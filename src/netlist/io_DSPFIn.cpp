@@ -259,7 +259,11 @@ void io_DSPFIn::processInstPin()
 void io_DSPFIn::processInstPinPass2()
 {
     if (m_tokens.size() < 4 || !m_currentNet) return reportBadLine("*|I");
-    m_currentNet->dbCreateInstPin(m_tokens[2], without(')', m_tokens[3]));
+    const std::string terminal = without(')', m_tokens[3]);
+    if (!m_currentNet->dbCreateInstPin(m_tokens[2], terminal)) {
+        m_lostConnections.warn("No instance %s for *|I (line %d): its pin %s is left off net %s\n", token(2).c_str(),
+                               m_lineNo, terminal.c_str(), m_currentNet->name().c_str());
+    }
 }
 
 // *|S (name x y)

@@ -4,6 +4,7 @@
 #include "netlist/LineReader.h"
 #include "platform/cdb/cdb.h"
 #include "platform/cdb/parasitics.h"
+#include "platform/host/messages.h"
 
 struct io_DSPFInOptions {
     // The names of the only nets to read, separated by blanks. Without it, all are read.
@@ -96,5 +97,6 @@ private:
     // The nodes of all nets of the subcircuit, by name.
     cdb::nameTable<cdb::subNet, cdb::Borrowed> m_nodes;
     std::vector<WaitingElement> m_waitingElements;
+    db::MessageCap m_lostConnections;
     bool m_makesMissingNodes = false;
 };
