@@ -55,10 +55,22 @@ bool bringsSupply(const cdb::pin* terminal)
 const char* directionWord(const cdb::pin* terminal)
 {
     if (isOutput(terminal)) return "output";
-    // Instances tie a supply to a constant, which only an input accepts.
-    const bool isInput =
-        terminal->pinDir() == db_PinDirection::Input || (isOnSupply(terminal) && bringsSupply(terminal));
-    return isInput ? "input" : "inout";
+    return terminal->pinDir() == db_PinDirection::Input ? "input" : "inout";
+}
+
+bool isSupplyPin(const cdb::pin& terminal)
+{
+    return (terminal.getNet() && isSupplyNet(*terminal.getNet())) || terminal.pinUse() == cdb::SigType::Power ||
+           terminal.pinUse() == cdb::SigType::Ground;
+}
+
+// Whether a connection to a supply net goes to a supply pin of the master, which a cell model declares inout and so
+// must meet a net; any other terminal on a supply is tied off to a constant.
+bool takesSupplyNet(const cdb::instPin& connection, const cellView& module)
+{
+    if (connection.isSpecial()) return true;
+    const cdb::pin* terminal = module.dbFindPinByName(connection.name());
+    return terminal && isSupplyPin(*terminal);
 }
 
 // Whether an assignment between the pin and its net runs from the pin.
@@ -189,7 +201,39 @@ void io_VerilogOut::writeIOs(const cellView* cv)
         const cdb::net* signal = terminal->getNet();
         if (signal && !isSupplyNet(*signal) && terminal == signal->pins().front()) writeJoins(signal, names, joined);
     }
+    writeSupplies(cv);
     *m_file << '\n';
+}
+
+// The supply nets that ports bring in or that supply pins of instances meet.
+void io_VerilogOut::writeSupplies(const cellView* cv)
+{
+    std::vector<const cdb::net*> supplies;
+    const auto use = [&](const cdb::net* supply) {
+        if (std::find(supplies.begin(), supplies.end(), supply) == supplies.end()) supplies.push_back(supply);
+    };
+    for (const cdb::pin* terminal : cv->pins()) {
+        if (isOnSupply(terminal) && bringsSupply(terminal)) use(terminal->getNet());
+    }
+    for (const cdb::inst* instance : cv->instances()) {
+        if (!instance->masterBound()) continue;
+        const cellView* module = moduleOf(instance);
+        for (const cdb::instPin* connection : instance->instPins()) {
+            const cdb::net* signal = connection->getNet();
+            if (signal && isSupplyNet(*signal) && takesSupplyNet(*connection, *module)) use(signal);
+        }
+    }
+    for (const cdb::net* supply : supplies) {
+        *m_file << (supply->sigType() == cdb::SigType::Power ? "supply1 " : "supply0 ") << namesOf(cv).net(*supply)
+                << ";\n";
+    }
+}
+
+// The cellView whose pins name the terminals of an instance: its module where it has one, else its master.
+const cellView* io_VerilogOut::moduleOf(const cdb::inst* instance) const
+{
+    const auto module = m_modulesByName.find(instance->cellName());
+    return module != m_modulesByName.end() ? module->second : instance->getMaster();
 }
 
 void io_VerilogOut::writePort(const cdb::pin* terminal, const ModuleNames& names)
@@ -272,8 +316,8 @@ void io_VerilogOut::writeInsts(const cellView* cv)
 void io_VerilogOut::writeConnections(const cdb::inst* instance, const ModuleNames& names)
 {
     // The terminals are spelled as the module has them, which may be another view than the master.
-    const auto module = m_modulesByName.find(instance->cellName());
-    const ModuleNames& terminals = namesOf(module != m_modulesByName.end() ? module->second : instance->getMaster());
+    const cellView* module = moduleOf(instance);
+    const ModuleNames& terminals = namesOf(module);
 
     *m_file << "\n(\n";
     const char* separator = "";
@@ -281,7 +325,8 @@ void io_VerilogOut::writeConnections(const cdb::inst* instance, const ModuleName
         const cdb::net* signal = connection->getNet();
         if (!signal) continue;
         *m_file << std::exchange(separator, ",\n") << "  ." << terminals.port(connection->name()) << "( ";
-        writeWord(isSupplyNet(*signal) ? constantOf(*signal) : names.net(*signal));
+        const bool isTieOff = isSupplyNet(*signal) && !takesSupplyNet(*connection, *module);
+        writeWord(isTieOff ? constantOf(*signal) : names.net(*signal));
         *m_file << ')';
     }
     *m_file << "\n);\n";

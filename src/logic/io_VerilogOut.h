@@ -30,6 +30,8 @@ private:
     void writeBus(const verilog::businfo& bus, const cdb::cellView* cv, std::unordered_set<const cdb::pin*>& joined);
     void writeJoins(const cdb::net* signal, const verilog::ModuleNames& names,
                     const std::unordered_set<const cdb::pin*>& joined);
+    void writeSupplies(const cdb::cellView* cv);
+    const cdb::cellView* moduleOf(const cdb::inst* instance) const;
     void writeInsts(const cdb::cellView* cv);
     void writeConnections(const cdb::inst* instance, const verilog::ModuleNames& names);
     void writeEndModule();

@@ -51,7 +51,10 @@ std::string stubsFor(const Netlist& netlist)
     std::string text;
     for (const auto& [master, names] : terminals) {
         text += "module " + master;
-        for (const std::string& name : names) text += (name == *names.begin() ? " (input " : ", input ") + name;
+        // As cell models have them, after their LEF.
+        for (const std::string& name : names)
+            text += (name == *names.begin() ? " (" : ", ") +
+                    std::string(name == "VDD" || name == "VSS" ? "inout " : "input ") + name;
         text += "); endmodule\n";
     }
     return text;

@@ -16,8 +16,8 @@ TEST_F(VerilogSteps, ReadChangeAndWriteAHierarchy)
                  "all.v", "--cell", "top", "write-verilog", "top.v", "--cell", "top", "--top-only"});
     ASSERT_EQ(result.status, 0) << result.err;
 
-    const std::string top = "module top ( a, vcc, VSS );\n\ninput a;\ninput vcc;\ninput VSS;\n\n"
-                            "sub v \n(\n  .vcc( 1'b1 ),\n  .VSS( 1'b0 ),\n  .i( b )\n);\nendmodule\n\n";
+    const std::string top = "module top ( a, vcc, VSS );\n\ninput a;\ninout vcc;\ninout VSS;\nsupply1 vcc;\n"
+                            "supply0 VSS;\n\nsub v \n(\n  .vcc( vcc ),\n  .VSS( VSS ),\n  .i( b )\n);\nendmodule\n\n";
     EXPECT_THAT(test::readFile(path("all.v")), testing::AllOf(HasSubstr("module sub ("), testing::EndsWith(top)));
     EXPECT_EQ(test::countOf(test::readFile(path("top.v")), "endmodule"), 1);
     EXPECT_EQ(runHost({"read-verilog", "in.v", "--flatten"}).status, 1);

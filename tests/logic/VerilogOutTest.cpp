@@ -36,7 +36,8 @@ protected:
 
     void expectItCompiles()
     {
-        writeFile("stubs.v", "module INV (A, Z); input A; output Z; endmodule\n");
+        writeFile("stubs.v", "module INV (A, Z); input A; output Z; endmodule\n"
+                             "module GATE (A, Z, VDD, VSS); input A; output Z; inout VDD, VSS; endmodule\n");
         const test::ProgramResult result = runProgram("iverilog", {"-o", "out.vvp", "out.v", "stubs.v"});
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, "");
@@ -63,13 +64,31 @@ TEST_F(VerilogOut, WritesPortsSuppliesAndInstances)
     place(top, "ipin", "symbol", "P0");
 
     EXPECT_EQ(write(top), "module \\2top ( a, b, y, \\reg , \\vdd! , one );\n\n"
-                          "input a;\ninput b;\noutput y;\ninout \\reg ;\ninput \\vdd! ;\n"
-                          "output one;\nassign one=1'b1 ;\nwire n;\nassign n=b ;\nassign y=n ;\n\n"
+                          "input a;\ninput b;\noutput y;\ninout \\reg ;\ninout \\vdd! ;\n"
+                          "output one;\nassign one=1'b1 ;\nwire n;\nassign n=b ;\nassign y=n ;\nsupply1 \\vdd! ;\n\n"
                           "INV x$1 \n(\n  .A( n ),\n  .Z( \\w[1] )\n);\n"
                           "INV \\$x \n(\n  .A( 1'b0 ),\n  .Z( y_net )\n);\n"
                           "INV \\I[3] \n(\n\n);\n"
                           "INV J [0:3]\n( );\n"
                           "endmodule\n\n");
+    expectItCompiles();
+}
+
+TEST_F(VerilogOut, SupplyPinsMeetSupplyNetsAndOtherTerminalsConstants)
+{
+    cdb::cellView* gate = createGate(lib, "GATE", {"A", "Z", "VDD", "VSS"});
+    gate->dbFindNetByName("VDD")->sigType(cdb::SigType::Power);
+    gate->dbFindPinByName("VSS")->pinUse(cdb::SigType::Ground);
+    cellView* top = create("top");
+    addPin(top, "a", Dir::Input);
+    top->dbCreateNet("vdd")->sigType(cdb::SigType::Power);
+    top->dbCreateNet("gnd")->sigType(cdb::SigType::Ground);
+    place(top, "GATE", "abstract", "g", {{"A", "a"}, {"VDD", "vdd"}, {"VSS", "gnd"}});
+    place(top, "GATE", "abstract", "t", {{"A", "vdd"}});
+    place(top, "INV", "abstract", "i", {{"A", "gnd"}});
+    EXPECT_EQ(write(top), "module top ( a );\n\ninput a;\nsupply1 vdd;\nsupply0 gnd;\n\n"
+                          "GATE g \n(\n  .A( a ),\n  .VDD( vdd ),\n  .VSS( gnd )\n);\n"
+                          "GATE t \n(\n  .A( 1'b1 )\n);\nINV i \n(\n  .A( 1'b0 )\n);\nendmodule\n\n");
     expectItCompiles();
 }
 
