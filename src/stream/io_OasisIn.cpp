@@ -44,6 +44,7 @@ void io_OasisIn::oaStart()
     m_lastObj = nullptr;
     m_cacheLayerNum = cdb::kNoLayer;
     m_readCells.clear();
+    m_cellOffsets.clear();
     m_placedCells.clear();
     m_oldObjects.clear();
     m_progressValue = 0;
@@ -80,21 +81,19 @@ void io_OasisIn::oaUnits(double unit)
 void io_OasisIn::oaLayerName(const char* name, unsigned layerA, unsigned layerB, unsigned datatypeA, unsigned datatypeB)
 {
     if (!createLayers) return;
-    if (layerB != layerA) {
-        db::warnNoPrompt("Layer name %s bounda=%u boundb=%u\n", name, layerA, layerB);
-        db::warnNoPrompt("Only type 3 layernames supported!\n");
-    }
-    if (datatypeB != datatypeA) {
-        db::warnNoPrompt("Datatype name %s bounda=%u boundb=%u\n", name, datatypeA, datatypeB);
-        db::warnNoPrompt("Only type 3 datatypes supported!\n");
-    }
+    if (layerB != layerA)
+        m_layerNameWarnings.warn("Layer name %s bounda=%u boundb=%u\nOnly type 3 layernames supported!\n", name, layerA,
+                                 layerB);
+    if (datatypeB != datatypeA)
+        m_layerNameWarnings.warn("Datatype name %s bounda=%u boundb=%u\nOnly type 3 datatypes supported!\n", name,
+                                 datatypeA, datatypeB);
     const std::optional<cdb::StreamPair> pair = streamPair(layerA, datatypeA);
     const short layer = pair ? techFile->createLayer(name, "drawing") : cdb::kNoLayer;
     if (!pair || layer < 0)
         return m_skippedRecords.error("Cannot create layer %s for %u/%u, name skipped\n", name, layerA, datatypeA);
     // The database's own layers take no shapes, or are left out of stream files.
     if (layer >= cdb::kFirstReservedLayer && layer != cdb::kBoundaryLayer)
-        return db::warnNoPrompt("Layer name %s for %u/%u is reserved, name skipped\n", name, layerA, datatypeA);
+        return m_layerNameWarnings.warn("Layer name %s for %u/%u is reserved, name skipped\n", name, layerA, datatypeA);
     techFile->setLayerGdsLayer(layer, pair->layer);
     techFile->setLayerDataType(layer, pair->datatype);
     techFile->addLayerGDSPair(layer, *pair);

@@ -121,6 +121,7 @@ private:
     void offsetTopCell(cdb::cellView& cv, int64_t dx, int64_t dy);
 
     // io_OasisInCells.cpp.
+    bool isDefinedAgain(const cdb::cellView* cv);
     cdb::cellView* openCell(cdb::library& lib, cppText cell, cppText view);
     std::optional<Placement> beginPlacement(const char* kind, const char* name, int x, int y, bool flip, double angle,
                                             double mag);
@@ -144,6 +145,8 @@ private:
     short m_cacheLayerNum = cdb::kNoLayer;
 
     std::map<std::string, cdb::cellView*> m_readCells;
+    // Where each cellView that the file fills is defined.
+    std::unordered_map<const cdb::cellView*, uint64_t> m_cellOffsets;
     cppStringSet m_placedCells;
     // What a cellView held before the file was appended to it, kept only when top cells are to be moved.
     std::unordered_map<const cdb::cellView*, std::unordered_set<const cdb::figure*>> m_oldObjects;
@@ -156,9 +159,14 @@ private:
     Cap m_rectangleWarnings;
     Cap m_polygonWarnings;
     Cap m_pathWarnings;
+    Cap m_colinearPathWarnings;
     Cap m_trapezoidWarnings;
     Cap m_ctrapezoidWarnings;
     Cap m_skippedRecords;
+    Cap m_layerNameWarnings;
+    Cap m_mappingErrors;
+    Cap m_cellErrors;
+    Cap m_overwriteWarnings;
 
     std::string m_name;
     std::vector<cdb::Point> m_points;

@@ -2,6 +2,7 @@
 
 #include "stream/io_OasisIn.h"
 
+#include <cinttypes>
 #include <cmath>
 
 void io_OasisIn::oaBeginCell(const char* name)
@@ -10,17 +11,31 @@ void io_OasisIn::oaBeginCell(const char* name)
     const gdsReadCellMap* entry = m_cellMap.find(streamName);
     cdb::library* lib = entry ? StreamCellMap::libraryOf(*entry, *library) : library;
     if (!lib) {
-        db::error("Failed to find mapping library %s for OASIS cell %s\n", cppText(entry->libName).data(),
-                  streamName.c_str());
+        m_mappingErrors.error("Failed to find mapping library %s for OASIS cell %s\n", cppText(entry->libName).data(),
+                              streamName.c_str());
         lib = library;
     }
 
-    m_cellView = entry ? openCell(*lib, entry->cellName, entry->viewName) : openCell(*lib, streamName, viewName);
+    const cppText cell = entry ? cppText(entry->cellName) : cppText(streamName);
+    const cppText view = entry ? cppText(entry->viewName) : cppText(viewName);
+    m_cellView = isDefinedAgain(lib->dbFindCellViewByName(cell, view)) ? nullptr : openCell(*lib, cell, view);
     m_lastObj = m_cellView;
     m_skipCell = !m_cellView;
     if (m_skipCell) return;
     if (verboseCells) db::infoNoPrompt("Reading cell %s\n", cellName());
     m_readCells[streamName] = m_cellView;
+    m_cellOffsets.emplace(m_cellView, oaRecordOffset());
+}
+
+// A file that defines a cell twice is malformed; the first definition stays.
+bool io_OasisIn::isDefinedAgain(const cdb::cellView* cv)
+{
+    const auto first = m_cellOffsets.find(cv);
+    if (first == m_cellOffsets.end()) return false;
+    m_cellErrors.error("Cell %s is defined twice in the OASIS file, at byte %" PRIu64 " and at byte %" PRIu64
+                       "; the second definition is skipped\n",
+                       m_name.c_str(), first->second, oaRecordOffset());
+    return true;
 }
 
 // Null when the cell's records are to be dropped.
@@ -30,8 +45,8 @@ cdb::cellView* io_OasisIn::openCell(cdb::library& lib, cppText cell, cppText vie
     if (cdb::cellView* existing = lib.dbFindCellViewByName(cell, view)) {
         if (existingCellMode == ExistingCellMode::Ignore) return nullptr;
         if (overwrite) {
-            db::warnNoPrompt("Cell %s view %s already exists in library %s, overwriting...\n", m_name.c_str(),
-                             view.data(), library->libName().c_str());
+            m_overwriteWarnings.warn("Cell %s view %s already exists in library %s, overwriting...\n", m_name.c_str(),
+                                     view.data(), library->libName().c_str());
             for (const cdb::lpp* pair : existing->lpps()) existing->deleteLpp(pair->layer());
             existing->updateBbox();
         }
@@ -39,9 +54,9 @@ cdb::cellView* io_OasisIn::openCell(cdb::library& lib, cppText cell, cppText vie
 
     cdb::cellView* cv = lib.dbOpenCellView(cell, view, 'a');
     if (!cv) {
-        db::errorNoPrompt(overwrite ? "Cell %s view %s cannot be opened for write!\n"
-                                    : "Cell %s view %s cannot be opened for append!\n",
-                          cell.data(), view.data());
+        m_cellErrors.error(overwrite ? "Cell %s view %s cannot be opened for write!\n"
+                                     : "Cell %s view %s cannot be opened for append!\n",
+                           cell.data(), view.data());
         return nullptr;
     }
     cv->modDate(db_DateTime());
@@ -77,8 +92,8 @@ std::optional<io_OasisIn::Placement> io_OasisIn::beginPlacement(const char* kind
         placement.cell = entry->cellName;
         placement.view = entry->viewName;
     } else if (entry) {
-        db::error("Failed to find mapping library name %s for %s %s\n", cppText(entry->libName).data(), kind,
-                  master.c_str());
+        m_mappingErrors.error("Failed to find mapping library name %s for %s %s\n", cppText(entry->libName).data(),
+                              kind, master.c_str());
     }
     return placement;
 }

@@ -142,8 +142,8 @@ void io_OasisIn::oaPath(unsigned layer, unsigned datatype, unsigned halfwidth, i
         m_pathWarnings.warn("Path with %d points found on layer %d in %s at (%d %d)\n", n, layer, cellName(), first.x,
                             first.y);
     } else if (warnDegenerate && n == 2 && m_points[1] == first) {
-        db::warnNoPrompt("Path with 2 colinear vertices at (%d %d) on layer %d in cell %s\n", first.x, first.y, layer,
-                         cellName());
+        m_colinearPathWarnings.warn("Path with 2 colinear vertices at (%d %d) on layer %d in cell %s\n", first.x,
+                                    first.y, layer, cellName());
     }
     createPath(on, pen);
 }
@@ -203,7 +203,7 @@ void io_OasisIn::oaCTrapezoid(unsigned layer, unsigned datatype, int x, int y, u
                                   cellName());
     }
     const Corners corners = ctrapezoidCorners(type, w, h);
-    if (corners.count == 0) return db::warnNoPrompt("Invalid CTrapezoid type %d!\n", type);
+    if (corners.count == 0) return m_ctrapezoidWarnings.warn("Invalid CTrapezoid type %d!\n", type);
     createFromCorners(on, x, y, {corners.points.data(), corners.count});
 }
 

@@ -146,6 +146,26 @@ TEST_F(OasisIn, ExistingCellsAreOverwrittenKeptOrAddedTo)
     EXPECT_EQ(messages.warnings, "Cell TOP view layout already exists in library work, overwriting...\n");
 }
 
+TEST_F(OasisIn, ACellDefinedTwiceIsAnErrorAndKeepsItsFirstDefinition)
+{
+    db::m_MaxErrCount = 3;
+    for (const char* name : {"A", "B", "C"}) lib->dbOpenCellView(name, "layout", 'w');
+    // The first CELL begins after the 22 bytes of the start, and each that follows 11 bytes later.
+    const std::string top = "0e 'TOP' 14 63 01 00 05 05  ";
+    EXPECT_TRUE(read("0e 'TOP' 14 63 01 00 0a 14  " + top + top + top + "0e 'A'  0e 'B'  0e 'C'"));
+    EXPECT_EQ(cell()->bBox(), Rect(0, 0, 10, 20));
+    EXPECT_EQ(cell()->getNumShapes(), 1U);
+    EXPECT_EQ(messages.errors,
+              "Cell TOP is defined twice in the OASIS file, at byte 22 and at byte 33; the second definition is "
+              "skipped\n"
+              "Cell TOP is defined twice in the OASIS file, at byte 22 and at byte 44; the second definition is "
+              "skipped\n"
+              "Further errors will be suppressed\n");
+    EXPECT_EQ(messages.warnings, "Cell A view layout already exists in library work, overwriting...\n"
+                                 "Cell B view layout already exists in library work, overwriting...\n"
+                                 "Further warnings will be suppressed\n");
+}
+
 TEST_F(OasisIn, TheCellMapSendsCellsElsewhere)
 {
     cdb::library* other = db::createLib("other");

@@ -174,7 +174,10 @@ Record oaParser::nextRecord()
 {
     if (m_recordAhead) return *std::exchange(m_recordAhead, std::nullopt);
     for (;;) {
-        switch (const Record record = m_in.code(Record::CBlock, "record")) {
+        const size_t start = m_in.position();
+        const Record record = m_in.code(Record::CBlock, "record");
+        if (!m_in.inCBlock()) m_client.m_recordOffset = start;
+        switch (record) {
         case Record::Pad: break;
         case Record::CBlock: m_in.enterCBlock(); break;
         case Record::XYAbsolute:

@@ -25,6 +25,8 @@ public:
     bool oaIsDone() const { return m_done; }
     int64_t oaGetFileSize() const { return m_fileSize; }
     bool isVerbose() const { return m_verbose; }
+    // During oaBeginCell, where the CELL record begins in the file; for one in a CBLOCK, where the CBLOCK begins.
+    uint64_t oaRecordOffset() const { return m_recordOffset; }
     void setVerbose(bool verbose) { m_verbose = verbose; }
 
     // A few bytes can ask for more copies than any memory holds, so a file that unfolds into more objects than this
@@ -67,7 +69,10 @@ public:
     virtual void oaEnd() = 0;
 
 private:
+    friend class oaParser;
+
     int64_t m_fileSize = 0;
+    uint64_t m_recordOffset = 0;
     bool m_done = false;
     bool m_verbose = false;
 };
