@@ -2,6 +2,7 @@
 
 #include "platform/cdb/cdb.h"
 #include "platform/geom/geom_Reporters.h"
+#include "platform/host/messages.h"
 
 namespace verify {
 
@@ -30,16 +31,25 @@ private:
 // one, holes count too.
 class cmpPolygonReporter final : public PolygonReporter {
 public:
-    // `scale` leads from the units of the comparison to those of the cellView.
-    cmpPolygonReporter(cdb::cellView* cv, short layer, double scale) : PolygonReporter(cv, layer), m_scale(scale) {}
+    // Database units per user unit, of the comparison and of the cellView. Into coarser units, each marker is rounded
+    // outwards, so that it still covers its difference.
+    struct Units {
+        int compared = 1;
+        int marked = 1;
+    };
+
+    cmpPolygonReporter(cdb::cellView* cv, short layer, Units units) : PolygonReporter(cv, layer), m_units(units) {}
 
     void operator()(std::span<const cdb::Point> ring, bool isHole) override;
     int count() const { return m_count; }
 
 private:
-    double m_scale;
+    void scale(std::span<const cdb::Point> ring);
+
+    Units m_units;
     int m_count = 0;
     std::vector<cdb::Point> m_scaled;
+    db::MessageCap m_warnings;
 };
 
 } // namespace verify

@@ -68,9 +68,9 @@ int io_Compare::addShapes(ShapeGatherer& gatherer, geom_EdgeLayer& target)
 
 // The operands are not merged first, since the rounding of a merge could hide a difference.
 int io_Compare::plainXor(const geom_EdgeLayer& a, const geom_EdgeLayer& b, cdb::cellView* outCv, short outLayer,
-                         double scale) const
+                         verify::cmpPolygonReporter::Units units) const
 {
-    verify::cmpPolygonReporter reporter(outCv, outLayer, scale);
+    verify::cmpPolygonReporter reporter(outCv, outLayer, units);
     m_boolean.Xor(a, b, reporter, geom_Boolean::Slivers::Mark);
     reporter.finish();
     return reporter.count();
@@ -107,7 +107,7 @@ int io_Compare::xorLayers(const LayerRef& l1, const LayerRef& l2, const verify::
         geom_EdgeLayer b;
         addShapes(flat1, a);
         addShapes(flat2, b);
-        differences = plainXor(a, b, m_outCv, markerLayer(l1, l2), markerScale());
+        differences = plainXor(a, b, m_outCv, markerLayer(l1, l2), markerUnits());
     } else {
         geom_Tiles tiles = plan->makeTiles(m_grid);
         tiles.threaded = m_options.numThreads > 1;
@@ -125,7 +125,7 @@ int io_Compare::xorLayers(const LayerRef& l1, const LayerRef& l2, const verify::
 int io_Compare::geomXor(const geom_Tiles& tiles, short outLayer) const
 {
     db::processEvents();
-    verify::cmpPolygonReporter reporter(m_outCv, outLayer, markerScale());
+    verify::cmpPolygonReporter reporter(m_outCv, outLayer, markerUnits());
     tiles.TileBoolean(tiled_operation_type::Xor, reporter,
                       {.trapezoids = true, .slivers = geom_Boolean::Slivers::Mark});
     reporter.finish();
@@ -145,9 +145,9 @@ short io_Compare::markerLayer(const LayerRef& l1, const LayerRef& l2) const
     return m_outCv->tech()->createLayer(m_cv1->tech()->getLayerName(layer), m_cv1->tech()->getLayerPurpose(layer));
 }
 
-double io_Compare::markerScale() const
+verify::cmpPolygonReporter::Units io_Compare::markerUnits() const
 {
-    return m_outCv ? static_cast<double>(m_outCv->dbuPerUU()) / m_cv1->dbuPerUU() : 1.0;
+    return {m_cv1->dbuPerUU(), m_outCv ? m_outCv->dbuPerUU() : m_cv1->dbuPerUU()};
 }
 
 void io_Compare::finishMarkers() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "verify/BlindSpots.h"
+#include "verify/PolygonReporter.h"
 #include "verify/Tiling.h"
 
 namespace verify {
@@ -69,12 +70,12 @@ private:
     static cdb::cellView* openCellView(const CellViewName& name);
     int addShapes(verify::ShapeGatherer& gatherer, geom_EdgeLayer& target);
     int plainXor(const geom_EdgeLayer& a, const geom_EdgeLayer& b, cdb::cellView* outCv, short outLayer,
-                 double scale) const;
+                 verify::cmpPolygonReporter::Units units) const;
     int geomXor(const geom_Tiles& tiles, short outLayer) const;
     short markerLayer(const LayerRef& l1, const LayerRef& l2) const;
     bool holdsMarkers(const LayerRef& l1, const LayerRef& l2) const;
     void leaveOutMarkerLayer(const LayerRef& l1, const LayerRef& l2);
-    double markerScale() const;
+    verify::cmpPolygonReporter::Units markerUnits() const;
     void finishMarkers() const;
 
     geom_Boolean m_boolean;

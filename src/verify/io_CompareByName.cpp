@@ -91,8 +91,14 @@ bool io_Compare::openMarkerCellView(const CellViewName& name)
         failToOpen(name);
         return false;
     }
-    // Another technology would change the meaning of the layers in the library's other cellViews.
-    if (lib->cellViews().size() == 1) lib->shareTech(*m_cv1->lib());
+    // Another technology or other units would change the meaning of the library's other cellViews. A library of the
+    // markers alone takes those of the first cellView, whose units the markers need to keep their size.
+    if (lib->cellViews().size() == 1) {
+        lib->shareTech(*m_cv1->lib());
+        lib->dbuPerUU = m_cv1->dbuPerUU();
+        lib->metresPerDbu = m_cv1->metresPerDbu();
+        lib->userUnits = m_cv1->userUnits();
+    }
     m_mapMarkerLayers = lib->tech() != m_cv1->tech();
     db::info("CellView 3 is %s\n", name.text().c_str());
     return true;

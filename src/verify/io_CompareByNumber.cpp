@@ -133,7 +133,7 @@ private:
 
     int compareGathered() const
     {
-        return m_tool.plainXor(m_first.shapes, m_second.shapes, markedCellView(), m_options.outLayer, 1.0);
+        return m_tool.plainXor(m_first.shapes, m_second.shapes, markedCellView(), m_options.outLayer, {});
     }
 
     void warnOfCounts(short layer) const

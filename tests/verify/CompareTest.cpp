@@ -166,6 +166,39 @@ TEST_F(Compare, TheMarkerLayerIsNoOperand)
                                            "were not compared\n"));
 }
 
+TEST_F(Compare, MarkersKeepTheirAreaInOtherUnits)
+{
+    for (library* each : {lib, other}) each->dbuPerUU = 10000;
+    // A unit square, and a vertex moved by a unit.
+    one->dbCreateRect({3, 3, 4, 4}, 0);
+    one->dbCreateRect({100, 0, 1100, 1000}, 1);
+    two->dbCreatePolygon(Ring{{100, 0}, {1100, 0}, {1101, 1000}, {100, 1000}}, 1);
+    const Ring slanted{{1100, 0}, {1101, 1000}, {1100, 1000}};
+    io_Compare::Options options;
+    options.outLayer = -1;
+
+    library* fresh = db::createLib("fresh");
+    EXPECT_EQ(tool.compareCells3(kOld, kNew, {"fresh", "xor", "layout"}, options), 2);
+    const cellView* exact = fresh->dbFindCellViewByName("xor", "layout");
+    EXPECT_EQ(exact->dbuPerUU(), 10000);
+    EXPECT_THAT(ringsOn(exact, 0), testing::ElementsAre(Ring{{3, 3}, {4, 3}, {4, 4}, {3, 4}}));
+    EXPECT_EQ(areaOn(exact, 1) * 2, cdb::doubleArea(slanted));
+
+    // Ten times coarser, each marker still covers its difference.
+    library* coarse = db::createLib("coarse");
+    coarse->dbOpenCellView("precious", "layout", 'w');
+    EXPECT_EQ(tool.compareCells3(kOld, kNew, {"coarse", "xor", "layout"}, options), 2);
+    const cellView* rounded = coarse->dbFindCellViewByName("xor", "layout");
+    EXPECT_EQ(rounded->dbuPerUU(), 1000);
+    EXPECT_EQ(boxOn(rounded, coarse->tech()->getLayerNum("m1", "drawing")), Rect(0, 0, 1, 1));
+    const std::vector<Ring> markers = ringsOn(rounded, coarse->tech()->getLayerNum("m2", "drawing"));
+    ASSERT_EQ(markers.size(), 1U);
+    Ring refined;
+    for (const Point p : markers[0]) refined.emplace_back(p.x * 10, p.y * 10);
+    for (const Point p : slanted) EXPECT_TRUE(cdb::ptInPoly(refined, p, true)) << p.x << ' ' << p.y;
+    EXPECT_EQ(messages.warnings.find("no area"), std::string::npos);
+}
+
 TEST_F(Compare, HolesCountOnlyWithoutMarkers)
 {
     one->dbCreateRect({0, 0, 100, 100}, 0);
