@@ -105,6 +105,7 @@ void io_VerilogOut::writeVerilog(const cellView* cv)
 {
     CPP_CHECK_NULL(cv);
     buildModuleList(cv);
+    respellModules();
     try {
         writeHeader();
         for (const cellView* module : m_modules) {
@@ -157,9 +158,41 @@ const cellView* io_VerilogOut::switchViewOf(const cellView* master) const
     return nullptr;
 }
 
+// Modules and the leaf cells that they place share one name space, in which white space must not make two names one.
+void io_VerilogOut::respellModules()
+{
+    m_moduleSpellings.clear();
+    cppStringSet names;
+    std::vector<std::string_view> withSpace;
+    const auto note = [&](const std::string& name) {
+        if (names.insert(name).second && std::any_of(name.begin(), name.end(), cppIsSpace)) withSpace.push_back(name);
+    };
+    for (const cellView* module : m_modules) {
+        note(module->cellName());
+        for (const cellView* master : module->masters()) note(master->cellName());
+    }
+    for (const std::string_view name : withSpace) {
+        const std::string wanted = withoutWhiteSpace(name);
+        std::string spelling = wanted;
+        for (int clashes = 1; names.contains(spelling); ++clashes) spelling = wanted + '_' + std::to_string(clashes);
+        if (spelling != wanted) {
+            m_renames.warn("Cell %s is written as %s, as %s is taken\n", std::string(name).c_str(), spelling.c_str(),
+                           wanted.c_str());
+        }
+        names.insert(spelling);
+        m_moduleSpellings.emplace(name, std::move(spelling));
+    }
+}
+
+std::string io_VerilogOut::moduleName(const std::string& cellName) const
+{
+    const auto respelled = m_moduleSpellings.find(cellName);
+    return identifier(respelled == m_moduleSpellings.end() ? cellName : respelled->second);
+}
+
 const ModuleNames& io_VerilogOut::namesOf(const cellView* cv)
 {
-    return m_names.try_emplace(cv, *cv).first->second;
+    return m_names.try_emplace(cv, *cv, m_renames).first->second;
 }
 
 void io_VerilogOut::writeHeader()
@@ -172,7 +205,7 @@ void io_VerilogOut::writeHeader()
 void io_VerilogOut::writeModule(const cellView* cv)
 {
     *m_file << "module ";
-    writeWord(identifier(cv->cellName()));
+    writeWord(moduleName(cv->cellName()));
     *m_file << '(';
     const ModuleNames& names = namesOf(cv);
     const char* separator = " ";
@@ -251,7 +284,7 @@ void io_VerilogOut::writePort(const cdb::pin* terminal, const ModuleNames& names
 // A vector that ports drive bit for bit is assigned from them as a whole, and they are entered in `joined`.
 void io_VerilogOut::writeBus(const businfo& bus, const cellView* cv, std::unordered_set<const cdb::pin*>& joined)
 {
-    const std::string vector = identifier(bus.name);
+    const std::string vector = namesOf(cv).vector(bus);
     *m_file << "wire [" << bus.first << ':' << bus.last << "] " << vector << ";\n";
 
     const cdb::BusRange range{bus.name, bus.first, bus.last};
@@ -303,7 +336,7 @@ void io_VerilogOut::writeInsts(const cellView* cv)
         const bool isPinSymbol = cppStrcmp(instance->getMaster()->dbGetStringProp("type"), "pin") == 0;
         if (isPinSymbol || instance->placementSource() == cdb::PlacementSource::Dist) continue;
 
-        writeWord(identifier(instance->cellName()));
+        writeWord(moduleName(instance->cellName()));
         writeWord(names.instance(*instance));
         if (isBus(name)) *m_file << rangeOf(name);
         if (instance->instPins().empty())

@@ -21,6 +21,8 @@ private:
     void buildModuleList(const cdb::cellView* top);
     std::vector<const cdb::cellView*> descendInto(const cdb::cellView* cv) const;
     const cdb::cellView* switchViewOf(const cdb::cellView* master) const;
+    void respellModules();
+    std::string moduleName(const std::string& cellName) const;
     const verilog::ModuleNames& namesOf(const cdb::cellView* cv);
 
     void writeHeader();
@@ -44,4 +46,6 @@ private:
     std::vector<const cdb::cellView*> m_modules;
     cppStringMap<const cdb::cellView*> m_modulesByName;
     std::unordered_map<const cdb::cellView*, verilog::ModuleNames> m_names;
+    cppStringMap<std::string> m_moduleSpellings;
+    db::MessageCap m_renames;
 };

@@ -37,11 +37,6 @@ bool hasIndex(cppText name)
     return range.hasIndex && !range.base.empty();
 }
 
-std::string scalarNameOfBit(cppText bit)
-{
-    return std::string(baseName(bit)) + '_' + std::to_string(busBitNum(bit)) + '_';
-}
-
 } // namespace
 
 bool needsEscaping(cppText name)
@@ -54,9 +49,14 @@ bool needsEscaping(cppText name)
 std::string identifier(cppText name)
 {
     if (!needsEscaping(name) && std::none_of(name.begin(), name.end(), isBracket)) return std::string(name);
-    std::string escaped = '\\' + std::string(name);
-    std::replace_if(escaped.begin(), escaped.end(), cppIsSpace, '_');
-    return escaped + ' ';
+    return '\\' + withoutWhiteSpace(name) + ' ';
+}
+
+std::string withoutWhiteSpace(cppText name)
+{
+    std::string spelt(name);
+    std::replace_if(spelt.begin(), spelt.end(), cppIsSpace, '_');
+    return spelt;
 }
 
 bool isBus(cppText name)
@@ -92,7 +92,7 @@ bool businfo::equals(const cdb::BusRange& range) const
     return range.first == first && range.last == last && range.step == 1;
 }
 
-ModuleNames::ModuleNames(const cdb::cellView& cv)
+ModuleNames::ModuleNames(const cdb::cellView& cv, db::MessageCap& renames) : m_renames(renames)
 {
     for (const cdb::pin* terminal : cv.pins()) coverRange(terminal->name());
     for (const cdb::net* signal : cv.nets()) coverRange(signal->name());
@@ -101,13 +101,41 @@ ModuleNames::ModuleNames(const cdb::cellView& cv)
         businfo& bus = m_buses[m_busIndexes.find(baseName(terminal->name()))->second];
         bus.isPort = bus.isPort || bus.equals(cdb::busbits(terminal->name()));
     }
+    for (const cdb::pin* terminal : cv.pins()) respell(cv, baseName(terminal->name()));
+    for (const cdb::net* signal : cv.nets()) respell(cv, baseName(signal->name()));
 
     for (const businfo& bus : m_buses) reserve(cv, bus.name, nullptr);
     for (const cdb::pin* terminal : cv.pins()) reserve(cv, plainPort(terminal->name()), terminal->getNet());
     for (const cdb::net* signal : cv.nets()) {
-        if (isBusBit(signal->name()) && !busOf(signal->name())) reserve(cv, scalarNameOfBit(signal->name()), nullptr);
+        if (isBusBit(signal->name()) && !busOf(signal->name())) reserve(cv, plainPort(signal->name()), nullptr);
     }
     nameInstances(cv);
+}
+
+// Escaping can't keep white space, so a name that has some may fall together with another. It is the one to give way.
+void ModuleNames::respell(const cdb::cellView& cv, std::string_view name)
+{
+    if (std::none_of(name.begin(), name.end(), cppIsSpace) || m_respelled.contains(name)) return;
+    const std::string wanted = withoutWhiteSpace(name);
+    const auto isTaken = [&](const std::string& spelling) {
+        return cv.dbFindNetByName(spelling) || cv.dbFindPinByName(spelling) || m_busIndexes.contains(spelling) ||
+               m_reserved.contains(spelling);
+    };
+    std::string spelling = wanted;
+    for (int clashes = 1; isTaken(spelling); ++clashes) spelling = wanted + '_' + std::to_string(clashes);
+    if (spelling != wanted) {
+        m_renames.warn("Name %s of module %s is written as %s, as %s is taken\n", std::string(name).c_str(),
+                       cv.cellName().c_str(), spelling.c_str(), wanted.c_str());
+    }
+    m_reserved.insert(spelling);
+    m_respelled.emplace(name, std::move(spelling));
+}
+
+std::string_view ModuleNames::spelling(std::string_view name) const
+{
+    if (m_respelled.empty()) return name;
+    const auto found = m_respelled.find(name);
+    return found == m_respelled.end() ? name : std::string_view(found->second);
 }
 
 // The first range that is met decides which way the vector runs.
@@ -149,10 +177,14 @@ void ModuleNames::nameInstances(const cdb::cellView& cv)
                    (spelling != name && cv.dbFindInstByName(spelling));
         };
         const std::string wanted =
-            std::string(baseName(name)) + (isBusBit(name) ? cppFormat("[%d]", busBitNum(name)) : "");
+            withoutWhiteSpace(baseName(name)) + (isBusBit(name) ? cppFormat("[%d]", busBitNum(name)) : "");
         std::string spelling = wanted;
         while (isTaken(spelling)) spelling = wanted + "_inst" + std::to_string(++clashes);
         if (spelling == name) continue;
+        if (spelling != wanted && std::any_of(name.begin(), name.end(), cppIsSpace)) {
+            m_renames.warn("Instance %s of module %s is written as %s, as %s is taken\n", name.c_str(),
+                           cv.cellName().c_str(), spelling.c_str(), wanted.c_str());
+        }
         m_renamedInstances.emplace(placed, spelling);
         m_reserved.insert(spelling);
     }
@@ -174,13 +206,15 @@ const businfo* ModuleNames::busOf(cppText name) const
 
 std::string ModuleNames::plainPort(cppText pinName) const
 {
-    if (isBusBit(pinName)) return scalarNameOfBit(pinName);
-    if (!isBus(pinName)) return std::string(pinName);
+    if (isBusBit(pinName))
+        return std::string(spelling(baseName(pinName))) + '_' + std::to_string(busBitNum(pinName)) + '_';
+    if (!isBus(pinName)) return std::string(spelling(pinName));
     const businfo* bus = busOf(pinName);
     const cdb::BusRange range = cdb::busbits(pinName);
-    if (!bus || bus->equals(range)) return std::string(range.base);
+    const std::string base(spelling(range.base));
+    if (!bus || bus->equals(range)) return base;
     // A pin for a part of a vector is a port of its own.
-    return std::string(range.base) + cppFormat("_%d_%d_", range.first, range.last);
+    return base + cppFormat("_%d_%d_", range.first, range.last);
 }
 
 std::string ModuleNames::port(cppText pinName) const
@@ -197,7 +231,7 @@ std::string ModuleNames::net(const cdb::net& signal) const
         return renamed != m_renamedNets.end() ? renamed->second : port(name);
     }
 
-    std::string vector = identifier(bus->name);
+    std::string vector = this->vector(*bus);
     const cdb::BusRange range = cdb::busbits(name);
     const auto bit = [&](int position) { return vector + '[' + std::to_string(range.bit(position)) + ']'; };
     if (bus->equals(range)) return vector;

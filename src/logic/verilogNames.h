@@ -5,14 +5,17 @@
 
 #include "platform/cdb/busbits.h"
 #include "platform/cdb/cellView.h"
+#include "platform/host/messages.h"
 #include "platform/utility/cppStringMap.h"
 
 namespace verilog {
 
 // True for a keyword, and for a name that is neither an identifier nor one with a select.
 bool needsEscaping(cppText name);
-// The name as one identifier. An escaped one ends in the blank that closes it.
+// The name as one identifier. An escaped one ends in the blank that closes it, so white space in the name becomes '_'.
 std::string identifier(cppText name);
+// The name with its white space turned into '_'.
+std::string withoutWhiteSpace(cppText name);
 
 // Whether the name ends in a range, or in one index.
 bool isBus(cppText name);
@@ -39,7 +42,8 @@ struct businfo {
 // together.
 class ModuleNames {
 public:
-    explicit ModuleNames(const cdb::cellView& cv);
+    // Names that white space would make equal to others are reported to `renames`.
+    ModuleNames(const cdb::cellView& cv, db::MessageCap& renames);
 
     const std::vector<businfo>& buses() const { return m_buses; }
     // The vector that holds the bits of this name; null when there is none.
@@ -51,8 +55,13 @@ public:
     std::string net(const cdb::net& signal) const;
     // The identifier of an instance, without the range of an array.
     std::string instance(const cdb::inst& placed) const;
+    // The identifier of a vector.
+    std::string vector(const businfo& bus) const { return identifier(spelling(bus.name)); }
 
 private:
+    // A name of a net, a pin or a vector, or what precedes a bus's range, before it is escaped.
+    std::string_view spelling(std::string_view name) const;
+    void respell(const cdb::cellView& cv, std::string_view name);
     void coverRange(const std::string& name);
     void reserve(const cdb::cellView& cv, const std::string& spelling, const cdb::net* rightfulOwner);
     void nameInstances(const cdb::cellView& cv);
@@ -64,6 +73,9 @@ private:
     cppStringSet m_reserved;
     std::unordered_map<const cdb::net*, std::string> m_renamedNets;
     std::unordered_map<const cdb::inst*, std::string> m_renamedInstances;
+    // Of the names with white space.
+    cppStringMap<std::string> m_respelled;
+    db::MessageCap& m_renames;
 };
 
 } // namespace verilog

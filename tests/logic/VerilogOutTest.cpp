@@ -136,6 +136,34 @@ TEST_F(VerilogOut, KeepsInstancesApartFromNetsPortsAndEachOther)
     expectItCompiles();
 }
 
+TEST_F(VerilogOut, KeepsApartNamesThatWhiteSpaceWouldMakeEqual)
+{
+    for (const char* cell : {"m n", "m_n"}) {
+        addPin(create(cell), "A", Dir::Input);
+        create(cell, "symbol");
+    }
+    cellView* top = create("top");
+    addPin(top, "a b", Dir::Input);
+    addPin(top, "a_b", Dir::Input);
+    addPin(top, "d e<1:0>", Dir::Input);
+    addPin(top, "d_e", Dir::Input);
+    place(top, "m n", "symbol", "u v", {{"A", "x y"}});
+    place(top, "m_n", "symbol", "u_v", {{"A", "x_y"}});
+    place(top, "INV", "abstract", "x_y_1", {{"A", "a b"}, {"Z", "a_b"}});
+    EXPECT_EQ(write(top), "module m_n_1 ( A );\n\ninput A;\n\nendmodule\n\n"
+                          "module m_n ( A );\n\ninput A;\n\nendmodule\n\n"
+                          "module top ( a_b_1, a_b, d_e_1, d_e );\n\n"
+                          "input a_b_1;\ninput a_b;\ninput [1:0] d_e_1;\ninput d_e;\n\n"
+                          "m_n_1 u_v_inst1 \n(\n  .A( x_y_1 )\n);\nm_n u_v \n(\n  .A( x_y )\n);\n"
+                          "INV x_y_1_inst2 \n(\n  .A( a_b_1 ),\n  .Z( a_b )\n);\nendmodule\n\n");
+    EXPECT_EQ(messages.warnings, "Cell m n is written as m_n_1, as m_n is taken\n"
+                                 "Name a b of module top is written as a_b_1, as a_b is taken\n"
+                                 "Name d e of module top is written as d_e_1, as d_e is taken\n"
+                                 "Name x y of module top is written as x_y_1, as x_y is taken\n"
+                                 "Instance u v of module top is written as u_v_inst1, as u_v is taken\n");
+    expectItCompiles();
+}
+
 TEST_F(VerilogOut, BreaksALongPortListAndKeepsLongNames)
 {
     cellView* top = create("top");
