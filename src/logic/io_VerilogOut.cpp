@@ -114,9 +114,10 @@ void io_VerilogOut::writeVerilog(const cellView* cv)
             writeInsts(module);
             writeEndModule();
         }
-        m_file->flush();
+        m_file->close();
     } catch (...) {
         db::reportException();
+        m_file->discard();
     }
     m_names.clear();
 }

@@ -6,13 +6,13 @@ namespace cdb {
 class cellView;
 }
 
-// The DSPF export. It creates its file, or empties it, and writes no content.
+// The DSPF export. Its write() leaves an empty file.
 class io_DSPFOut {
 public:
     // Raises when the file can't be opened.
     explicit io_DSPFOut(const char* fileName);
 
-    void write(const cdb::cellView* /*cellView*/) {}
+    void write(const cdb::cellView* /*cellView*/) { m_file->close(); }
 
 private:
     std::unique_ptr<cppStreamWriter> m_file;

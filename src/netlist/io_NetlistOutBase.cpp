@@ -99,10 +99,11 @@ bool io_NetlistOutBase::writeChecked(const std::function<void()>& writeNetlist)
     m_unconnectedCount = 0;
     try {
         writeNetlist();
-        m_file->flush();
+        m_file->close();
         return true;
     } catch (...) {
         db::reportException();
+        m_file->discard();
         return false;
     }
 }

@@ -44,6 +44,12 @@ void io_GdsIn::read(cdb::library* lib, const char* fileName, const GdsReadOption
 
     const cppScopeExit release([this] {
         m_progress.reset();
+        // The dump of a read that fails shows how far it got.
+        try {
+            if (m_dump) m_dump->close();
+        } catch (cppException* unwritten) {
+            delete unwritten;
+        }
         m_dump.reset();
         m_reader.reset();
     });

@@ -4,13 +4,16 @@
 
 #include <QRegularExpression>
 
+#include <filesystem>
+#include <optional>
+
 namespace {
 
 // Each writes the file OUT, from samples of the source tree.
 const char* const kCommands[] = {
     "DESIGN write-gds OUT --views autoLayout,abstract",
     "DESIGN write-oasis OUT --views autoLayout,abstract",
-    "DESIGN write-gds in.gds --views autoLayout,abstract read-gds in.gds --lib b write-dxf OUT --lib b --cell buffer",
+    "read-gds in.gds --lib b write-dxf OUT --lib b --cell buffer",
     "DESIGN write-lef OUT",
     "DESIGN write-def OUT --cell buffer",
     "DESIGN write-verilog OUT --cell buffer --view autoLayout",
@@ -25,9 +28,11 @@ protected:
     EveryWriter()
     {
         writeFile("in.cdl", ".SUBCKT inv a y\nM1 y a n n nch\n.ENDS\n.SUBCKT top a\nX1 a b inv\nX2 b c inv\n.ENDS\n");
+        EXPECT_EQ(run("DESIGN write-gds in.gds --views autoLayout,abstract", "").status, 0);
     }
 
-    test::ProgramResult run(std::string command, const std::string& out) const
+    // `limit` is the most bytes that the host may write to files, in blocks of 1024.
+    test::ProgramResult run(std::string command, const std::string& out, std::optional<int> limit = {}) const
     {
         constexpr std::string_view kDesign = "DESIGN";
         if (command.starts_with(kDesign)) {
@@ -40,7 +45,25 @@ protected:
             words.push_back(word == "OUT"            ? out
                             : word.starts_with("./") ? test::sourcePath(std::string(word))
                                                      : std::string(word));
-        return runHost(words);
+        if (!limit) return runHost(words);
+        // Past the limit a write fails, and the messages still reach the test's files, which have none.
+        words.insert(words.begin(), {"-c",
+                                     "set -o pipefail; trap '' XFSZ; (ulimit -f " + std::to_string(*limit) +
+                                         "; exec \"$0\" \"$@\") 2>&1 | cat >&2",
+                                     test::hostPath()});
+        return runProgram("/bin/bash", words);
+    }
+
+    // Files in the scratch folder that a writer may have left.
+    std::vector<std::string> scratchFiles() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(path(""))) {
+            const std::string name = entry.path().filename().string();
+            if (!name.starts_with("in.") && !name.starts_with(".std")) names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     std::string writtenWithoutDates(const char* command) const
@@ -63,6 +86,34 @@ TEST_F(EveryWriter, FailsOnAMissingFolderAndAFullDevice)
         }
     }
     EXPECT_EQ(run("read-cdl in.cdl write-dspf OUT --cell top", "missing/out").status, 1);
+}
+
+TEST_F(EveryWriter, LeavesTheFileAsItWasWhenTheWriteFails)
+{
+    for (const char* command : kCommands) {
+        writeFile("out", "yesterday");
+        const test::ProgramResult result = run(command, "out", 0);
+        EXPECT_EQ(result.status, 1) << command;
+        EXPECT_THAT(result.err, testing::HasSubstr("out")) << command;
+        EXPECT_EQ(test::readFile(path("out")), "yesterday") << command;
+        EXPECT_EQ(scratchFiles(), std::vector<std::string>{"out"}) << command;
+    }
+    // A new file is made in full or not at all; this one fails after its first kilobyte.
+    std::filesystem::remove(path("out"));
+    EXPECT_EQ(run(kCommands[0], "out", 1).status, 1);
+    EXPECT_EQ(scratchFiles(), std::vector<std::string>{});
+}
+
+TEST_F(EveryWriter, ReplacesTheFileThatALinkNamesAndKeepsItsMode)
+{
+    writeFile("old", "yesterday");
+    std::filesystem::permissions(path("old"), std::filesystem::perms(0640));
+    std::filesystem::create_symlink("old", path("out"));
+    ASSERT_EQ(run(kCommands[0], "out").status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(path("out")));
+    EXPECT_GT(test::readFile(path("old")).size(), 1000U);
+    EXPECT_EQ(std::filesystem::status(path("old")).permissions(), std::filesystem::perms(0640));
+    EXPECT_EQ(scratchFiles(), (std::vector<std::string>{"old", "out"}));
 }
 
 TEST_F(EveryWriter, WritesTheSameBytesTwice)

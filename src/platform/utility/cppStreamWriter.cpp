@@ -2,6 +2,7 @@
 
 #include "platform/utility/cppException.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -55,28 +56,32 @@ private:
 };
 
 cppStreamWriter::cppStreamWriter(cppText fileName, bool gzip)
-    : m_fileName(fileName), m_file(fopen(m_fileName.c_str(), "wbe"), fclose)
+    : m_fileName(fileName), m_replacement(m_fileName), m_file(nullptr, fclose)
 {
+    const int descriptor = m_replacement.create();
+    if (descriptor >= 0) {
+        m_file.reset(fdopen(descriptor, "wb"));
+        if (!m_file) ::close(descriptor);
+    }
     if (!m_file) cppRaise(cppFormat("Unable to open file %s for write: %s\n", m_fileName.c_str(), strerror(errno)));
     setvbuf(m_file.get(), nullptr, _IONBF, 0);
     m_buffer.resize(kBufferSize);
     if (gzip) m_deflater = std::make_unique<Deflater>(*this);
 }
 
-cppStreamWriter::~cppStreamWriter()
-{
-    try {
-        close();
-    } catch (cppException* ignored) {
-        delete ignored;
-    }
-}
+cppStreamWriter::~cppStreamWriter() = default;
 
 void cppStreamWriter::close()
 {
     if (!m_file) return;
     flush(true);
-    if (fclose(m_file.release()) != 0) fail(strerror(errno));
+    if (fclose(m_file.release()) != 0 || !m_replacement.commit()) fail(strerror(errno));
+}
+
+void cppStreamWriter::discard()
+{
+    m_file.reset();
+    m_replacement.discard();
 }
 
 void cppStreamWriter::print(const char* format, ...)
@@ -112,6 +117,6 @@ void cppStreamWriter::writeStored(const char* bytes, size_t count)
 
 void cppStreamWriter::fail(const char* reason)
 {
-    m_file.reset();
+    discard();
     cppRaise(cppFormat("Error writing file %s: %s\n", m_fileName.c_str(), reason));
 }

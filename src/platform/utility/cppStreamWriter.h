@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/utility/cppFileReplacement.h"
 #include "platform/utility/cppString.h"
 
 #include <charconv>
@@ -13,8 +14,9 @@
 #include <vector>
 
 // A buffered output file, plain or gzip, for bytes and for text. A failed open, write or close raises a
-// cppException that names the file. Only close() can tell that everything arrived, so a writer must call it;
-// the destructor closes without a word, for the way out of an exception.
+// cppException that names the file. It is written beside its target, which it replaces when close() has seen
+// everything arrive: a writer must call it. Without that, on the way out of an exception or after discard(), the
+// target stays as it was.
 class cppStreamWriter {
 public:
     explicit cppStreamWriter(cppText fileName, bool gzip = false);
@@ -22,6 +24,8 @@ public:
 
     // Does nothing the second time, or after a failure was raised.
     void close();
+    // Drops what was written, for a writer that has failed without an exception.
+    void discard();
     // False once it is closed or has failed.
     bool isOpen() const { return m_file != nullptr; }
     // Hands what is buffered to the system, for a file that stays open. Gzip data is complete only after close().
@@ -75,6 +79,7 @@ private:
     [[noreturn]] void fail(const char* reason);
 
     std::string m_fileName;
+    cppFileReplacement m_replacement;
     std::unique_ptr<FILE, int (*)(FILE*)> m_file;
     std::unique_ptr<Deflater> m_deflater;
     std::vector<char> m_buffer;
