@@ -59,10 +59,11 @@ io_DxfIn::io_DxfIn(const char* libName, const char* cellName, unsigned dbuPerUU)
     CPP_CHECK_NULL(cellName);
     CPP_CHECK_RANGE(dbuPerUU > 0 && cppFitsInt(int64_t{dbuPerUU}));
     m_lib = db::createLib(libName);
-    const bool wasEmpty = m_lib->cells().empty();
+    // The option gives the units of a new library; one that holds something keeps its own.
+    const bool takesUnits = !m_lib->holdsLengths();
     m_current = createCellView(cellName);
     if (!m_current) cppRaise(cppFormat("Can't create %s layout!\n", cellName));
-    if (wasEmpty) {
+    if (takesUnits) {
         m_lib->dbuPerUU = static_cast<int>(dbuPerUU);
         m_lib->metresPerDbu = 1 / (1e6 * dbuPerUU);
         m_lib->userUnits = cdb::UserUnit::Micron;

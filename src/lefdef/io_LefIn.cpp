@@ -53,20 +53,6 @@ void io_LefIn::parseBusBitChars(const std::string& characters)
     lib().lefBusBitChars = characters;
 }
 
-// Whether a change of the library's units would resize something in it.
-bool io_LefIn::holdsLengths() const
-{
-    if (!lib().cells().empty() || !lib().vias().empty() || !lib().nonDefRules().empty()) return true;
-    if (!lib().mppRules().empty() || !tech().pairRules().empty()) return true;
-    for (short layer = 0; layer < tech().numUserLayers(); ++layer) {
-        const cdb::Layer& rules = tech().layerTable(layer);
-        if (rules.width != 0 || rules.spacing != 0 || rules.pitch != 0 || rules.offset != 0 || rules.area != 0 ||
-            rules.holeArea != 0 || rules.eolSpacing.spacing != 0)
-            return true;
-    }
-    return false;
-}
-
 void io_LefIn::parseUnits(const LefDefParser::lefiUnits& units)
 {
     if (units.databaseName.empty()) return db::warn("Ignoring UNITS without DATABASE\n");
@@ -77,11 +63,9 @@ void io_LefIn::parseUnits(const LefDefParser::lefiUnits& units)
     }
 
     cdb::library& target = lib();
-    if (perMicron > target.dbuPerUU && !holdsLengths()) {
-        db::warn("LEF UNITS %d greater than library dbuPerUU %d, setting library to LEF UNITS\n", perMicron,
-                 target.dbuPerUU);
-        target.dbuPerUU = perMicron;
-        target.metresPerDbu = 1e-6 / perMicron;
+    const int present = target.dbuPerUU;
+    if (perMicron > present && target.adoptUnits(perMicron, 1e-6 / perMicron)) {
+        db::warn("LEF UNITS %d greater than library dbuPerUU %d, setting library to LEF UNITS\n", perMicron, present);
     } else if (perMicron > 0 && target.dbuPerUU % perMicron != 0) {
         db::warn("LEF UNITS %d do not divide library dbuPerUU %d, which is kept: rounding may occur\n", perMicron,
                  target.dbuPerUU);

@@ -53,8 +53,6 @@ private:
     void parseGeomObs(const LefDefParser::lefiGeometries& items) override;
     void parseMacro(const LefDefParser::lefiMacro& macro) override;
 
-    bool holdsLengths() const;
-
     Options m_options;
     std::unique_ptr<io_LefInPin> m_pinReader;
     std::unique_ptr<io_LefInGeomObs> m_obsReader;

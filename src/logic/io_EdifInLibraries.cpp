@@ -143,7 +143,7 @@ void io_EdifIn::keyUnit(Args args)
     if (!m_inScale || !m_lib || !cppEqualsNoCase(args.front().text(), "DISTANCE")) return;
     const Units wanted = m_useFileUnits ? fileUnits(m_scaleInt, m_scaleLength) : kSchematicUnits;
     const Units present{m_lib->dbuPerUU, m_lib->userUnits};
-    if (m_lib->cells().empty()) {
+    if (!m_lib->holdsLengths()) {
         m_lib->dbuPerUU = wanted.perUserUnit;
         m_lib->userUnits = wanted.userUnit;
         m_lib->metresPerDbu = wanted.metres() / wanted.perUserUnit;

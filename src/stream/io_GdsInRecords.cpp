@@ -1,5 +1,6 @@
 // The records of a GDSII file, decoded into the reader's fields and traced in the dump file.
 
+#include "platform/host/fileUnits.h"
 #include "platform/utility/cppNumber.h"
 #include "stream/io_GdsIn.h"
 
@@ -169,12 +170,7 @@ void io_GdsIn::gdsUnits()
     db::infoNoPrompt("GDS Database unit is %g metres\n", metres);
     db::infoNoPrompt("GDS Database units per user unit are %d\n", dbu);
 
-    if (m_options.useGdsUnits) {
-        if (dbu != m_lib->dbuPerUU && !m_lib->cells().empty())
-            db::warnNoPrompt("Library %s goes from %d to %d dbuPerUU, and what it holds already is not rescaled!\n",
-                             m_lib->libName().c_str(), m_lib->dbuPerUU, dbu);
-        m_lib->dbuPerUU = dbu;
-    } else {
+    if (!m_options.useGdsUnits || !db::adoptFileUnits(*m_lib, dbu, metres)) {
         if (dbu > m_lib->dbuPerUU)
             db::errorNoPrompt("GDS units %d greater than library units %d, rounding errors may occur!\n", dbu,
                               m_lib->dbuPerUU);

@@ -3,6 +3,7 @@
 #include "platform/cdb/techFile.h"
 #include "platform/host/MasterBinder.h"
 #include "platform/host/application.h"
+#include "platform/host/fileUnits.h"
 #include "stream/streamGeometry.h"
 
 #include <cmath>
@@ -74,8 +75,12 @@ void io_OasisIn::oaUnits(double unit)
         db::error("Invalid OASIS unit of %g database units per micron\n", unit);
         return oaSetDone(true);
     }
-    library->dbuPerUU = dbRound(unit);
-    library->metresPerDbu = static_cast<double>(1.0L / unit * 1e-6L);
+    const int perMicron = dbRound(unit);
+    if (db::adoptFileUnits(*library, perMicron, static_cast<double>(1.0L / unit * 1e-6L))) return;
+    if (perMicron > library->dbuPerUU)
+        db::error("OASIS units %d greater than library units %d, rounding errors may occur!\n", perMicron,
+                  library->dbuPerUU);
+    m_unitScale = static_cast<double>(library->dbuPerUU) / unit;
 }
 
 void io_OasisIn::oaLayerName(const char* name, unsigned layerA, unsigned layerB, unsigned datatypeA, unsigned datatypeB)
@@ -150,7 +155,7 @@ const std::string& io_OasisIn::caseConverted(const char* text)
 // A side may be longer than the largest coordinate.
 int64_t io_OasisIn::scaledSide(unsigned side)
 {
-    const double length = side * scaleFactor;
+    const double length = (m_unitScale == 1.0 ? side : std::round(side * m_unitScale)) * scaleFactor;
     if (std::abs(length) <= UINT32_MAX) return static_cast<int64_t>(length);
     m_outOfRange = true;
     return 0;

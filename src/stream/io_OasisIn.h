@@ -9,6 +9,8 @@
 
 #include <QObject>
 
+#include <cmath>
+
 // Fills a library from an OASIS file: set the options, then call oaReadFile. A record that the database can't hold
 // is reported and skipped; what was read before a fault or an abort stays, bound to its masters.
 class io_OasisIn : public QObject, public oaRead {
@@ -106,6 +108,7 @@ private:
     }
     int scaled(int64_t length)
     {
+        if (m_unitScale != 1.0) length = static_cast<int64_t>(std::round(static_cast<double>(length) * m_unitScale));
         return scaleFactor == 1.0 ? narrowed(length) : narrowed(static_cast<double>(length) * scaleFactor);
     }
     cdb::Point scaledPoint(int64_t x, int64_t y) { return {scaled(x + coordOffset.x), scaled(y + coordOffset.y)}; }
@@ -139,6 +142,8 @@ private:
     cdb::dbObj* m_lastObj = nullptr;
     bool m_skipCell = false;
     bool m_outOfRange = false;
+    // The library's database units per the file's: not 1 when the library keeps its own units.
+    double m_unitScale = 1.0;
 
     unsigned m_cacheLayer = 0;
     unsigned m_cacheDatatype = 0;

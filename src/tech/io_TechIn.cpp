@@ -3,6 +3,7 @@
 #include "platform/cdb/library.h"
 #include "platform/cdb/openLibraries.h"
 #include "platform/cdb/techFile.h"
+#include "platform/host/fileUnits.h"
 #include "platform/host/messages.h"
 #include "platform/utility/cppNumber.h"
 
@@ -71,11 +72,9 @@ std::string io_TechIn::expecting(int expected, const char* what, const Tokens& f
 
 void io_TechIn::setUnits(int dbuPerUU)
 {
-    m_dbuPerUU = dbuPerUU;
     // A layout whose user unit is no micron keeps its size while its units stay.
-    if (m_library->dbuPerUU == dbuPerUU) return;
-    m_library->dbuPerUU = dbuPerUU;
-    m_library->metresPerDbu = 1e-6 / dbuPerUU;
+    if (m_library->dbuPerUU != dbuPerUU) db::adoptFileUnits(*m_library, dbuPerUU, 1e-6 / dbuPerUU);
+    m_dbuPerUU = m_library->dbuPerUU;
 }
 
 short io_TechIn::createLayer(const LayerName& layer)

@@ -93,13 +93,17 @@ TEST_F(GdsIn, TakesNameDatesAndUnitsFromTheFile)
                                                   "GDS Database units per user unit are 2000\n"
                                                   "Optimising...\nElapsed 00:00:"));
 
+    // What the library holds is measured in its units, so it keeps them.
     ASSERT_EQ(read(library("", 1e-5, 1e-11)), "");
+    EXPECT_EQ(messages.errors, "GDS units 100000 greater than library units 2000, rounding errors may occur!\n");
     EXPECT_EQ(messages.warnings,
               "Bad user units - setting to 1000\n"
-              "Library LIB goes from 2000 to 100000 dbuPerUU, and what it holds already is not rescaled!\n");
+              "Library LIB holds data at 2000 dbuPerUU and keeps them: the file's 100000 are scaled to them (read the "
+              "file with the finest units first to keep those)\n"
+              "Library dbuPerUU is 2000, scale factor set to 0.020000\n");
     for (const auto& [userUnits, metres] : {std::pair{1e-3, 0.0}, {1e-3, -1e-9}, {0, 1}, {1e60, 1e-60}})
         EXPECT_THAT(read(library("", userUnits, metres)), HasSubstr("Invalid GDS units")) << userUnits << " " << metres;
-    EXPECT_EQ(lib->dbuPerUU, 100000);
+    EXPECT_EQ(lib->dbuPerUU, 2000);
 }
 
 TEST_F(GdsIn, ScalesToTheLibrarysUnitsThenOffsetsThenAppliesTheFactor)

@@ -42,6 +42,12 @@ TEST_F(Parenthesised, SetsBothUnitsAndKeepsThemWhenAFileIsMissing)
     lib->metresPerDbu = 25.4e-9;
     io_CdsIn().read("work", {}, lib->dbuPerUU);
     EXPECT_EQ(lib->metresPerDbu, 25.4e-9);
+
+    // A library that holds a cell keeps the units it is measured in.
+    db::getLibByName("new")->dbOpenCellView("A", "layout", 'w');
+    io_CdsIn().read("new", {}, 4000);
+    EXPECT_EQ(db::getLibByName("new")->dbuPerUU, 1000);
+    EXPECT_THAT(messages.warnings, testing::HasSubstr("Library new holds data at 1000 dbuPerUU and keeps them"));
 }
 
 TEST_F(Parenthesised, LayersTakeTheirLookFromTheDisplayFile)

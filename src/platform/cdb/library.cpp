@@ -86,6 +86,30 @@ void library::shareTech(const library& other)
     m_tech = other.m_tech;
 }
 
+bool library::holdsLengths() const
+{
+    if (m_cells.size() != 0 || m_vias.size() != 0 || m_nonDefRules.size() != 0 || m_mppRules.size() != 0 ||
+        !m_styles.empty())
+        return true;
+    if (!m_tech->pairRules().empty()) return true;
+    for (short layer = 0; layer < m_tech->numUserLayers(); ++layer) {
+        const Layer& rules = m_tech->layerTable(layer);
+        if (rules.width != 0 || rules.wrongWayWidth > 0 || rules.spacing != 0 || rules.diagWidth != 0 ||
+            rules.diagSpacing != 0 || rules.pitch != 0 || rules.offset != 0 || rules.area != 0 || rules.holeArea != 0 ||
+            rules.eolSpacing.spacing != 0 || !rules.spacingTable.spacings.empty())
+            return true;
+    }
+    return false;
+}
+
+bool library::adoptUnits(int perUserUnit, double metres)
+{
+    if (perUserUnit != dbuPerUU && holdsLengths()) return false;
+    dbuPerUU = perUserUnit;
+    metresPerDbu = metres;
+    return true;
+}
+
 void library::releaseTech()
 {
     if (m_tech->lib() != this) return;

@@ -80,7 +80,7 @@ public:
     // From now on both use the other's technology. Layer numbers in this library's cells change their meaning.
     void shareTech(const library& other);
 
-    // Database units per user unit, and the size of one in metres. Changing them rescales nothing.
+    // Database units per user unit, and the size of one in metres. Changing them rescales nothing: see adoptUnits.
     int dbuPerUU = 1000;
     double metresPerDbu = 1e-9;
     UserUnit userUnits = UserUnit::Micron;
@@ -92,6 +92,12 @@ public:
     std::string lefBusBitChars;
     std::string defBusBitChars;
     std::string defDividerChar;
+
+    // Whether anything it holds is measured in its units: a cell, via, rule, style or technology length.
+    bool holdsLengths() const;
+    // The one rule for a reader that would take a file's units: the library takes them only while it holds nothing
+    // measured in its present ones. Returns whether it has them now; if not, the reader scales to dbuPerUU.
+    bool adoptUnits(int perUserUnit, double metres);
 
     // ---- Cells and views.
 
