@@ -109,6 +109,7 @@ private:
     void checkCreated(const char* entity, const cdb::dbObj* created);
     void skip(const char* entity, const char* reason);
 
+    void addTiltedEllipse(const DL_EllipseData& data, cdb::Point centre, double sweep, bool isWhole);
     const cdb::shape* createPolylineShape(int width, short layer);
     void addLabel(std::optional<cdb::Point> origin, const std::string& text, double degrees, double height,
                   cdb::db_TextAlign align);

@@ -63,21 +63,60 @@ void io_DxfIn::addCircle(const DL_CircleData& data)
                                                      cdb::ellipse::kDefaultSegments));
 }
 
+// A DXF ellipse runs through centre + major × cos t + minor × sin t, the minor axis a quarter turn to the left of the
+// major. Its start and end are values of t.
 void io_DxfIn::addEllipse(const DL_EllipseData& data)
 {
     const std::optional<cdb::Point> centre = toPoint(data.cx, data.cy);
-    const std::optional<int> a = toLength(std::abs(data.mx));
-    const std::optional<int> b = toLength(std::abs(data.my));
-    const int major = std::max(a.value_or(0), b.value_or(0));
+    const std::optional<int> a = toLength(data.mx);
+    const std::optional<int> b = toLength(data.my);
+    const int major = std::max(std::abs(a.value_or(0)), std::abs(b.value_or(0)));
     // A ratio such as 0.29 lies just below its decimal value, which must not cost a whole unit.
     const double minor = std::abs(data.ratio) * major + 1e-6;
-    if (!accept("ELLIPSE", centre && a && b && cppFitsInt(minor))) return;
+    if (!accept("ELLIPSE",
+                centre && a && b && cppFitsInt(minor) && std::isfinite(data.angle1) && std::isfinite(data.angle2)))
+        return;
 
-    const int xRadius = *a > *b ? major : static_cast<int>(minor);
-    const int yRadius = *a > *b ? static_cast<int>(minor) : major;
-    const short layer = withHatchFill(entityLayer());
-    checkCreated("ELLIPSE",
-                 m_current->dbCreateEllipse(*centre, xRadius, yRadius, layer, cdb::ellipse::kDefaultSegments));
+    constexpr double kFullTurn = 2 * std::numbers::pi;
+    double sweep = std::fmod(data.angle2 - data.angle1, kFullTurn);
+    if (sweep <= 0) sweep += kFullTurn;
+    const bool isWhole = sweep > kFullTurn - 1e-6;
+    if (*a != 0 && *b != 0) return addTiltedEllipse(data, *centre, isWhole ? kFullTurn : sweep, isWhole);
+
+    const bool alongX = *b == 0;
+    const int xRadius = alongX ? major : static_cast<int>(minor);
+    const int yRadius = alongX ? static_cast<int>(minor) : major;
+    if (isWhole) {
+        const short layer = withHatchFill(entityLayer());
+        return checkCreated(
+            "ELLIPSE", m_current->dbCreateEllipse(*centre, xRadius, yRadius, layer, cdb::ellipse::kDefaultSegments));
+    }
+    // The arc's angles are values of t too, counted from the x axis.
+    const double majorDegrees = alongX ? (*a > 0 ? 0 : 180) : (*b > 0 ? 90 : 270);
+    const double start = normalisedDegrees(toDegrees(data.angle1) + majorDegrees);
+    checkCreated("ELLIPSE", m_current->dbCreateArc(*centre, xRadius, yRadius, start, toDegrees(sweep), entityLayer()));
+}
+
+// The database's ellipses and arcs don't turn: a whole one becomes a polygon, a part a line.
+void io_DxfIn::addTiltedEllipse(const DL_EllipseData& data, cdb::Point centre, double sweep, bool isWhole)
+{
+    const unsigned numPoints = isWhole ? cdb::ellipse::kDefaultSegments : cdb::arc::kNumPoints;
+    const double units = m_lib->dbuPerUU;
+    const double ratio = std::abs(data.ratio);
+    std::vector<cdb::Point> points;
+    for (unsigned i = 0; i < numPoints; ++i) {
+        const double t = data.angle1 + sweep * i / (isWhole ? numPoints : numPoints - 1);
+        const double x = centre.x + units * (data.mx * std::cos(t) - ratio * data.my * std::sin(t));
+        const double y = centre.y + units * (data.my * std::cos(t) + ratio * data.mx * std::sin(t));
+        if (!accept("ELLIPSE", cppFitsInt(std::round(x)) && cppFitsInt(std::round(y)))) return;
+        points.emplace_back(dbRound(x), dbRound(y));
+    }
+    if (isWhole) {
+        checkCreated("ELLIPSE", m_current->dbCreatePolygon(points, withHatchFill(entityLayer())));
+    } else {
+        cdb::compressPathPoints(points);
+        checkCreated("ELLIPSE", m_current->dbCreateLine(points, entityLayer()));
+    }
 }
 
 void io_DxfIn::addSolid(const DL_SolidData& data)

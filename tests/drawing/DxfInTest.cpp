@@ -5,6 +5,8 @@
 
 #include <dl_dxf.h>
 
+#include <numbers>
+
 namespace {
 
 using testing::HasSubstr;
@@ -62,7 +64,7 @@ TEST_F(DxfIn, MakesShapes)
         {"0 ARC 10 1 20 2 40 3 50 350 51 10", "0 arc 100,200 r300 350+20\n"},
         {"0 ARC 40 1 50 720 51 10", "0 arc 0,0 r100 720+10\n"},
         {"0 CIRCLE 8 ~ 10 1 20 2 40 3", "0 ellipse 100,200 r300,300\n"},
-        {"0 ELLIPSE 11 3 21 -4 40 0.5", "0 ellipse 0,0 r200,400\n"},
+        {"0 ELLIPSE 11 0 21 -4 40 0.5", "0 ellipse 0,0 r200,400\n"},
         {"0 ELLIPSE 11 -1 21 0 40 0.29", "0 ellipse 0,0 r100,29\n"},
         {"0 SOLID 10 1 20 1 11 2 21 1 12 1 22 2 13 2 23 2", "0 polygon 100,100 200,100 200,200 100,200\n"},
         {"0 SOLID 10 1 20 1 11 2 21 1 12 1 22 2 13 1 23 2", "0 polygon 100,100 200,100 100,200\n"},
@@ -86,6 +88,37 @@ TEST_F(DxfIn, MakesPolylines)
         {"0 POLYLINE 70 4 0 VERTEX 70 16 10 9 20 9" + vertices, "0 path w0 style 1 ext 0 0,0 200,0\n"},
         {"0 POLYLINE 0 VERTEX 40 0.3 41 0.3 0 VERTEX 10 1 0 SEQEND", "0 path w30 style 1 ext 15 0,0 100,0\n"},
     });
+}
+
+TEST_F(DxfIn, EllipsesKeepTheirTiltAndTheirEnds)
+{
+    const std::string quarter = " 41 0 42 1.5707963267948966";
+    check({
+        {"0 ELLIPSE 11 2 21 0 40 0.5 41 0 42 6.283185307", "0 ellipse 0,0 r200,100\n"},
+        {"0 ELLIPSE 10 1 20 0 11 2 21 0 40 0.5" + quarter, "0 arc 100,0 r200,100 0+90\n"},
+        {"0 ELLIPSE 11 0 21 -2 40 0.5" + quarter, "0 arc 0,0 r100,200 270+90\n"},
+        {"0 ELLIPSE 11 -2 21 0 40 0.5 41 4.71238898038469 42 1.5707963267948966", "0 arc 0,0 r200,100 90+180\n"},
+    });
+
+    // Major axis (3, 4) microns, minor axis half of it: the curve runs through (3, 4) and (-2, 1.5).
+    for (const bool isWhole : {true, false}) {
+        startAgain();
+        ASSERT_TRUE(read("0 ELLIPSE 11 3 21 4 40 0.5" + (isWhole ? std::string() : quarter)));
+        const cdb::figure* shape = cell("top")->objectsOn(0).first();
+        ASSERT_NE(shape, nullptr);
+        const std::span<const cdb::Point> points(shape->ptlist(), shape->nPoints());
+        EXPECT_EQ(points.front(), cdb::Point(300, 400));
+        if (isWhole) {
+            EXPECT_EQ(shape->objType(), cdb::ObjType::Polygon);
+            const double area = cdb::doubleArea(points) / 2.0;
+            EXPECT_NEAR(area, std::numbers::pi * 500 * 250, 800);
+            EXPECT_EQ(cdb::boundingBox(points), cdb::Rect(-361, -427, 361, 427));
+        } else {
+            EXPECT_EQ(shape->objType(), cdb::ObjType::Line);
+            EXPECT_EQ(points[points.size() / 2], cdb::Point(71, 389));
+            EXPECT_EQ(points.back(), cdb::Point(-200, 150));
+        }
+    }
 }
 
 TEST_F(DxfIn, MakesLabels)

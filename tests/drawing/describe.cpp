@@ -33,8 +33,11 @@ std::string describe(const cdb::figure* object)
         return cppFormat("path w%d style %d ext %d", p->width(), static_cast<int>(p->style()), p->endExt()) + points;
     if (const auto* e = dynamic_cast<const cdb::ellipse*>(object))
         return "ellipse" + at(e->centre()) + cppFormat(" r%d,%d", e->xRadius(), e->yRadius());
-    if (const auto* a = dynamic_cast<const cdb::arc*>(object))
-        return "arc" + at(a->centre()) + cppFormat(" r%d %g+%g", a->xRadius(), a->startAngle(), a->sweepAngle());
+    if (const auto* a = dynamic_cast<const cdb::arc*>(object)) {
+        const std::string radii = a->yRadius() == a->xRadius() ? cppFormat("%d", a->xRadius())
+                                                               : cppFormat("%d,%d", a->xRadius(), a->yRadius());
+        return "arc" + at(a->centre()) + cppFormat(" r%s %g+%g", radii.c_str(), a->startAngle(), a->sweepAngle());
+    }
     if (const auto* l = dynamic_cast<const cdb::label*>(object)) {
         return "'" + l->theLabel() + "'" + at(l->origin()) +
                cppFormat(" %s h%g align %d", getOrient(l->orient()), l->height(), static_cast<int>(l->align()));
