@@ -4,6 +4,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <stdexcept>
+
 namespace app {
 
 namespace {
@@ -63,8 +65,11 @@ template void Options::add(const std::string&, std::vector<std::string>&, const 
 
 void Options::flag(const std::string& name, bool& value, const std::string& help)
 {
+    if (name.starts_with("--no-") != value)
+        throw std::logic_error("The flag " + name +
+                               (value ? " would turn off what is on" : " would turn on what is off") + " by default");
     const auto toggle = [&value, other = !value] { value = other; };
-    m_parser.add_flag_callback(value ? "--no-" + name.substr(2) : name, toggle, help);
+    m_parser.add_flag_callback(name, toggle, help);
 }
 
 void Options::addChoice(const std::string& name, const std::vector<std::string>& words, const std::string& defaultWord,

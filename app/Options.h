@@ -32,7 +32,8 @@ public:
         add(name, value, help, Need::Required);
     }
 
-    // Gives "--name" when the variable is false, and "--no-name" when it is true; `help` says what that word does.
+    // A word that turns the variable from its present value to the other. It is "--no-name" where that value is
+    // true, and "--name" where it is false; `help` says what the word does.
     void flag(const std::string& name, bool& value, const std::string& help);
 
     // One word out of a list, each standing for a value.

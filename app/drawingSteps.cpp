@@ -39,8 +39,8 @@ public:
     {
         options.required("FILE", m_file, "The DXF file to write, in microns");
         options.required("--cell", m_cell, "The cell whose layout view is written; the cells below it become blocks");
-        options.flag("--labels", m_options.writeLabels, "Leave labels out");
-        options.flag("--invisible-layers", m_options.allLayers, "Leave out the layers that the technology hides");
+        options.flag("--no-labels", m_options.writeLabels, "Leave labels out");
+        options.flag("--no-invisible-layers", m_options.allLayers, "Leave out the layers that the technology hides");
         options.flag("--net-names", m_options.writeNetNames, "Write the net's name on each rectangle and polygon");
         options.optional("--text-height", m_options.textHeight, "The height of those names, in microns");
     }

@@ -13,7 +13,7 @@ public:
     void declare(Options& options) override
     {
         options.required("FILE", m_file, "The EDIF file; it names the libraries to fill, so --lib plays no part");
-        options.flag("--file-units", m_fileUnits, "Give new libraries 160 units per inch, whatever the file says");
+        options.flag("--no-file-units", m_fileUnits, "Give new libraries 160 units per inch, whatever the file says");
     }
 
     void run(cdb::library&) override { io_EdifIn().read(QString::fromStdString(m_file), m_fileUnits); }

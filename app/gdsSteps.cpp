@@ -21,7 +21,8 @@ public:
         declareCaseMode(options, m_read.caseMode);
         options.flag("--rename-lib", m_read.renameLib, "Give the library the name that the file has for it");
 
-        options.flag("--file-units", m_read.useGdsUnits, "Keep the library's units, and scale the coordinates to them");
+        options.flag("--no-file-units", m_read.useGdsUnits,
+                     "Keep the library's units, and scale the coordinates to them");
         options.optional("--scale", m_read.scaleFactor,
                          "Multiply all sizes; a coordinate that needs rounding is an error");
         options.optional("--x-offset", m_read.xOffset, "Microns to add to every x, in every structure");
@@ -80,7 +81,7 @@ public:
     {
         options.required("FILE", m_file, "The GDSII file to write; gzip if its name ends in .gz");
         options.optional("--cell", m_cells, "Write this cell and those below it, not all cells; may be repeated");
-        options.flag("--hierarchy", m_write.addHierarchy, "Leave out the cells below those named");
+        options.flag("--no-hierarchy", m_write.addHierarchy, "Leave out the cells below those named");
         declareViewList(options, m_write.viewList);
         m_cellMap.declare(options, "Write this cellView as the structure NAME; may be repeated");
         options.optional("--ref-lib", m_write.refLibs, "Leave out the cells of this library; may be repeated");
@@ -88,7 +89,7 @@ public:
         options.optional("--net", m_nets, "Write only the shapes and vias of this net; may be repeated");
 
         options.flag("--vias-as-cells", m_write.viasAsCells, "Write vias as placed structures, not as boundaries");
-        options.flag("--segments-as-paths", m_write.segsAsPaths, "Write wire segments as boundaries");
+        options.flag("--no-segments-as-paths", m_write.segsAsPaths, "Write wire segments as boundaries");
         options.flag("--keep-non-ortho-arrays", m_write.keepNonOrthoArrays,
                      "Write an array whose columns don't run along x as one element, not as single placements");
         options.optional("--max-vertices", m_write.maxVertices,

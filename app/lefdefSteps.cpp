@@ -11,7 +11,7 @@ namespace {
 template <class ReaderOptions>
 void declareLabels(Options& options, ReaderOptions& reader)
 {
-    options.flag("--pin-labels", reader.pinLabels, "Put no label with its name on a pin");
+    options.flag("--no-pin-labels", reader.pinLabels, "Put no label with its name on a pin");
     options.optional("--label-height", reader.labelHeight, "The height of pin labels, in microns");
     options.flag("--labels-on-text-purpose", reader.labelsOnTextPurpose,
                  "Put pin labels on the purpose \"text\" of the pin's layer, not on the label layer");
@@ -44,8 +44,8 @@ class ReadDef : public Step {
         options.optional("--master-views", m_options.viewList, "The views in which masters are sought, in order");
         options.flag("--update-placement", m_options.updatePlacement,
                      "Only move the instances and pins of a design that is there already");
-        options.flag("--net-routing", m_options.readNetRouting, "Leave out the wiring of NETS");
-        options.flag("--special-net-routing", m_options.readSNetRouting, "Leave out the wiring of SPECIALNETS");
+        options.flag("--no-net-routing", m_options.readNetRouting, "Leave out the wiring of NETS");
+        options.flag("--no-special-net-routing", m_options.readSNetRouting, "Leave out the wiring of SPECIALNETS");
         options.flag("--report-missing-pins", m_options.reportMissingPins,
                      "Report special connections to pins that the master lacks");
         options.flag("--warn-unplaced", m_options.warnUnplaced, "Warn of unplaced components");
@@ -73,8 +73,8 @@ class WriteLef : public Step {
         options.optional("--cell", m_cell, "Write only this cell as a macro, not every abstract");
         options.optional("--view", m_view, "The view of that cell; by default its abstract, else its layout");
         options.flag("--all-macros", m_options.allMacros, "Write every abstract, also when a cell is named");
-        options.flag("--technology", m_options.writeTech, "Leave out the units, layers, vias and rules");
-        options.flag("--rules", m_options.writeNonDefRules, "Leave out the non-default rules");
+        options.flag("--no-technology", m_options.writeTech, "Leave out the units, layers, vias and rules");
+        options.flag("--no-rules", m_options.writeNonDefRules, "Leave out the non-default rules");
         options.optional("--power-pins", m_options.powerPins, "Pins to write with USE POWER, parted by blanks");
         options.optional("--ground-pins", m_options.groundPins, "Pins to write with USE GROUND, parted by blanks");
         options.flag("--port-per-shape", m_options.optPorts, "Write a PORT for each shape of a pin");
@@ -106,13 +106,13 @@ class WriteDef : public Step {
         options.required("FILE", m_file, "The DEF file to write");
         options.required("--cell", m_cell, "The design");
         options.optional("--view", m_view, "Its view; by default autoLayout, else layout");
-        options.flag("--components", m_options.comps, "Leave out COMPONENTS");
-        options.flag("--pins", m_options.pins, "Leave out PINS");
-        options.flag("--blockages", m_options.blockages, "Leave out BLOCKAGES");
-        options.flag("--nets", m_options.nets, "Leave out NETS");
-        options.flag("--special-nets", m_options.specialNets, "Leave out SPECIALNETS");
-        options.flag("--net-routing", m_options.netRouting, "Leave out the wiring of NETS");
-        options.flag("--special-net-routing", m_options.specialNetRouting, "Leave out the wiring of SPECIALNETS");
+        options.flag("--no-components", m_options.comps, "Leave out COMPONENTS");
+        options.flag("--no-pins", m_options.pins, "Leave out PINS");
+        options.flag("--no-blockages", m_options.blockages, "Leave out BLOCKAGES");
+        options.flag("--no-nets", m_options.nets, "Leave out NETS");
+        options.flag("--no-special-nets", m_options.specialNets, "Leave out SPECIALNETS");
+        options.flag("--no-net-routing", m_options.netRouting, "Leave out the wiring of NETS");
+        options.flag("--no-special-net-routing", m_options.specialNetRouting, "Leave out the wiring of SPECIALNETS");
         options.flag("--placement-keepouts", m_options.placementKeepouts,
                      "Clip the rows to the die, and block placement at pins, fixed blocks and power stripes");
     }

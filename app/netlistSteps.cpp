@@ -159,9 +159,9 @@ class ReadDspf : public Step {
     {
         options.required("FILE", m_file, "The parasitic netlist to read");
         declareText(options, "--nets", m_settings.netFilter, "Read only these nets, separated by blanks");
-        options.flag("--capacitors", m_settings.readCapacitors, "Leave out the capacitors");
-        options.flag("--resistors", m_settings.readResistors, "Leave out the resistors");
-        options.flag("--devices", m_settings.readDevices, "Leave out the devices");
+        options.flag("--no-capacitors", m_settings.readCapacitors, "Leave out the capacitors");
+        options.flag("--no-resistors", m_settings.readResistors, "Leave out the resistors");
+        options.flag("--no-devices", m_settings.readDevices, "Leave out the devices");
         options.flag("--replace", m_settings.replaceLayoutView, "Empty an existing layout instead of adding to it");
         options.optional("--purpose", m_settings.layerPurpose, "The purpose of the layers that resistors are drawn on");
     }

@@ -30,8 +30,8 @@ public:
         options.optional("--device-attr", in.devNameAttr, "The GDSII property number that names a shape's device");
         options.optional("--inst-attr", in.instNameAttr, "The GDSII property number that names an instance");
 
-        options.flag("--warn-degenerate", in.warnDegenerate, "Say nothing of shapes without area or length");
-        options.flag("--warn-unbound", in.warnUnbound, "Say nothing of instances whose master is missing");
+        options.flag("--no-warn-degenerate", in.warnDegenerate, "Say nothing of shapes without area or length");
+        options.flag("--no-warn-unbound", in.warnUnbound, "Say nothing of instances whose master is missing");
         options.flag("--verbose", in.verboseCells, "Name each cell as it is read");
         options.flag("--list-properties", m_listProperties, "Show each property of the file, its cells and elements");
     }
@@ -63,22 +63,23 @@ public:
         out.strictMode = out.cblock = true;
         options.required("FILE", m_file, "The OASIS file to write");
         options.optional("--cell", m_cells, "Write this cell and those below it, not all cells; may be repeated");
-        options.flag("--hierarchy", out.addHierarchy,
+        options.flag("--no-hierarchy", out.addHierarchy,
                      "Leave out the cells below those named, and with a choice of layers also the instances");
         declareViewList(options, m_views);
         m_cellMap.declare(options, "Write this cellView as the cell NAME; may be repeated");
         m_layers.declare(options);
 
-        options.flag("--strict", out.strictMode, "Put the name tables before the cells, and don't give their offsets");
-        options.flag("--cblocks", out.cblock, "Don't compress");
-        options.flag("--repetitions", m_repetitions, "Write equal objects one by one, not as one with a repetition");
+        options.flag("--no-strict", out.strictMode,
+                     "Put the name tables before the cells, and don't give their offsets");
+        options.flag("--no-cblocks", out.cblock, "Don't compress");
+        options.flag("--no-repetitions", m_repetitions, "Write equal objects one by one, not as one with a repetition");
         options.custom(
             "--repeat", "KIND", [this](const std::string& kind) { return takeKind(kind); },
             "Use repetitions only for rectangles, polygons, paths, labels, instances, hsegs, vsegs or ellipses; may be "
             "repeated");
-        options.flag("--vias-as-cells", out.viasAsCells, "Write vias as their rectangles, not as placed cells");
-        options.flag("--segments-as-paths", out.segsAsPaths, "Write wire segments as rectangles");
-        options.flag("--keep-non-ortho-arrays", out.keepNonOrthoArrays,
+        options.flag("--no-vias-as-cells", out.viasAsCells, "Write vias as their rectangles, not as placed cells");
+        options.flag("--no-segments-as-paths", out.segsAsPaths, "Write wire segments as rectangles");
+        options.flag("--no-keep-non-ortho-arrays", out.keepNonOrthoArrays,
                      "Write an array whose columns don't run along x as single placements");
 
         options.flag("--implicit-refs", out.implicitRefs, "Number the names by their order alone");

@@ -101,7 +101,7 @@ public:
         options.optional(
             "--size", m_options.size,
             "Microns to grow by, or to shrink by if negative; after another operation, it sizes the result");
-        options.flag("--hierarchical", m_options.hierarchical, "Leave out the shapes of placed cells");
+        options.flag("--no-hierarchical", m_options.hierarchical, "Leave out the shapes of placed cells");
         options.flag("--trapezoids", m_options.trapezoids, "Write the result as trapezoids");
         options.flag("--tiled", m_tiled,
                      "Work tile by tile, on several threads; not for over-under and the selections");
@@ -156,7 +156,7 @@ public:
         options.optional("--view", m_view, "Its view, if not the layout");
         m_second.declare(options, "--with", "the second layout");
         m_layer.declare(options, "--layer", "The one layer to compare, in place of all");
-        options.flag("--hierarchical", m_options.hierarchical, "Leave out the shapes of placed cells");
+        options.flag("--no-hierarchical", m_options.hierarchical, "Leave out the shapes of placed cells");
         options.flag("--by-number", m_byNumber,
                      "Match layers by their number in the technology, and compare without tiles or a change of units");
         options.flag("--check-counts", m_options.checkCounts, "With --by-number: compare the numbers of shapes too");
