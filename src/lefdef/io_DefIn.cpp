@@ -100,6 +100,41 @@ cdb::shape* io_DefIn::createShape(const defiShape& record, short layer)
     return cellView().dbCreateRect({points[0], points[1]}, layer);
 }
 
+void io_DefIn::addVia(cdb::via via)
+{
+    const std::string name = via.name();
+    const auto isSame = [&](const cdb::via* known) { return known && known->layers() == via.layers(); };
+    const cdb::via* known = lib().getViaByName(name);
+    const bool isNew = m_designVias.insert(name).second;
+    if (!known) {
+        lib().addVia(std::move(via), false);
+        return;
+    }
+    if (!isNew || isSame(known)) {
+        db::warnNoPrompt("Via %s already exists in library - ignored.\n", name.c_str());
+        return;
+    }
+
+    std::string ownName = name + '_' + cellView().cellName();
+    for (int number = 2; lib().getViaByName(ownName) && !isSame(lib().getViaByName(ownName)); ++number)
+        ownName = cppFormat("%s_%s_%d", name.c_str(), cellView().cellName().c_str(), number);
+    db::warnNoPrompt("Via %s of the design differs from the library's via of that name; the design keeps its own, "
+                     "which the library calls %s\n",
+                     name.c_str(), ownName.c_str());
+    cdb::via own(ownName);
+    for (const cdb::viaLayer& entry : via.layers()) own.addViaLayer(entry.layer, entry.box);
+    own.pattern = via.pattern;
+    own.nameInDesign = name;
+    lib().addVia(std::move(own), false);
+    m_ownVias[name] = ownName;
+}
+
+const std::string& io_DefIn::viaName(const std::string& nameInDesign) const
+{
+    const auto own = m_ownVias.find(nameInDesign);
+    return own == m_ownVias.end() ? nameInDesign : own->second;
+}
+
 void io_DefIn::parseDividerChar(const std::string& character)
 {
     lib().defDividerChar = character;

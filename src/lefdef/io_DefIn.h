@@ -57,6 +57,11 @@ public:
     cdb::cellView& cellView() const;
     static cdb::orient_t toOrient(LefDefParser::defiOrient orient);
     cdb::shape* createShape(const LefDefParser::defiShape& record, short layer);
+    // The design's own definition wins inside the design: one that differs from the library's via of its name is
+    // kept under a name of its own, with a warning.
+    void addVia(cdb::via via);
+    // The name in the library of the design's via.
+    const std::string& viaName(const std::string& nameInDesign) const;
 
 private:
     using Section = LefDefParser::defiSection;
@@ -98,6 +103,9 @@ private:
     cdb::cellView* m_cellView = nullptr;
     int m_trackCount = 0;
     int m_gcellGridCount = 0;
+    // The names of the design's vias, and those that the library knows by other names.
+    cppStringSet m_designVias;
+    cppStringMap<std::string> m_ownVias;
 
     // Of the section being read.
     bool m_skipSection = false;

@@ -63,9 +63,11 @@ void io_DefIn::parseTracks(const LefDefParser::defiGrid& tracks)
 {
     if (m_options.updatePlacement) return;
     ifInRange("TRACKS", tracks.axis, [&] {
-        const std::string text = gridText(tracks) + " LAYER ";
+        const std::string text = gridText(tracks);
+        // Tracks without a layer belong to all layers.
+        if (tracks.layers.empty()) cellView().dbAddProp(cppFormat("TRACK%d", ++m_trackCount), text);
         for (const std::string& layer : tracks.layers)
-            cellView().dbAddProp(cppFormat("TRACK%d", ++m_trackCount), text + layer);
+            cellView().dbAddProp(cppFormat("TRACK%d", ++m_trackCount), text + " LAYER " + layer);
     });
 }
 

@@ -13,10 +13,20 @@ void io_DefInGroup::parse(const LefDefParser::defiGroup& group)
     for (cdb::figure* box : m_regions[group.region]) box->dbAddProp("group", group.name);
 }
 
-void io_DefInGroup::addMember(const std::string& instName, const std::string& groupName)
+void io_DefInGroup::addMember(const std::string& pattern, const std::string& groupName)
 {
-    if (cdb::inst* instance = m_cellView.dbFindInstByName(instName))
-        instance->dbAddProp("group", groupName);
-    else
-        db::errorNoPrompt("Inst %s not found for group %s\n", instName.c_str(), groupName.c_str());
+    bool found = false;
+    if (pattern.find('*') == std::string::npos) {
+        if (cdb::inst* instance = m_cellView.dbFindInstByName(pattern)) {
+            instance->dbAddProp("group", groupName);
+            found = true;
+        }
+    } else {
+        for (cdb::inst* instance : m_cellView.instances()) {
+            if (!io_matchesPattern(instance->name(), pattern)) continue;
+            instance->dbAddProp("group", groupName);
+            found = true;
+        }
+    }
+    if (!found) m_missing.error("Inst %s not found for group %s\n", pattern.c_str(), groupName.c_str());
 }

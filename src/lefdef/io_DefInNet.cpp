@@ -56,10 +56,20 @@ void io_DefInNet::parsePath(std::span<const defiPathElement> elements)
     m_rule = m_netRule;
     m_tapered = false;
     m_last.reset();
-    m_repeatsPoint = false;
-    const size_t shapesBefore = m_net->shapes().size();
+    m_run = {};
     for (const defiPathElement& element : elements) parseElement(element);
-    if (m_repeatsPoint && m_net->shapes().size() == shapesBefore) reportOmission("Wires of no length are left out");
+    finishRun();
+}
+
+// A wire of no length, which readers draw as a square, ends where a via, a virtual point or the statement ends.
+void io_DefInNet::finishRun()
+{
+    if (m_run.repeatsPoint && !m_run.hasWire) {
+        if (cdb::shape* square = createSquare(m_last->point, m_run.reach)) {
+            if (m_tapered) square->dbAddProp("taper", m_rule->name());
+        }
+    }
+    m_run = {};
 }
 
 // A via or a rectangle always follows a point.
@@ -71,7 +81,10 @@ void io_DefInNet::parseElement(const defiPathElement& element)
     case Kind::Width: m_width = m_reader.unitsToDBU(element.value); return;
     case Kind::Point: return moveTo({m_reader.toPoint(element.point)});
     case Kind::FlushPoint: return moveTo({m_reader.toPoint(element.point), m_reader.unitsToDBU(element.value)});
-    case Kind::VirtualPoint: m_last = Vertex{m_reader.toPoint(element.point)}; return;
+    case Kind::VirtualPoint:
+        finishRun();
+        m_last = Vertex{m_reader.toPoint(element.point)};
+        return;
     case Kind::Rect: return addRect(element);
     case Kind::Via: return addVia(element);
     case Kind::Taper:
@@ -107,9 +120,11 @@ void io_DefInNet::enterLayer(short layer)
 
 void io_DefInNet::moveTo(Vertex next)
 {
+    m_run.reach = std::max(m_run.reach, next.extension < 0 ? m_width / 2 : next.extension);
     if (m_last && m_last->point == next.point) {
-        m_repeatsPoint = true;
+        m_run.repeatsPoint = true;
     } else if (m_last) {
+        m_run.hasWire = true;
         if (m_width == 0)
             m_reader.omissions().report("Wires on a layer without a WIDTH have no area", "layer",
                                         m_tech.getLayerName(m_layer));
@@ -146,6 +161,7 @@ int io_DefInNet::segmentWidth(bool horizontal) const
 
 void io_DefInNet::addVia(const defiPathElement& element)
 {
+    finishRun();
     if (const cdb::viaInst* via = createViaInst(element.name, m_last->point, element.orient))
         enterLayer(layerBehind(*via));
     m_last->extension = -1;

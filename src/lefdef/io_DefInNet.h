@@ -21,6 +21,7 @@ private:
     const cdb::nonDefRule* findRule(const std::string& name) const;
     void parseWires(const LefDefParser::defiNet& record);
     void parsePath(std::span<const LefDefParser::defiPathElement> elements);
+    void finishRun();
     void parseElement(const LefDefParser::defiPathElement& element);
     void parseTaperRule(const std::string& name);
     int layerWidth(short layer) const;
@@ -36,5 +37,11 @@ private:
     const cdb::nonDefRule* m_rule = nullptr;
     bool m_tapered = false;
     std::optional<Vertex> m_last;
-    bool m_repeatsPoint = false;
+    // The points since the last via or virtual point.
+    struct Run {
+        bool repeatsPoint = false;
+        bool hasWire = false;
+        // The largest extension of its points.
+        int reach = 0;
+    } m_run;
 };

@@ -97,11 +97,12 @@ void io_DefInPin::parsePort(const defiPinPort& port, const LefDefParser::defiPla
 
 void io_DefInPin::addVia(const defiPinPort::Via& record, const cdb::transform& placement)
 {
+    const std::string& name = m_reader.viaName(record.name);
     const cdb::library* holder = &m_reader.lib();
     for (const cdb::library* lib : db::m_libs) {
-        if (!holder->getViaByName(record.name)) holder = lib;
+        if (!holder->getViaByName(name)) holder = lib;
     }
-    const cdb::via* via = holder->getViaByName(record.name);
+    const cdb::via* via = holder->getViaByName(name);
     if (!via) return db::errorNoPrompt("Via %s not found for pin %s\n", record.name.c_str(), m_pin->name().c_str());
 
     const cdb::transform viaPlacement = placement * cdb::transform(cdb::orient_t::R0, m_reader.toPoint(record.point));

@@ -48,11 +48,12 @@ void io_DefInSNet::parseWires(const defiNet& record)
         m_reader.ifInRange("A wire of net", record.name, [&] { parsePath(record.elementsOf(path)); });
     }
 
-    m_wiringType = cdb::WiringType::Routed;
-    m_wireShape = cdb::WireShape::None;
-    for (const LefDefParser::defiShape& shape : record.shapes) {
-        const short layer = maskLayer(m_reader.openLayer(shape.layer, "net"), shape.mask);
-        m_reader.ifInRange("A shape of net", record.name, [&] { markSpecial(m_reader.createShape(shape, layer)); });
+    for (const defiNet::Shape& shape : record.shapes) {
+        parseType(shape.status);
+        parseShape(shape.shape);
+        const short layer = maskLayer(m_reader.openLayer(shape.geometry.layer, "net"), shape.geometry.mask);
+        m_reader.ifInRange("A shape of net", record.name,
+                           [&] { markSpecial(m_reader.createShape(shape.geometry, layer)); });
     }
 
     for (const defiNet::Vias& vias : record.vias) {
@@ -79,6 +80,7 @@ void io_DefInSNet::parsePath(std::span<const defiPathElement> elements)
 {
     m_wireShape = cdb::WireShape::None;
     m_points.clear();
+    m_repeatsPoint = false;
     for (const defiPathElement& element : elements) parseElement(element);
     finishWire();
 }
@@ -102,12 +104,16 @@ void io_DefInSNet::parseElement(const defiPathElement& element)
 
 void io_DefInSNet::addPoint(cdb::Point point, int extension)
 {
-    if (m_points.empty() || m_points.back() != point) m_points.push_back(point);
+    if (m_points.empty() || m_points.back() != point) {
+        m_points.push_back(point);
+        if (m_points.size() == 1) m_beginExt = extension;
+    } else {
+        m_repeatsPoint = true;
+    }
     m_endExt = extension;
-    if (m_points.size() == 1) m_beginExt = extension;
 }
 
-// A via always follows a point.
+// A via always follows a point. The wire goes on behind it at the width that the statement gave.
 void io_DefInSNet::addVia(const defiPathElement& element)
 {
     finishWire();
@@ -115,17 +121,21 @@ void io_DefInSNet::addVia(const defiPathElement& element)
     if (!via) return;
     markSpecial(via);
     const short next = layerBehind(*via);
-    if (std::exchange(m_layer, next) != next) m_width = m_tech.getLayerWidth(next);
+    if (std::exchange(m_layer, next) == next || m_statedWidth != 0) return;
+    m_width = m_tech.getLayerWidth(next);
+    if (m_width == 0) reportOmission("Special wires of width 0 behind a via on a layer without a WIDTH have no area");
 }
 
-// The next wire starts where this one ends.
+// The next wire starts where this one ends. A wire of no length is a square, as wide as the wire.
 void io_DefInSNet::finishWire()
 {
+    if (m_points.size() == 1 && std::exchange(m_repeatsPoint, false))
+        markSpecial(createSquare(m_points[0], std::max(m_beginExt, m_endExt)));
     if (m_points.size() < 2) return;
-    if (m_width != m_statedWidth) reportOmission("Special wires behind a via get their layer's default width");
     markSpecial(createWire());
     m_points.erase(m_points.begin(), m_points.end() - 1);
     m_beginExt = m_endExt;
+    m_repeatsPoint = false;
 }
 
 cdb::shape* io_DefInSNet::createWire()

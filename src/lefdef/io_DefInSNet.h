@@ -26,8 +26,9 @@ private:
     cdb::WiringType m_wiringType = cdb::WiringType::Routed;
     cdb::WireShape m_wireShape = cdb::WireShape::None;
     int m_statedWidth = 0;
-    // The wire being collected.
+    // The wire being collected, and whether a point of it was given twice.
     std::vector<cdb::Point> m_points;
+    bool m_repeatsPoint = false;
     int m_beginExt = 0;
     int m_endExt = 0;
     io_DefIn::ErrorCap m_missingPins;

@@ -59,7 +59,6 @@ std::vector<bool> decodeCutPattern(std::string_view pattern, size_t rows, size_t
 
 void io_DefInVia::parse(const defiVia& record)
 {
-    if (!m_reader.isNewVia(record.name)) return;
     cdb::via via(record.name);
     via.pattern = record.patternName;
     const int routingBoxes = parseLayers(record, via);
@@ -67,7 +66,7 @@ void io_DefInVia::parse(const defiVia& record)
         parseViaRule(*record.rule, via);
     else if (routingBoxes == 0 || routingBoxes > 3)
         db::warnNoPrompt("Via %s has %d layers\n", record.name.c_str(), routingBoxes);
-    m_reader.lib().addVia(std::move(via), false);
+    m_reader.addVia(std::move(via));
 }
 
 // Returns how many of the rectangles lie on routing layers.

@@ -42,7 +42,7 @@ short io_DefInWiring::maskLayer(short layer, int mask)
 cdb::viaInst* io_DefInWiring::createViaInst(const std::string& viaName, cdb::Point point,
                                             LefDefParser::defiOrient orient)
 {
-    cdb::viaInst* via = m_cellView.dbCreateViaInst(viaName, point, io_DefIn::toOrient(orient));
+    cdb::viaInst* via = m_cellView.dbCreateViaInst(m_reader.viaName(viaName), point, io_DefIn::toOrient(orient));
     if (!via) {
         if (m_viaFailures.admit())
             db::errorNoPrompt("Via %s not found for net %s - ignored\n", viaName.c_str(), m_net->name().c_str());
@@ -69,4 +69,12 @@ cdb::shape* io_DefInWiring::createSegment(cdb::Point from, cdb::Point to, int wi
 {
     if (from.y == to.y) return m_cellView.dbCreateHSeg(from, to, m_layer, m_net, width, style, extension, extension);
     return m_cellView.dbCreateVSeg(from, to, m_layer, m_net, width, style, extension, extension);
+}
+
+cdb::shape* io_DefInWiring::createSquare(cdb::Point centre, int extension)
+{
+    cdb::shape* square =
+        m_cellView.dbCreateRect(cdb::Rect(centre, centre).grown(std::max(m_width / 2, extension)), m_layer);
+    if (square) square->setNet(m_net);
+    return square;
 }

@@ -22,6 +22,9 @@ protected:
     short layerBehind(const cdb::viaInst& via);
     // A horizontal or vertical segment on the net and the layer in hand.
     cdb::shape* createSegment(cdb::Point from, cdb::Point to, int width, cdb::db_PathStyle style, int extension);
+    // What readers draw of a wire of no length: a square as wide as the wire, or as its extension reaches. On the
+    // layer in hand, with the width in hand.
+    cdb::shape* createSquare(cdb::Point centre, int extension);
 
     io_DefIn& m_reader;
     cdb::cellView& m_cellView;

@@ -67,11 +67,13 @@ void io_DefOut::writeDef(const Options& options)
     m_options = options;
     try {
         const std::vector<const cdb::net*> nets = options.nets ? regularNets() : std::vector<const cdb::net*>();
+        const std::vector<const cdb::via*> vias = writtenVias();
+        chooseUnits(vias);
         writeDesignInfo();
         writeRows();
         writeTracks();
         writeGcellGrid();
-        writeVias();
+        writeVias(vias);
         writeNonDefRules(nets);
         writeRegions();
         if (options.comps) writeComps();
@@ -170,9 +172,12 @@ void io_DefOut::writeTracks()
         const std::vector<std::string_view> words = cppSplit(property.stringValue());
         const std::optional<std::pair<int, int>> grid = parseGrid(words);
         m_out << "TRACKS ";
-        if (grid && words.size() >= 8 && words[6] == "LAYER") {
+        const bool hasLayer = words.size() >= 8 && words[6] == "LAYER";
+        if (grid && (hasLayer || words.size() == 6)) {
             m_out << words[0] << ' ' << m_out.scaled(grid->first) << " DO " << words[3] << " STEP "
-                  << m_out.scaled(grid->second) << " LAYER " << words[7] << " ;\n";
+                  << m_out.scaled(grid->second);
+            if (hasLayer) m_out << " LAYER " << words[7];
+            m_out << " ;\n";
             continue;
         }
         bool inLayers = false;
@@ -194,13 +199,47 @@ void io_DefOut::writeGcellGrid()
     }
 }
 
-void io_DefOut::writeVias()
+// A LEF holds its vias for every reader of the design, so only the design's own vias and those that no LEF defined
+// are written; of the design's own vias that the library knows by other names, those that the design places.
+std::vector<const cdb::via*> io_DefOut::writtenVias()
 {
-    const auto vias = m_cellView.lib()->vias();
+    std::unordered_set<const cdb::via*> placed;
+    for (const cdb::figure* object : m_cellView.objectsOn(cdb::kViaInstLayer))
+        placed.insert(static_cast<const cdb::viaInst*>(object)->getVia());
+    std::vector<const cdb::via*> vias;
+    for (const cdb::via* via : m_cellView.lib()->vias()) {
+        if (via->fromLef || (!via->nameInDesign.empty() && !placed.contains(via))) continue;
+        if (via->layers().empty())
+            m_omissions.report("Vias without shapes are not written", "via", via->name());
+        else
+            vias.push_back(via);
+    }
+    return vias;
+}
+
+// A via that the DEF units can't hold would grow or shrink for every reader, so the file takes the database units.
+void io_DefOut::chooseUnits(const std::vector<const cdb::via*>& vias)
+{
+    for (const cdb::via* via : vias) {
+        for (const cdb::viaLayer& entry : via->layers()) {
+            const cdb::Rect& box = entry.box;
+            if (m_out.isExact(box.left) && m_out.isExact(box.bottom) && m_out.isExact(box.right) &&
+                m_out.isExact(box.top))
+                continue;
+            db::warnNoPrompt("DEF UNITS of %d can't hold via %s exactly; the file is written at %d units\n",
+                             m_out.units(), via->defName().c_str(), m_out.dbuPerUU());
+            m_out.units(m_out.dbuPerUU());
+            return;
+        }
+    }
+}
+
+void io_DefOut::writeVias(const std::vector<const cdb::via*>& vias)
+{
     if (vias.empty()) return;
     m_out << "VIAS " << vias.size() << " ;\n";
     for (const cdb::via* via : vias) {
-        m_out << "  - " << via->getViaName();
+        m_out << "  - " << via->defName();
         if (!via->pattern.empty()) m_out << "\n  + PATTERNNAME " << via->pattern;
         for (const cdb::viaLayer& entry : via->layers()) {
             m_out << "\n  + RECT " << m_out.layerName(entry.layer);
@@ -255,9 +294,7 @@ bool io_DefOut::isBlockage(const cdb::figure& shape) const
     const ObjType type = shape.objType();
     if (type != ObjType::Rectangle && type != ObjType::Polygon) return false;
     const cppText purpose = m_cellView.tech()->getLayerPurpose(shape.layer());
-    if (purpose == "boundary") return true;
-    return type == ObjType::Rectangle && purpose == "blockage" &&
-           cppText(m_out.layerName(shape.layer())) == "PLACEMENT";
+    return purpose == "boundary" || (purpose == "blockage" && cppText(m_out.layerName(shape.layer())) == "PLACEMENT");
 }
 
 void io_DefOut::writeBlockages()
@@ -282,6 +319,8 @@ void io_DefOut::writeBlockages()
             m_out << "  - PLACEMENT" << (shape->dbGetBoolProp("soft") ? " + SOFT" : "");
             if (shape->dbFindProp("partial")) m_out.file().print(" + PARTIAL %g", shape->dbGetFloatProp("partial"));
         }
+        if (shape->dbGetBoolProp("pushdown")) m_out << " + PUSHDOWN";
+        if (const char* component = shape->dbGetStringProp("component")) m_out << " + COMPONENT " << component;
         m_out << (shape->objType() == ObjType::Polygon ? " POLYGON" : " RECT");
         m_out.outline(*shape);
         m_out << " ;\n";

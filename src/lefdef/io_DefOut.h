@@ -32,7 +32,9 @@ private:
     void writeRows();
     void writeTracks();
     void writeGcellGrid();
-    void writeVias();
+    std::vector<const cdb::via*> writtenVias();
+    void chooseUnits(const std::vector<const cdb::via*>& vias);
+    void writeVias(const std::vector<const cdb::via*>& vias);
     void writeRegions();
     void writeGroups();
     bool isBlockage(const cdb::figure& shape) const;

@@ -95,7 +95,7 @@ void io_DefOut::writePinShape(const cdb::shape& port)
 {
     if (port.objType() == ObjType::ViaInst) {
         const auto& via = static_cast<const cdb::viaInst&>(port);
-        m_out << "\n    + VIA " << via.getVia()->name() << " ( 0 0 ) + FIXED";
+        m_out << "\n    + VIA " << via.getVia()->defName() << " ( 0 0 ) + FIXED";
         m_out.point(via.origin());
         m_out << ' ' << cdb::getDEFOrient(via.orient()) << " ;\n";
         return;

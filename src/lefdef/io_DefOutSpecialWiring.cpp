@@ -35,7 +35,11 @@ void io_DefOutSpecialWiring::write(const cdb::net& net)
         }
     }
     for (const cdb::shape* area : areas) {
-        m_out << (area->objType() == ObjType::Polygon ? "  + POLYGON " : "  + RECT ") << m_out.layerName(area->layer());
+        m_out << "  + ";
+        const char* word = area->getShapeStr();
+        if (word || area->wiringType() != cdb::WiringType::Routed) m_out << area->getTypeStr() << " + ";
+        if (word) m_out << "SHAPE " << word << " + ";
+        m_out << (area->objType() == ObjType::Polygon ? "POLYGON " : "RECT ") << m_out.layerName(area->layer());
         m_out.outline(*area);
         m_out << '\n';
     }

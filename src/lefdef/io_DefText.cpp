@@ -13,7 +13,7 @@ io_DefText::io_DefText(const cdb::cellView& design, const char* fileName)
 int64_t io_DefText::rescaled(int64_t length)
 {
     const int64_t product = length * m_defUnits;
-    if (product % m_dbuPerUU != 0 && !std::exchange(m_hasCutLength, true))
+    if (!isExact(length) && !std::exchange(m_hasCutLength, true))
         db::warnNoPrompt("Lengths finer than the DEF UNITS of %d are cut short\n", m_defUnits);
     return product / m_dbuPerUU;
 }
@@ -62,7 +62,7 @@ void io_DefText::outline(const cdb::figure& shape)
 
 void io_DefText::via(const cdb::viaInst& instance)
 {
-    *m_file << ' ' << instance.getVia()->name();
+    *m_file << ' ' << instance.getVia()->defName();
     if (instance.orient() != cdb::orient_t::R0) *m_file << ' ' << cdb::getDEFOrient(instance.orient());
 }
 

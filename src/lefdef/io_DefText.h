@@ -18,6 +18,11 @@ public:
     cppStreamWriter& file() { return *m_file; }
 
     int units() const { return m_defUnits; }
+    int dbuPerUU() const { return m_dbuPerUU; }
+    // Before anything is written.
+    void units(int defUnits) { m_defUnits = defUnits; }
+    // Whether the length comes out whole at the DEF units.
+    bool isExact(int64_t length) const { return length * m_defUnits % m_dbuPerUU == 0; }
     int64_t scaled(int64_t length) { return m_defUnits == m_dbuPerUU ? length : rescaled(length); }
     const char* layerName(short layer) const;
 

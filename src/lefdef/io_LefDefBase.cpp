@@ -120,3 +120,23 @@ cdb::Point io_centreOf(const cdb::Rect& box)
 {
     return cdb::moved(box.lowerLeft(), box.width() / 2, box.height() / 2);
 }
+
+bool io_matchesPattern(std::string_view name, std::string_view pattern)
+{
+    // Each piece between stars must follow the one before; the first and the last are tied to the ends.
+    const size_t firstStar = pattern.find('*');
+    if (firstStar == std::string_view::npos) return name == pattern;
+    if (!name.starts_with(pattern.substr(0, firstStar))) return false;
+    size_t from = firstStar;
+    const size_t lastStar = pattern.rfind('*');
+    for (size_t star = firstStar; star < lastStar;) {
+        const size_t next = pattern.find('*', star + 1);
+        const std::string_view piece = pattern.substr(star + 1, next - star - 1);
+        const size_t found = name.find(piece, from);
+        if (found == std::string_view::npos) return false;
+        from = found + piece.size();
+        star = next;
+    }
+    const std::string_view last = pattern.substr(lastStar + 1);
+    return name.size() >= from + last.size() && name.ends_with(last);
+}

@@ -79,3 +79,5 @@ private:
 
 // Where a pin's name stands on a shape.
 cdb::Point io_centreOf(const cdb::Rect& box);
+// Whether a DEF name pattern, in which each "*" stands for any run of characters, matches the whole name.
+bool io_matchesPattern(std::string_view name, std::string_view pattern);

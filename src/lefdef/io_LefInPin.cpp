@@ -31,7 +31,8 @@ void io_LefInPin::parse(cdb::cellView& macro, const LefDefParser::lefiPin& recor
 void io_LefInPin::parsePorts(const std::vector<LefDefParser::lefiGeometries>& ports)
 {
     m_labelPending = true;
-    for (const LefDefParser::lefiGeometries& port : ports) parseGeometry(*m_pin->owner(), port);
+    for (m_accessPoint = 0; m_accessPoint < ports.size(); ++m_accessPoint)
+        parseGeometry(*m_pin->owner(), ports[m_accessPoint]);
     if (ports.empty()) warnOfNoPorts();
 }
 
@@ -63,7 +64,7 @@ short io_LefInPin::openLayer(const std::string& name)
 void io_LefInPin::shapeMade(cdb::shape& port)
 {
     cdb::cellView& macro = *m_pin->owner();
-    macro.dbCreatePort(m_pin, &port);
+    macro.dbCreatePort(m_pin, &port, m_accessPoint);
 
     const io_LefIn::Options& options = m_reader.options();
     if (!options.pinLabels || !m_labelPending) return;

@@ -17,6 +17,8 @@ private:
     void shapeMade(cdb::shape& port) override;
 
     cdb::pin* m_pin = nullptr;
+    // The number of the PORT being read.
+    unsigned m_accessPoint = 0;
     bool m_labelPending = true;
     long m_pinsWithoutPorts = 0;
 };

@@ -6,6 +6,7 @@ void io_LefInVia::parse(const LefDefParser::lefiVia& record, const std::string& 
     cdb::via via(record.name);
     via.setViaDefault(record.isDefault && ruleName.empty());
     via.ruleName = ruleName;
+    via.fromLef = true;
     via.resistance = record.resistance.value_or(0);
 
     const int layerCount = static_cast<int>(record.layers.size());

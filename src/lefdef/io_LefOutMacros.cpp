@@ -84,18 +84,23 @@ void io_LefOut::writePin(const cdb::pin& pin)
     out << "    END " << pin.name() << '\n';
 }
 
+// One PORT for each access point of the pin, or with optPorts for each shape.
 void io_LefOut::writePorts(const cdb::pin& pin)
 {
-    std::vector<cdb::shape*> shapes = pin.ports();
-    std::erase_if(shapes, [&](const cdb::shape* shape) { return !admit(*shape, *pin.owner()); });
+    std::vector<std::pair<const cdb::shape*, unsigned>> shapes;
+    for (size_t i = 0; i < pin.ports().size(); ++i) {
+        if (admit(*pin.ports()[i], *pin.owner())) shapes.emplace_back(pin.ports()[i], pin.accessPoint(i));
+    }
+    std::stable_sort(shapes.begin(), shapes.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     Pen pen;
     for (size_t i = 0; i < shapes.size(); ++i) {
-        if (m_options.optPorts || i == 0) {
+        if (m_options.optPorts || i == 0 || shapes[i].second != shapes[i - 1].second) {
             *m_out << "        PORT\n";
             pen = {};
         }
-        writeShape(*shapes[i], Block::Port, pen);
-        if (m_options.optPorts || i + 1 == shapes.size()) *m_out << "        END\n";
+        writeShape(*shapes[i].first, Block::Port, pen);
+        if (m_options.optPorts || i + 1 == shapes.size() || shapes[i].second != shapes[i + 1].second)
+            *m_out << "        END\n";
     }
 }
 

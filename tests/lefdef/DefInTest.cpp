@@ -118,6 +118,9 @@ TEST_F(DefIn, RegularRoutingBecomesSegmentsPathsAndVias)
         {"+ ROUTED m1 TAPERRULE wide ( 0 0 ) ( 9 * ) NEW m1 ( 0 0 ) ( 9 * )",
          {"m1:net seg 0 0 9 0 w300 s2 e150,150", "m1:net seg 0 0 9 0 w100 s2 e50,50"}},
         {"+ ROUTED m3 ( 0 0 ) v12 ( 9 * )", {"v12 0 0 R0", "m3:net seg 0 0 9 0 w0 s2 e0,0"}},
+        {"+ ROUTED m1 ( 5 5 ) ( * * ) NEW m1 ( 0 0 200 ) ( * * ) v12 ( 0 9 ) ( * * )",
+         {"m1:net rect -45 -45 55 55", "m1:net rect -200 -200 200 200", "v12 0 0 R0",
+          "m2:net seg 0 0 0 9 w100 s2 e50,50"}},
     };
     for (const auto& [wiring, shapes] : cases) EXPECT_EQ(wiringOf("NETS", wiring, rules), shapes) << wiring;
     EXPECT_EQ(messages.errors, "");
@@ -127,7 +130,10 @@ TEST_F(DefIn, SpecialWiringKeepsItsEnds)
 {
     const std::pair<const char*, Texts> cases[] = {
         {"+ ROUTED m1 400 ( 0 0 ) ( 900 0 ) v12 ( * 300 )",
-         {"m1:net seg 0 0 900 0 w400 s0 e0,0", "v12 900 0 R0", "m2:net seg 900 0 900 300 w100 s0 e0,0"}},
+         {"m1:net seg 0 0 900 0 w400 s0 e0,0", "v12 900 0 R0", "m2:net seg 900 0 900 300 w400 s0 e0,0"}},
+        {"+ ROUTED m1 0 ( 0 0 ) v12 ( * 300 )", {"v12 0 0 R0", "m2:net seg 0 0 0 300 w100 s0 e0,0"}},
+        {"+ ROUTED m1 400 ( 5 5 ) ( * * ) v12 NEW m2 100 ( 0 0 300 ) ( * * )",
+         {"m1:net rect -195 -195 205 205", "v12 5 5 R0", "m2:net rect -300 -300 300 300"}},
         {"+ ROUTED m1 400 + STYLE 1 ( 0 0 ) ( 900 0 ) ( * 900 )", {"m1:net path 0 0 900 0 900 900 w400 s0 e0,0"}},
         {"+ ROUTED m1 400 ( 0 0 200 ) ( 900 0 200 )", {"m1:net path 0 0 900 0 w400 s2 e200,200"}},
         {"+ ROUTED m1 400 ( 0 0 7 ) ( 900 0 ) ( * 900 7 )", {"m1:net path 0 0 900 0 900 900 w400 s4 e7,7"}},
@@ -136,6 +142,58 @@ TEST_F(DefIn, SpecialWiringKeepsItsEnds)
         {"+ FIXED + MASK 1 + RECT m1 ( 5 5 ) ( 0 0 )", {"m1:nt1 rect 0 0 5 5"}},
     };
     for (const auto& [wiring, shapes] : cases) EXPECT_EQ(wiringOf("SPECIALNETS", wiring), shapes) << wiring;
+}
+
+TEST_F(DefIn, TakesWhatOtherWritersPutInTheOptionalParts)
+{
+    db::m_MaxErrCount = 2;
+    const cdb::cellView& top = *readDef(R"(TRACKS X 0 DO 10 STEP 100 ;
+        NONDEFAULTRULES 1 ; - r + LAYER m1 WIDTH 300 WIREEXTENSION 50 ; END NONDEFAULTRULES
+        COMPONENTS 3 ; - f0/a inv ; - f0/b inv ; - f1/a inv ; END COMPONENTS
+        BLOCKAGES 2 ; - PLACEMENT + SOFT RECT ( 0 0 ) ( 9 9 ) ;
+          - PLACEMENT + PARTIAL 40 + PUSHDOWN + COMPONENT f1/a POLYGON ( 0 0 ) ( 9 0 ) ( 9 9 ) ; END BLOCKAGES
+        SPECIALNETS 1 ; - VDD + FIXED + SHAPE RING + RECT m1 ( 0 0 ) ( 5 5 ) + COVER + POLYGON m2 ( 0 0 ) ( 4 0 ) ( 4 4 ) ;
+        END SPECIALNETS
+        GROUPS 2 ; - g f0/* ; - h *1*a f2/* x ; END GROUPS)");
+    EXPECT_EQ(messages.errors, "Inst f2/* not found for group h\nFurther errors will be suppressed\n");
+    EXPECT_STREQ(top.dbGetStringProp("TRACK1"), "X 0 DO 10 STEP 100");
+    EXPECT_EQ(lib->getNonDefRule("r")->findLayer(layer("m1", "net"))->extension, 50);
+
+    const std::vector<cdb::figure*> blockages = top.objectsOn(layer("PLACEMENT", "blockage")).toVector();
+    ASSERT_EQ(describeAll(top, blockages),
+              Texts({"PLACEMENT:blockage rect 0 0 9 9", "PLACEMENT:blockage polygon 0 0 9 0 9 9"}));
+    EXPECT_TRUE(blockages[0]->dbGetBoolProp("soft"));
+    EXPECT_EQ(blockages[1]->dbGetFloatProp("partial"), 40);
+    EXPECT_TRUE(blockages[1]->dbGetBoolProp("pushdown"));
+    EXPECT_STREQ(blockages[1]->dbGetStringProp("component"), "f1/a");
+
+    const std::vector<cdb::shape*>& special = top.dbFindNetByName("VDD")->shapes();
+    ASSERT_EQ(special.size(), 2U);
+    EXPECT_EQ(special[0]->wiringType(), cdb::WiringType::Fixed);
+    EXPECT_EQ(special[0]->wireShape(), cdb::WireShape::Ring);
+    EXPECT_EQ(special[1]->wiringType(), cdb::WiringType::Cover);
+    EXPECT_EQ(special[1]->wireShape(), cdb::WireShape::None);
+
+    Texts groups;
+    for (const cdb::inst* instance : top.instances()) groups.emplace_back(cppText(instance->dbGetStringProp("group")));
+    EXPECT_EQ(groups, Texts({"g", "g", "h"}));
+}
+
+TEST_F(DefIn, ADesignKeepsItsOwnViaOfALefViaName)
+{
+    const cdb::cellView& top =
+        *readDef(R"(VIAS 2 ; - v12 + RECT m1 ( -500 -500 ) ( 500 500 ) + RECT m2 ( -9 -9 ) ( 9 9 ) ;
+          - v12 + RECT m1 ( -500 -500 ) ( 500 500 ) + RECT m2 ( -9 -9 ) ( 9 9 ) ; END VIAS
+        NETS 1 ; - n + ROUTED m1 ( 0 0 ) v12 ; END NETS
+        PINS 1 ; - p + NET n + VIA v12 ( 0 0 ) + FIXED ( 100 100 ) N ; END PINS)");
+    EXPECT_EQ(messages.warnings, "Via v12 of the design differs from the library's via of that name; the design keeps "
+                                 "its own, which the library calls v12_top\nVia v12 already exists in library - "
+                                 "ignored.\n");
+    EXPECT_EQ(describeAll(top, top.objectsOn(cdb::kViaInstLayer)), Texts({"v12_top 0 0 R0"}));
+    EXPECT_EQ(describeAll(top, top.dbFindPinByName("p")->ports()),
+              Texts({"m1:pin rect -400 -400 600 600", "m2:pin rect 91 91 109 109"}));
+    EXPECT_EQ(lib->getViaByName("v12")->layers().size(), 3U);
+    EXPECT_EQ(lib->getViaByName("v12_top")->defName(), "v12");
 }
 
 TEST_F(DefIn, ConnectsNetsWithOrWithoutTheirRouting)
@@ -176,7 +234,8 @@ TEST_F(DefIn, GeneratesViasFromTheirParameters)
 
 TEST_F(DefIn, EachKindOfLossGivesOneWarning)
 {
-    readLef("VIA bare END bare");
+    readLef("LAYER m3 TYPE ROUTING ; END m3 VIA bare END bare "
+            "VIA v23 LAYER m2 ; RECT -0.1 -0.1 0.1 0.1 ; LAYER m3 ; RECT -0.1 -0.1 0.1 0.1 ; END v23");
     const std::tuple<std::string, std::string, const char*> cases[] = {
         {"FILLS", "LAYER m1 RECT ( 0 0 ) ( 1 1 )", "The shapes of the FILLS section are not read\n"},
         {"SLOTS", "LAYER m1 RECT ( 0 0 ) ( 1 1 )", "The shapes of the SLOTS section are not read\n"},
@@ -186,13 +245,12 @@ TEST_F(DefIn, EachKindOfLossGivesOneWarning)
         {"NETS", "MUSTJOIN ( u A ) + ROUTED m1 ( 0 0 ) ( 9 * )", "MUSTJOIN entries is not read"},
         {"NETS", "n ( * A )", "Connections to unknown components"},
         {"NETS", "n + ROUTED m9 ( 0 0 ) ( 9 * )", "have no area (first: layer m9)\n"},
-        {"NETS", "n + ROUTED m1 ( 0 0 ) ( * * )", "Wires of no length"},
         {"NETS", "n + ROUTED m1 STYLE 1 ( 0 0 ) ( 9 * )", "without their STYLE"},
         {"NETS", "n + ROUTED m1 ( 0 0 ) MASK 031 v12", "The masks of vias"},
         {"NETS", "n + ROUTED m1 ( 0 0 ) bare", "Vias without shapes are placed"},
         {"SPECIALNETS", "n ( u* VDD )", "wildcards connect nothing"},
         {"SPECIALNETS", "n + ROUTED m1 4 + STYLE 1 ( 0 0 ) ( 9 * )", "without their STYLE"},
-        {"SPECIALNETS", "n + ROUTED m1 400 ( 0 0 ) v12 ( * 9 )", "Special wires behind a via"},
+        {"SPECIALNETS", "n + ROUTED m2 0 ( 0 0 ) v23 ( * 9 )", "on a layer without a WIDTH have no area"},
         {"SPECIALNETS", "n + ROUTED m1 0 ( 0 0 ) v12 DO 2 BY 2 STEP 9 9", "only the first via is placed"},
     };
     for (const auto& [section, item, warning] : cases) {
@@ -226,6 +284,7 @@ TEST_F(DefIn, FaultsAreReported)
         {"STYLES 1 ; - STYLE 8192 ( 0 0 ) ; END STYLES", "Style 8192 is out of range - ignored\n"},
         {"STYLES 8192 ; END STYLES", "Invalid index: Style table size overflow!\n"},
         {"GROUPS 1 ; - g x ; END GROUPS", "Inst x not found for group g\n"},
+        {"GROUPS 1 ; - g x* y ; END GROUPS", "Inst x* not found for group g\nFurther errors will be suppressed\n"},
         {"PINS 1 ; - p + NET p + VIA x ( 0 0 ) + FIXED ( 0 0 ) N ; END PINS", "Via x not found for pin p\n"},
     };
     for (const auto& [text, expected] : cases) {

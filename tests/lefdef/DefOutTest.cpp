@@ -15,14 +15,14 @@ TEST_F(DefOut, WritesTheFloorplanBack)
     readDef(R"(UNITS DISTANCE MICRONS 200 ; DIVIDERCHAR "." ;
         DIEAREA ( 0 0 ) ( 9 * ) ( * 1 ) ( 8 * ) ( * 2 ) ( 7 * ) ( * 3 ) ( 0 * ) ;
         ROW a core 0 0 FS DO 10 BY 1 ; ROW b core 5 5 W DO 1 BY 3 ;
-        TRACKS X 1 DO 5 STEP 40 MASK 1 LAYER m1 m2 ; GCELLGRID Y 0 DO 2 STEP 100 ;
+        TRACKS X 1 DO 5 STEP 40 MASK 1 LAYER m1 m2 ; TRACKS Y 0 DO 10 STEP 100 ; GCELLGRID Y 0 DO 2 STEP 100 ;
         REGIONS 1 ; - left ( 0 0 ) ( 1 1 ) ( 2 2 ) ( 3 3 ) + TYPE FENCE ; END REGIONS
         COMPONENTS 2 ; - u inv + PLACED ( 1 2 ) E ; - v inv ; END COMPONENTS
         PINS 3 ; - p + NET n + DIRECTION INOUT + LAYER m1 ( 0 0 ) ( 5 3 ) ;
           - p.extra1 + NET n + POLYGON m2 ( 0 0 ) ( 4 0 ) ( 4 4 ) ; - q + NET n + USE POWER ; END PINS
-        BLOCKAGES 2 ; - LAYER m1 RECT ( 0 0 ) ( 1 1 ) POLYGON ( 0 0 ) ( 4 0 ) ( 4 4 ) ; - PLACEMENT RECT ( 0 0 ) ( 1 1 ) ;
-        END BLOCKAGES
-        GROUPS 2 ; - g u + REGION left ; - h v ; END GROUPS)");
+        BLOCKAGES 3 ; - LAYER m1 RECT ( 0 0 ) ( 1 1 ) POLYGON ( 0 0 ) ( 4 0 ) ( 4 4 ) ; - PLACEMENT RECT ( 0 0 ) ( 1 1 ) ;
+          - PLACEMENT + PARTIAL 40.5 + PUSHDOWN + COMPONENT u POLYGON ( 0 0 ) ( 4 0 ) ( 4 4 ) ; END BLOCKAGES
+        GROUPS 2 ; - g u + REGION left ; - h v* ; END GROUPS)");
     EXPECT_EQ(messages.errors, "");
     EXPECT_EQ(writtenDef(), R"(VERSION 5.8 ;
 NAMESCASESENSITIVE ON ;
@@ -36,13 +36,8 @@ ROW a core 0 0 FS DO 10 BY 1 STEP 40 0 ;
 ROW b core 5 5 W DO 1 BY 3 STEP 0 40 ;
 TRACKS X 1 DO 5 STEP 40 LAYER m1 ;
 TRACKS X 1 DO 5 STEP 40 LAYER m2 ;
+TRACKS Y 0 DO 10 STEP 100 ;
 GCELLGRID Y 0 DO 2 STEP 100 ;
-VIAS 1 ;
-  - v12
-  + RECT v1 ( -4 -4 ) ( 4 4 )
-  + RECT m1 ( -12 -10 ) ( 12 10 )
-  + RECT m2 ( -10 -12 ) ( 10 12 ) ;
-END VIAS
 REGIONS 1 ;
   - left ( 0 0 ) ( 1 1 ) ( 2 2 ) ( 3 3 ) + TYPE FENCE ;
 END REGIONS
@@ -57,9 +52,11 @@ PINS 3 ;
     + POLYGON m2 ( -2 -2 ) ( 2 -2 ) ( 2 2 ) + FIXED ( 2 2 ) N ;
   - q + NET n + DIRECTION INPUT + USE POWER ;
 END PINS
-BLOCKAGES 2 ;
+BLOCKAGES 4 ;
   - LAYER m1 RECT ( 0 0 ) ( 1 1 ) ;
   - LAYER m1 POLYGON ( 0 0 ) ( 4 0 ) ( 4 4 ) ;
+  - PLACEMENT RECT ( 0 0 ) ( 1 1 ) ;
+  - PLACEMENT + PARTIAL 40.5 + PUSHDOWN + COMPONENT u POLYGON ( 0 0 ) ( 4 0 ) ( 4 4 ) ;
 END BLOCKAGES
 SPECIALNETS 0 ;
 END SPECIALNETS
@@ -86,6 +83,7 @@ TEST_F(DefOut, SpecialWiringKeepsStatusShapeAndExtensions)
     readLef("VIA empty END empty");
     readDef(R"(COMPONENTS 1 ; - u inv ; END COMPONENTS
         SPECIALNETS 1 ; - VDD ( * VDD ) + RECT m1 ( 0 0 ) ( 5 5 ) + POLYGON m2 ( 0 0 ) ( 4 0 ) ( 4 4 )
+          + FIXED + SHAPE RING + RECT m1 ( 1 1 ) ( 6 6 ) + COVER + POLYGON m2 ( 0 0 ) ( 3 0 ) ( 3 3 )
           + COVER m1 0 ( 0 0 ) empty + ROUTED m1 400 + SHAPE STRIPE ( 0 0 ) ( 900 0 ) v12 S
           + FIXED m2 40 ( 0 0 7 ) ( * 9 ) ( 9 * 20 ) + COVER + SHAPE RING + VIA v12 ( 1 1 ) + USE POWER ;
         END SPECIALNETS)");
@@ -97,6 +95,8 @@ TEST_F(DefOut, SpecialWiringKeepsStatusShapeAndExtensions)
                                               "  + COVER  m1 0 + SHAPE RING ( 1 1 ) v12\n"
                                               "  + RECT m1 ( 0 0 ) ( 5 5 )\n"
                                               "  + POLYGON m2 ( 0 0 ) ( 4 0 ) ( 4 4 )\n"
+                                              "  + FIXED + SHAPE RING + RECT m1 ( 1 1 ) ( 6 6 )\n"
+                                              "  + COVER + POLYGON m2 ( 0 0 ) ( 3 0 ) ( 3 3 )\n"
                                               "  + USE POWER ;\n");
     EXPECT_EQ(sectionOf(text, "NETS"), "NETS 0 ;\n");
 }
@@ -126,6 +126,61 @@ TEST_F(DefOut, RoutingIsChainedOnlyWhereThatKeepsTheMetal)
     }
     EXPECT_EQ(sectionOf(writtenDef(), "NONDEFAULTRULES"),
               "NONDEFAULTRULES 2 ;\n- wide + LAYER m1 WIDTH 300 SPACING 40 ;\n- wider + LAYER m1 WIDTH 500 ;\n");
+}
+
+// The placed boxes of all vias.
+std::multiset<std::string> viaMetal(const cdb::cellView& design)
+{
+    std::multiset<std::string> boxes;
+    for (const cdb::figure* object : design.objectsOn(cdb::kViaInstLayer)) {
+        const auto& via = static_cast<const cdb::viaInst&>(*object);
+        for (const cdb::viaLayer& part : via.getVia()->layers())
+            boxes.insert(cppFormat("%s %s", design.tech()->getLayerName(part.layer),
+                                   testing::PrintToString(via.placement()(part.box)).c_str()));
+    }
+    return boxes;
+}
+
+TEST_F(DefOut, LeavesLefViasToTheLefAndWritesEveryViaExactly)
+{
+    const char* fine =
+        "VIA fine LAYER v1 ; RECT -0.035 -0.035 0.035 0.035 ; LAYER m1 ; RECT -0.065 -0.035 0.065 0.035 ; "
+        "LAYER m2 ; RECT -0.035 -0.065 0.035 0.065 ; END fine";
+    readLef(fine);
+    cdb::cellView* top = readDef(
+        "UNITS DISTANCE MICRONS 100 ; VIAS 1 ; - v12 + RECT m1 ( -50 -50 ) ( 50 50 ) + RECT m2 ( -1 -1 ) ( 1 1 ) ; "
+        "END VIAS NETS 1 ; - n + ROUTED m1 ( 0 0 ) fine ( 10 * ) NEW m1 ( 20 0 ) v12 ; END NETS");
+    io_DefOut::Options routingOnly;
+    routingOnly.comps = routingOnly.pins = false;
+    messages = {};
+    std::string text = writtenDef(routingOnly);
+    EXPECT_EQ(messages.warnings, "");
+    EXPECT_THAT(text, HasSubstr("UNITS DISTANCE MICRONS 100 ;"));
+    EXPECT_EQ(sectionOf(text, "VIAS"),
+              "VIAS 1 ;\n  - v12\n  + RECT m1 ( -50 -50 ) ( 50 50 )\n  + RECT m2 ( -1 -1 ) ( 1 1 ) ;\n");
+
+    const std::multiset<std::string> metal = viaMetal(*top);
+    lib = db::createLib("copy");
+    readTechnology();
+    readLef(fine);
+    io_DefIn(path("out.def").c_str(), lib, "autoLayout").parse({});
+    EXPECT_EQ(viaMetal(*lib->dbFindCellViewByName("top", "autoLayout")), metal);
+
+    // A via that no LEF holds, and that the DEF units can't hold, makes the file take the database units.
+    cdb::via odd("odd");
+    odd.addViaLayer(layer("m1", "net"), {-35, -35, 35, 35});
+    lib->addVia(odd, false);
+    lib->addVia(cdb::via("hollow"), false);
+    cdb::cellView* copy = lib->dbFindCellViewByName("top", "autoLayout");
+    copy->dbCreateViaInst("odd", {2000, 0}, cdb::orient_t::R0)->setNet(copy->dbFindNetByName("n"));
+    messages = {};
+    text = writtenDef(routingOnly);
+    EXPECT_EQ(messages.warnings, "Vias without shapes are not written (first: via hollow)\n"
+                                 "DEF UNITS of 100 can't hold via odd exactly; the file is written at 1000 units\n");
+    EXPECT_THAT(text, HasSubstr("UNITS DISTANCE MICRONS 1000 ;"));
+    EXPECT_EQ(sectionOf(text, "VIAS"),
+              "VIAS 2 ;\n  - v12\n  + RECT m1 ( -500 -500 ) ( 500 500 )\n"
+              "  + RECT m2 ( -10 -10 ) ( 10 10 ) ;\n  - odd\n  + RECT m1 ( -35 -35 ) ( 35 35 ) ;\n");
 }
 
 TEST_F(DefOut, WarnsOfWhatItLeavesOutAndKeepsAnEmptyNet)

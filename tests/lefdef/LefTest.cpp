@@ -137,7 +137,8 @@ TEST_F(Lef, IsWrittenWithEverythingThatItsMacrosUse)
         END wide
         SITE core SYMMETRY Y ; SIZE 0.2 BY 1 ; END core
         MACRO a ORIGIN 0.5 1 ; SIZE 4 BY 2 ; SITE core ;
-          PIN Z DIRECTION OUTPUT ; SHAPE RING ; PORT LAYER m1 ; RECT 0 0 1 1 ; PATH 0 0 1 0 1 1 ; VIA 1 2 used ; END END Z
+          PIN Z DIRECTION OUTPUT ; SHAPE RING ; PORT LAYER m1 ; RECT 0 0 1 1 ; PATH 0 0 1 0 1 1 ; VIA 1 2 used ; END
+            PORT LAYER m1 ; RECT 2 2 3 3 ; END END Z
           PIN VDD END VDD
           OBS LAYER m1 ; WIDTH 0.4 ; PATH 0 0 1 0 ; POLYGON 0 0 1 0 1 1 ; VIA 3 0 own ; END
         END a)");
@@ -145,28 +146,30 @@ TEST_F(Lef, IsWrittenWithEverythingThatItsMacrosUse)
     lib->defUnits = 100;
     io_LefOut::Options options;
     options.powerPins = "VDDA VDD";
-    EXPECT_EQ(writtenLef(options),
-              "VERSION 5.8 ;\nBUSBITCHARS \"[]\" ;\nDIVIDERCHAR \"/\" ;\n"
-              "UNITS\n    DATABASE MICRONS 1000 ;\nEND UNITS\n"
-              "LAYER m1\n    TYPE ROUTING ;\n    WIDTH 0.100 ;\n    SPACING 0.000 ;\n    PITCH 0.000 ;\n"
-              "    DIRECTION VERTICAL ;\n    RESISTANCE RPERSQ 0.382 ;\n    CAPACITANCE CPERSQDIST 0 ;\n"
-              "    EDGECAPACITANCE 0 ;\nEND m1\n\n"
-              "VIA used\n    RESISTANCE 2 ;\n    LAYER m1 ;\n    RECT 0.000 0.000 1.000 1.000 ;\nEND used\n\n"
-              "NONDEFAULTRULE wide\n    LAYER m1\n        WIDTH 0.200 ;\n        WIREEXTENSION 0.300 ;\n    END m1\n\n"
-              "    VIA own\n    RESISTANCE 0 ;\n        LAYER m1 ;\n        RECT 0.000 0.000 2.000 2.000 ;\n"
-              "    END own\n\nEND wide\n\n\n"
-              "SITE core\n    SYMMETRY Y  ;\n    CLASS CORE ;\n    SIZE 0.200 BY 1.000 ;\nEND core\n\n"
-              "MACRO a\n    CLASS core ;\n    FOREIGN a -0.500 -1.000 ;\n    ORIGIN 0.500 1.000 ;\n"
-              "    SIZE 4.000 BY 2.000 ;\n    SITE core ;\n"
-              "    PIN VDD\n        DIRECTION INPUT ;\n        USE POWER ;\n    END VDD\n"
-              "    PIN Z\n        DIRECTION OUTPUT ;\n        SHAPE RING ;\n        USE SIGNAL ;\n        PORT\n"
-              "            LAYER m1 ;\n            RECT 0.000 0.000 1.000 1.000 ;\n"
-              "            LAYER m1 ;\n            WIDTH 0.100 ;\n"
-              "            PATH 0.000 0.000 1.000 0.000 1.000 1.000 \n        ;\n"
-              "            VIA 1.000 2.000 used ;\n        END\n    END Z\n"
-              "    OBS\n        LAYER m1 ;\n        WIDTH 0.400 ;\n        PATH 0.000 0.000 1.000 0.000 ;\n"
-              "        POLYGON 0.000 0.000 1.000 0.000 1.000 1.000 ;\n        VIA 3.000 0.000 own ;\n    END\n"
-              "END a\n\nEND LIBRARY\n");
+    EXPECT_EQ(
+        writtenLef(options),
+        "VERSION 5.8 ;\nBUSBITCHARS \"[]\" ;\nDIVIDERCHAR \"/\" ;\n"
+        "UNITS\n    DATABASE MICRONS 1000 ;\nEND UNITS\n"
+        "LAYER m1\n    TYPE ROUTING ;\n    WIDTH 0.100 ;\n    SPACING 0.000 ;\n    PITCH 0.000 ;\n"
+        "    DIRECTION VERTICAL ;\n    RESISTANCE RPERSQ 0.382 ;\n    CAPACITANCE CPERSQDIST 0 ;\n"
+        "    EDGECAPACITANCE 0 ;\nEND m1\n\n"
+        "VIA used\n    RESISTANCE 2 ;\n    LAYER m1 ;\n    RECT 0.000 0.000 1.000 1.000 ;\nEND used\n\n"
+        "NONDEFAULTRULE wide\n    LAYER m1\n        WIDTH 0.200 ;\n        WIREEXTENSION 0.300 ;\n    END m1\n\n"
+        "    VIA own\n    RESISTANCE 0 ;\n        LAYER m1 ;\n        RECT 0.000 0.000 2.000 2.000 ;\n"
+        "    END own\n\nEND wide\n\n\n"
+        "SITE core\n    SYMMETRY Y  ;\n    CLASS CORE ;\n    SIZE 0.200 BY 1.000 ;\nEND core\n\n"
+        "MACRO a\n    CLASS core ;\n    FOREIGN a -0.500 -1.000 ;\n    ORIGIN 0.500 1.000 ;\n"
+        "    SIZE 4.000 BY 2.000 ;\n    SITE core ;\n"
+        "    PIN VDD\n        DIRECTION INPUT ;\n        USE POWER ;\n    END VDD\n"
+        "    PIN Z\n        DIRECTION OUTPUT ;\n        SHAPE RING ;\n        USE SIGNAL ;\n        PORT\n"
+        "            LAYER m1 ;\n            RECT 0.000 0.000 1.000 1.000 ;\n"
+        "            LAYER m1 ;\n            WIDTH 0.100 ;\n"
+        "            PATH 0.000 0.000 1.000 0.000 1.000 1.000 \n        ;\n"
+        "            VIA 1.000 2.000 used ;\n        END\n"
+        "        PORT\n            LAYER m1 ;\n            RECT 2.000 2.000 3.000 3.000 ;\n        END\n    END Z\n"
+        "    OBS\n        LAYER m1 ;\n        WIDTH 0.400 ;\n        PATH 0.000 0.000 1.000 0.000 ;\n"
+        "        POLYGON 0.000 0.000 1.000 0.000 1.000 1.000 ;\n        VIA 3.000 0.000 own ;\n    END\n"
+        "END a\n\nEND LIBRARY\n");
 }
 
 TEST_F(Lef, WhatLefCannotSayIsLeftOutWithAWarning)

@@ -82,7 +82,7 @@ void DefGrammar::nonDefaultRule()
                 layer.diagWidth = number();
             else if (accept("SPACING"))
                 layer.spacing = number();
-            else if (accept("WIREEXT"))
+            else if (accept("WIREEXT") || accept("WIREEXTENSION"))
                 layer.extension = number();
             else
                 fail("DIAGWIDTH, SPACING or WIREEXT");
@@ -176,10 +176,16 @@ void DefGrammar::blockage()
         if (accept("NAME"))
             record.name = name();
         else if (accept("COMPONENT"))
-            name();
-        else if (accept("SPACING") || accept("DESIGNRULEWIDTH") || accept("MASK") || accept("PARTIAL"))
+            record.component = name();
+        else if (accept("PARTIAL"))
+            record.partial = number();
+        else if (accept("SOFT"))
+            record.soft = true;
+        else if (accept("PUSHDOWN"))
+            record.pushdown = true;
+        else if (accept("SPACING") || accept("DESIGNRULEWIDTH") || accept("MASK"))
             number();
-        else if (atAnyOf({"SLOTS", "FILLS", "PUSHDOWN", "EXCEPTPGNET", "SOFT"}))
+        else if (atAnyOf({"SLOTS", "FILLS", "EXCEPTPGNET"}))
             drop();
         else
             fail("an option of a blockage");

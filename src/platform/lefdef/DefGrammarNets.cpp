@@ -95,8 +95,9 @@ void DefGrammar::specialGeometry()
         m_net.vias.push_back({viaName, status, wireShape, acceptOrient().value_or(defiOrient::N), points(1)});
     } else if (at("RECT") || at("POLYGON")) {
         const bool isPolygon = keyword() == "POLYGON";
-        m_net.shapes.push_back(shape(isPolygon, name()));
-        if (mask != 0) m_net.shapes.back().mask = mask;
+        defiShape& geometry = m_net.shapes.emplace_back(defiNet::Shape{{}, status, wireShape}).geometry;
+        geometry = shape(isPolygon, name());
+        if (mask != 0) geometry.mask = mask;
     } else {
         fail("RECT, POLYGON or VIA");
     }

@@ -118,6 +118,11 @@ struct defiBlockage {
     // Empty for a placement blockage.
     std::string layer;
     std::string name;
+    std::string component;
+    // Of a placement blockage: the most that may be placed there, as a percentage.
+    std::optional<double> partial;
+    bool soft = false;
+    bool pushdown = false;
     std::vector<defiShape> shapes;
 };
 
@@ -171,6 +176,12 @@ struct defiNet {
         defiOrient orient = defiOrient::N;
         std::vector<Point> points;
     };
+    // A RECT or POLYGON of special wiring, with the status and SHAPE before it.
+    struct Shape {
+        defiShape geometry;
+        std::string status;
+        std::string shape;
+    };
 
     std::span<const defiPathElement> elementsOf(const Path& path) const
     {
@@ -188,7 +199,7 @@ struct defiNet {
     std::vector<Path> paths;
     std::vector<defiPathElement> elements;
     // Of special nets alone.
-    std::vector<defiShape> shapes;
+    std::vector<Shape> shapes;
     std::vector<Vias> vias;
 };
 
