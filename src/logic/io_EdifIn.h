@@ -33,7 +33,9 @@ private:
         cppStringMap<cdb::db_PinDirection> directions;
     };
     struct LibraryScope {
+        // Every cell's name in the library, by its identifier.
         Renames cells;
+        cppStringSet cellNames;
         Renames figureGroups;
         cppStringMap<CellScope> cellScopes;
     };
@@ -73,6 +75,7 @@ private:
     void keyColor(Args args);
     void keyVisible(Args args);
     void keyCell(Args args);
+    std::string nameCell(const std::string& identifier, const std::string& name);
     void keyView(Args args);
     void keyViewType(Args args);
     void keyInterface(Args args);
@@ -190,6 +193,8 @@ private:
     cdb::net* m_net = nullptr;
     // The port whose implementation is being read.
     std::optional<std::string> m_implementedPort;
+    // The shape of that implementation that becomes the port of its pin.
+    cdb::shape* m_portShape = nullptr;
     std::string m_portName;
     std::string m_instName;
     std::string m_libRefName;

@@ -72,8 +72,12 @@ void io_EdifIn::keyPortImplementation(Args args)
         m_net = netOfPort(m_text);
     }
     if (args.front().is("name")) walkForms(args.front().arguments());
+    m_portShape = nullptr;
     walk(args.rest());
     if (m_implementedPort) finishPortImplementation();
+    if (cdb::pin* terminal = m_portShape ? createPin(*m_implementedPort) : nullptr;
+        terminal && terminal->ports().empty())
+        terminal->addPort(m_portShape);
     m_implementedPort.reset();
     m_net = nullptr;
 }
@@ -92,12 +96,14 @@ void io_EdifIn::finishPortImplementation()
     createLabel();
 }
 
-// The first shape offered inside a port implementation becomes the port of its pin.
+// The first shape offered inside a port implementation becomes the port of its pin, unless it is the connection dot,
+// which writers put first or last: then the pin's own shape takes its place.
 void io_EdifIn::offerAsPort(cdb::shape* drawn)
 {
     if (!m_implementedPort) return;
-    cdb::pin* terminal = createPin(*m_implementedPort);
-    if (terminal->ports().empty()) terminal->addPort(drawn);
+    createPin(*m_implementedPort);
+    const bool isDot = m_portShape && m_portShape->layer() == cdb::kPinFigureLayer;
+    if (!m_portShape || (isDot && drawn->layer() == cdb::kPinShapeLayer)) m_portShape = drawn;
 }
 
 void io_EdifIn::keyNet(Args args)

@@ -187,11 +187,29 @@ void io_EdifIn::keyVisible(Args args)
 
 void io_EdifIn::keyCell(Args args)
 {
-    const std::optional<std::string> name = defineName(args, &m_libraryScope->cells);
+    const std::optional<std::string> name = defineName(args, nullptr);
     if (!name) return;
-    m_cellName = *name;
-    m_cellScope = &m_libraryScope->cellScopes[*name];
+    m_cellName = nameCell(m_identifier, *name);
+    m_cellScope = &m_libraryScope->cellScopes[m_cellName];
     walkForms(args.rest());
+}
+
+// Cells are told apart by their identifiers, and references follow those. Where two cells would get one name in the
+// library, the later one gets a number. The cells of an external library are those that it holds already.
+std::string io_EdifIn::nameCell(const std::string& identifier, const std::string& name)
+{
+    LibraryScope& scope = *m_libraryScope;
+    if (const Renames::Node* known = scope.cells.LookupHashBucket(identifier)) return known->value;
+    std::string unique = name;
+    for (int clashes = 1; m_lib && scope.cellNames.contains(unique); ++clashes)
+        unique = name + "_" + std::to_string(clashes);
+    if (unique != name) {
+        db::warn("Cell %s is read as %s, as another cell of library %s is called %s\n", identifier.c_str(),
+                 unique.c_str(), m_lib->libName().c_str(), name.c_str());
+    }
+    scope.cellNames.insert(unique);
+    scope.cells.InsertNoCheck(identifier, unique);
+    return unique;
 }
 
 void io_EdifIn::keyView(Args args)

@@ -30,11 +30,6 @@ bool endsHierarchy(const cellView* master)
            cppStrcmp(master->dbGetStringProp("nlAction"), "ignore") == 0;
 }
 
-bool hasSwitchView(const cdb::library* lib)
-{
-    return lib->dbFindViewByName("schematic") || lib->dbFindViewByName("symbol");
-}
-
 } // namespace
 
 bool libCompare(cdb::library* a, cdb::library* b)
@@ -192,6 +187,14 @@ void io_EdifOut::writeTechnology(const cdb::techFile* tech)
     closeBracket();
 }
 
+// Whether a master's cell gets only the ports that its instances use, which an external library declares anyway.
+bool io_EdifOut::isBare(const cellView* master) const
+{
+    return !endsHierarchy(master) && !isExternal(master->libName()) &&
+           !firstOfType(master->getCell(), cdb::ViewType::Symbol) &&
+           !firstOfType(master->getCell(), cdb::ViewType::Schematic);
+}
+
 bool io_EdifOut::isExternal(const std::string& libName) const
 {
     return std::find(m_externalLibs.begin(), m_externalLibs.end(), libName) != m_externalLibs.end();
@@ -235,12 +238,13 @@ std::vector<const cellView*> io_EdifOut::descendInto(const cellView* cv)
             db::error("Inst master unbound for inst %s!\n", instance->name().c_str());
             continue;
         }
-        if (!hasSwitchView(master->lib()) && !endsHierarchy(master))
-            db::error("No valid switch view found for instance %s, check switch view list.\n",
-                      instance->name().c_str());
         if (!seen.insert(master).second) continue;
         masters.push_back(master);
-        m_masters.insert(master);
+        if (m_masters.insert(master).second && isBare(master)) {
+            db::warn("Cell %s of instance %s has neither a schematic nor a symbol, and is written with the ports that "
+                     "its instances use\n",
+                     instance->cellName().c_str(), instance->name().c_str());
+        }
         if (master->lib() != cv->lib()) usedLibraries.insert(master->libName());
     }
     std::reverse(masters.begin(), masters.end());

@@ -60,6 +60,7 @@ private:
     std::vector<const cdb::cellView*> descendInto(const cdb::cellView* cv);
     void notePortsUsedBy(const cdb::inst& instance);
     std::vector<const cdb::library*> librariesInOrder();
+    bool isBare(const cdb::cellView* master) const;
     bool isExternal(const std::string& libName) const;
     CellPlan& planOf(const std::string& libName, const std::string& cellName);
     CellPlan& planOf(const cdb::cellView* cv) { return planOf(cv->libName(), cv->cellName()); }

@@ -199,10 +199,11 @@ void io_EdifOut::writePinShape(const cdb::figure& object, const LabelList& pinLa
     for (const cdb::label* text : pinLabels)
         writePinDisplay(dbRound(text->height()), text->align(), text->orient(), text->origin());
     closeBracket();
-    openBracket("(connectLocation");
-    line("(figure pin (dot (pt ", middleOf(box).x, ' ', middleOf(box).y, ")))");
-    closeBracket();
+    // The shape first, as readers take the first shape for the port.
     openBracket("(figure device");
     writeRectangle(box, "(rectangle ");
+    closeBracket();
+    openBracket("(connectLocation");
+    line("(figure pin (dot (pt ", middleOf(box).x, ' ', middleOf(box).y, ")))");
     closeBracket(2);
 }

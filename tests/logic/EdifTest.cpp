@@ -289,6 +289,23 @@ TEST_F(Edif, CellsAreDefinedBeforeUseAndFailuresAreReported)
     io_EdifOut().write("work", "mask", "layout", "/dev/null", "");
     EXPECT_EQ(messages.warnings, "Cell mask has neither a schematic nor a symbol, and is written empty\n");
 
+    // Masters that only a netlist or a layout gives are written all the same, without an error.
+    messages = {};
+    cellView* netlist = db::createLib("cells")->dbOpenCellView("nch", "netlist", 'w');
+    netlist->getView()->viewType(ViewType::Symbol);
+    cellView* bare = db::getLibByName("cells")->dbOpenCellView("pad", "layout", 'w');
+    cellView* chip = lib->dbOpenCellView("chip", "schematic", 'w');
+    chip->dbCreateInst(netlist, {}, orient_t::R0, 1, "m1")->dbCreateInstPin(chip->dbCreateNet("a"), "D");
+    chip->dbCreateInst(bare, {}, orient_t::R0, 1, "p1")->dbCreateInstPin(chip->dbCreateNet("a"), "PAD");
+    chip->dbCreateInst(bare, {}, orient_t::R0, 1, "p2");
+    const std::string withBareCells = write("work", "chip");
+    LegalityCheck{withBareCells};
+    EXPECT_THAT(withBareCells, HasSubstr("(cell pad (cellType GENERIC)\n   (view symbol  (viewType SCHEMATIC)\n"
+                                         "    (interface\n     (port PAD (direction INOUT))\n"));
+    EXPECT_EQ(messages.errors, "");
+    EXPECT_EQ(messages.warnings, "Cell pad of instance p1 has neither a schematic nor a symbol, and is written with "
+                                 "the ports that its instances use\n");
+
     const std::array<const char*, 4> cases[] = {{"none", "top", "/dev/null", "Library none not found!\n"},
                                                 {"work", "x", "/dev/null", "CellView x  schematic not found!\n"},
                                                 {"work", "top", "/no/folder", "Can't open file /no/folder for write\n"},
@@ -360,6 +377,47 @@ TEST_F(Edif, ReadsWhatOtherEditorsWrite)
                             "net a i.A i.bundle", "net b", "net big p=0"));
     // The last cell's views have not turned those of the first.
     EXPECT_THAT(write("work", "c"), testing::AllOf(HasSubstr("(arc"), HasSubstr("(instance i")));
+}
+
+TEST_F(Edif, APinsPortIsItsShapeAndNotItsConnectionDot)
+{
+    const auto portOf = [] {
+        const cellView* symbol = db::getLibByName("z parts")->dbFindCellViewByName("inv/1", "symbol");
+        const std::vector<shape*>& ports = symbol->dbFindPinByName("Y")->ports();
+        return ports.size() == 1 ? ports[0]->objName() + cppFormat(" %d", ports[0]->layer())
+                                 : "ports: " + std::to_string(ports.size());
+    };
+    read(sample);
+    EXPECT_EQ(portOf(), "rectangle 4085");
+    const std::string written = write("design", "top");
+    // Other readers too take the first shape for the port.
+    EXPECT_LT(written.find("(pt 98 -2)"), written.find("(dot (pt 100 0))"));
+    db::closeLibraries();
+    read(written);
+    EXPECT_EQ(portOf(), "rectangle 4085");
+}
+
+TEST_F(Edif, CellsOfOneDisplayNameStayApart)
+{
+    std::string cells;
+    for (const auto& [name, port] :
+         {std::pair{"(rename INV_1 \"INV\")", "A"}, {"(rename INV_2 \"INV\")", "B"}, {"INV", "C"}}) {
+        cells += cppFormat("(cell %s (view symbol (viewType SCHEMATIC) (interface (port %s))))", name, port);
+    }
+    read("(edif x (library work " + cells +
+         "(cell top (view symbol (viewType SCHEMATIC) (interface) (contents"
+         " (instance u1 (viewRef symbol (cellRef INV_1))) (instance u2 (viewRef symbol (cellRef INV_2)))"
+         " (instance u3 (viewRef symbol (cellRef INV)))"
+         " (net n (joined (portRef A (instanceRef u1)) (portRef B (instanceRef u2)) (portRef C (instanceRef "
+         "u3)))))))))");
+    EXPECT_EQ(messages.warnings, "Cell INV_2 is read as INV_1, as another cell of library work is called INV\n"
+                                 "Cell INV is read as INV_2, as another cell of library work is called INV\n");
+    const cellView* top = lib->dbFindCellViewByName("top", "schematic");
+    std::string masters;
+    for (const inst* placed : top->instances())
+        masters += placed->name() + " " + placed->cellName() + " " + placed->getMaster()->pins().first()->name() + ", ";
+    EXPECT_EQ(masters, "u1 INV A, u2 INV_1 B, u3 INV_2 C, ");
+    EXPECT_THAT(describe("work", "top", "schematic"), Contains("net n u1.A u2.B u3.C"));
 }
 
 TEST_F(Edif, ANetlistLosesOnlyItsInterface)
