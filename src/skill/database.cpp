@@ -123,6 +123,10 @@ cdb::inst* placeInstance(const SkillObj* call, Elements arguments, cdb::cellView
         warnNothingCreated(call, origin ? "the orientation is unknown" : "the origin must be written as two numbers");
         return nullptr;
     }
+    if (master && cv.wouldRecurse(master)) {
+        warnNothingCreated(call, "the cellView would be placed inside itself");
+        return nullptr;
+    }
     cdb::inst* placed =
         master ? cv.dbCreateInst(master->libName(), master->cellName(), master->viewName(), *origin, *orient, 1.0, name)
                : cv.dbCreateInst(cv.libName(), "unbound", "unbound", *origin, *orient, 1.0, name);

@@ -41,20 +41,12 @@ void WrittenViews::checkHierarchy(const std::vector<std::string>& viewList,
                                   const std::function<bool(const cdb::cellView&)>& belongsInFile) const
 {
     std::unordered_set<const cdb::cell*> seen;
-    std::unordered_set<const cdb::cellView*> open;
     db::MessageCap errors;
-    const auto enter = [&](const cdb::cellView* cv) {
-        return belongsInFile(*cv) && seen.insert(cv->getCell()).second && open.insert(cv).second;
-    };
+    const auto enter = [&](const cdb::cellView* cv) { return belongsInFile(*cv) && seen.insert(cv->getCell()).second; };
     const auto masters = [&](const cdb::cellView* parent) {
         std::vector<const cdb::cellView*> below;
         for (const cdb::cellView* master : parent->masters()) {
-            const cdb::cellView* chosen = find(master->getCell());
-            if (open.contains(chosen))
-                errors.error("Recursive placement of cell %s in cell %s, as its view %s is written for its view %s!\n",
-                             master->cellName().c_str(), parent->cellName().c_str(), chosen->viewName().c_str(),
-                             master->viewName().c_str());
-            else if (chosen)
+            if (const cdb::cellView* chosen = find(master->getCell()))
                 below.push_back(chosen);
             else if (!firstListedView(*master->getCell(), viewList) && belongsInFile(*master) &&
                      seen.insert(master->getCell()).second)
@@ -64,6 +56,55 @@ void WrittenViews::checkHierarchy(const std::vector<std::string>& viewList,
         }
         return below;
     };
-    for (const cdb::cellView* cv : m_inOrder)
-        cppDepthFirst(cv, enter, masters, [&](const cdb::cellView* done) { open.erase(done); });
+    for (const cdb::cellView* cv : m_inOrder) cppDepthFirst(cv, enter, masters, [](const cdb::cellView*) {});
+}
+
+std::unordered_set<const cdb::inst*> WrittenViews::placementsInCycles(const Structures& structures,
+                                                                      const StreamCellMap& map) const
+{
+    // An unbound instance is placed by its name alone, and that may be the name of a structure above it.
+    // Of two structures of one name, the file holds the first.
+    std::unordered_map<std::string_view, const cdb::cellView*> byName;
+    std::unordered_map<const cdb::cellView*, std::string_view> names;
+    for (const auto& [name, cv] : structures) {
+        if (byName.try_emplace(name, cv).second) names.emplace(cv, name);
+    }
+
+    std::unordered_set<const cdb::inst*> closing;
+    std::unordered_set<const cdb::cellView*> seen;
+    std::unordered_set<const cdb::cellView*> open;
+    db::MessageCap errors;
+    const auto report = [&](const cdb::inst& instance, const cdb::cellView& placed) {
+        const std::string master(names.at(&placed));
+        const std::string parent(names.at(instance.owner()));
+        const cdb::cellView* asked = instance.getMaster();
+        if (asked && asked->getCell() == placed.getCell() && asked != &placed)
+            errors.error("Recursive placement of cell %s in cell %s is left out (instance %s), as its view %s is "
+                         "written for its view %s!\n",
+                         master.c_str(), parent.c_str(), instance.name().c_str(), placed.viewName().c_str(),
+                         asked->viewName().c_str());
+        else
+            errors.error("Recursive placement of cell %s in cell %s is left out (instance %s)!\n", master.c_str(),
+                         parent.c_str(), instance.name().c_str());
+    };
+    const auto enter = [&](const cdb::cellView* cv) { return seen.insert(cv).second && open.insert(cv).second; };
+    const auto masters = [&](const cdb::cellView* parent) {
+        std::vector<const cdb::cellView*> below;
+        for (const cdb::inst* instance : parent->instances()) {
+            const auto placed = byName.find(cppText(nameOfMaster(*instance, map)));
+            if (placed == byName.end()) continue;
+            if (open.contains(placed->second)) {
+                closing.insert(instance);
+                report(*instance, *placed->second);
+            } else if (!seen.contains(placed->second)) {
+                below.push_back(placed->second);
+            }
+        }
+        return below;
+    };
+    for (const auto& [name, cv] : structures) {
+        if (byName.at(name) == cv)
+            cppDepthFirst(cv, enter, masters, [&](const cdb::cellView* done) { open.erase(done); });
+    }
+    return closing;
 }

@@ -22,10 +22,16 @@ public:
     const cdb::cellView& standInFor(const cdb::cellView& master) const;
     const char* nameOfMaster(const cdb::inst& instance, const StreamCellMap& map) const;
 
-    // Gives an error for each placed cell that `belongsInFile` but has no listed view, and for each that the choice of
-    // views puts inside itself.
+    // Gives an error for each placed cell that `belongsInFile` but has no listed view.
     void checkHierarchy(const std::vector<std::string>& viewList,
                         const std::function<bool(const cdb::cellView&)>& belongsInFile) const;
+
+    // The file's structures, in its order, each by the name it is written under.
+    using Structures = std::vector<std::pair<std::string_view, const cdb::cellView*>>;
+    // The placements that would put a structure of the file inside itself, directly or further down, once their masters
+    // are named as the file names them. Each gets an error, and is for the writer to leave out.
+    std::unordered_set<const cdb::inst*> placementsInCycles(const Structures& structures,
+                                                            const StreamCellMap& map) const;
 
 private:
     std::unordered_map<const cdb::cell*, const cdb::cellView*> m_byCell;

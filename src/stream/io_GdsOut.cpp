@@ -58,6 +58,7 @@ void io_GdsOut::release()
     m_selected = {};
     m_cellsOfVias.clear();
     m_structures.clear();
+    m_closingCycles.clear();
     m_viaInstCount = 0;
     m_reportedLayers.clear();
 }
@@ -71,6 +72,11 @@ void io_GdsOut::writeLibrary()
     const CellViews structures = orderStructures();
     if (m_options.addHierarchy)
         m_selected.checkHierarchy(m_viewList, [this](const cdb::cellView& cv) { return !isInReferenceLibrary(cv); });
+    WrittenViews::Structures named;
+    for (const cdb::cellView* cv : structures) {
+        if (!isInReferenceLibrary(*cv)) named.emplace_back(m_cellMap.streamName(*cv), cv);
+    }
+    m_closingCycles = m_selected.placementsInCycles(named, m_cellMap);
     startProgress(structures);
     writeCellData(structures);
     writeEndLib();

@@ -148,6 +148,7 @@ private:
     WrittenViews m_selected;
     std::unordered_set<const cdb::cell*> m_cellsOfVias;
     cppStringMap<const cdb::cellView*> m_structures;
+    std::unordered_set<const cdb::inst*> m_closingCycles;
     int64_t m_viaInstCount = 0;
 
     // What is being written.

@@ -107,7 +107,7 @@ void io_GdsOut::writeObject(const cdb::figure& object)
 {
     if (object.layer() == cdb::kInstanceLayer) {
         const auto& instance = static_cast<const cdb::inst&>(object);
-        if (mayHoldSelectedLayer(instance)) gdsWriteInst(instance);
+        if (mayHoldSelectedLayer(instance) && !m_closingCycles.contains(&instance)) gdsWriteInst(instance);
     } else if (passesNetFilter(object, *m_cellView)) {
         if (object.layer() == cdb::kViaInstLayer)
             gdsWriteViaInst(static_cast<const cdb::viaInst&>(object));

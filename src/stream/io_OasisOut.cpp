@@ -158,6 +158,11 @@ void io_OasisOut::write()
     startProgress();
     const cppScopeExit removeProgress([this] { m_progress.reset(); });
     collectExtraCells(viaCells);
+    WrittenViews::Structures structures;
+    for (const Cell& cell : m_cells) {
+        if (cell.cv) structures.emplace_back(cell.name, cell.cv);
+    }
+    m_closingCycles = m_written.placementsInCycles(structures, m_renames);
 
     oaWriteHeader();
     oaWriteStartRecord(library->dbuPerUU);

@@ -188,6 +188,7 @@ private:
     cppStringSet m_listedCells;
     StreamCellMap m_renames;
     WrittenViews m_written;
+    std::unordered_set<const cdb::inst*> m_closingCycles;
     std::unordered_set<short> m_reportedLayers;
     std::vector<Cell> m_cells;
     std::unordered_map<const cdb::via*, unsigned> m_viaRefs;

@@ -26,7 +26,7 @@ struct Axis {
 
 bool io_OasisOut::isWritable(const cdb::inst& instance) const
 {
-    if (instance.cellName().empty()) return false;
+    if (instance.cellName().empty() || m_closingCycles.contains(&instance)) return false;
     if (instance.mag() > 0) return true;
     db::errorNoPrompt("Inst %s in cell %s with magnification %f dropped\n", instance.name().c_str(),
                       instance.owner()->cellName().c_str(), instance.mag());

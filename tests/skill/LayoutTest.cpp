@@ -116,6 +116,7 @@ TEST_F(Layout, UnusableArgumentsCreateNothing)
              "dbCreateInst(cv other \"i\" x:0)",
              "dbCreateInst(cv other \"i\" 0:0 \"R45\")",
              "dbCreateInst(cv n \"i\" 0:0)",
+             "dbCreateInst(cv cv \"i\" 0:0)",
          }) {
         EXPECT_THAT(run(script), testing::EndsWith(" null")) << script;
         EXPECT_THAT(messages.warnings, testing::HasSubstr("creates nothing")) << script;

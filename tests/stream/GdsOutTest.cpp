@@ -357,20 +357,35 @@ TEST_F(GdsOut, ATopCellIsSoughtInTheWrittenLibraryFirst)
     EXPECT_EQ(messages.errors, "Can't find top cell S with a view in viewlist 'layout'\n");
 }
 
-TEST_F(GdsOut, AViewThatStandsInForAnotherMustNotCloseACycle)
+TEST_F(GdsOut, NoStructureIsPlacedInsideItself)
 {
-    layout(lib, "A")->dbCreateInst(lib->dbOpenCellView("TOP", "abstract", 'w'), {}, orient_t::R0);
+    // The database leaves both unbound, but their names are those of structures above them.
+    top->dbCreateInst("work", "TOP", "layout", {}, orient_t::R0, 1, "self");
+    top->dbCreateInst(layout(lib, "A"), {}, orient_t::R0, 1, "a");
+    layout(lib, "A")->dbCreateInst("gone", "TOP", "layout", {}, orient_t::R0, 1, "far");
+    EXPECT_EQ(written(), plainSref("A", 0, 0));
+    EXPECT_EQ(bodies["A"], "");
+    EXPECT_EQ(messages.errors, "Recursive placement of cell TOP in cell TOP is left out (instance self)!\n"
+                               "Recursive placement of cell TOP in cell A is left out (instance far)!\n");
+
+    top->clear();
+    layout(lib, "A")->clear();
+    layout(lib, "A")->dbCreateInst(lib->dbOpenCellView("TOP", "abstract", 'w'), {}, orient_t::R0, 1, "up");
     top->dbCreateInst(layout(lib, "A"), {}, orient_t::R0);
-    write();
-    EXPECT_THAT(messages.errors, testing::StartsWith("Recursive placement of cell TOP in cell A"));
+    EXPECT_EQ(written(), plainSref("A", 0, 0));
+    EXPECT_EQ(bodies["A"], "");
+    EXPECT_EQ(messages.errors, "Recursive placement of cell TOP in cell A is left out (instance up), as its view "
+                               "layout is written for its view abstract!\n");
 }
 
 TEST_F(GdsOut, TwoCellViewsOfOneNameAreAnError)
 {
     top->dbCreateInst(layout(db::createLib("other"), "TOP"), {}, orient_t::R0);
-    write();
+    // In the file, the placement would name TOP itself.
+    EXPECT_EQ(written(), "");
     EXPECT_THAT(names, ElementsAre("TOP"));
-    EXPECT_EQ(messages.errors, "Structure TOP is already written from library work cell TOP view layout; "
+    EXPECT_EQ(messages.errors, "Recursive placement of cell TOP in cell TOP is left out (instance I__0)!\n"
+                               "Structure TOP is already written from library work cell TOP view layout; "
                                "library other cell TOP view layout is left out!\n");
 }
 

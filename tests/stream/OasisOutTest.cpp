@@ -248,6 +248,17 @@ TEST_F(OasisOut, PlacementsInBothForms)
     expectRecords("11 f5 01 02 04  11 46  12 44 00 02  12 47 07 00 00 00 00 00 00 e0 3f 00 00");
 }
 
+TEST_F(OasisOut, NoCellIsPlacedInsideItself)
+{
+    place({}, orient_t::R0, 1, "TOP");
+    place({});
+    create("A")->dbCreateInst("gone", "TOP", "layout", {}, orient_t::R0);
+    // A follows, with nothing in it.
+    expectRecords("11 c0 01  0d 01");
+    EXPECT_EQ(messages.errors, "Recursive placement of cell TOP in cell TOP is left out (instance I__0)!\n"
+                               "Recursive placement of cell TOP in cell A is left out (instance I__0)!\n");
+}
+
 TEST_F(OasisOut, ArraysTakeTheSimplestRepetition)
 {
     const struct {
