@@ -123,8 +123,13 @@ void io_DxfIn::processCodeValuePair(unsigned code, const std::string& value)
     if (code == kFourthX) record.lacksFourthCorner = false;
     if (code == kFlags) record.flags = static_cast<int>(*number);
     if (code == kAngle && !record.degrees) record.degrees = number;
-    if (*number != 0 && (code == kStartWidth || code == kConstantWidth)) record.startWidth = *number;
-    if (*number != 0 && (code == kEndWidth || code == kConstantWidth)) record.endWidth = *number;
+    // An LWPOLYLINE gives the widths of each vertex after its x.
+    if (code == kFirstX) record.vertexWidths.emplace_back();
+    if (code == kConstantWidth) record.constantWidth = number;
+    for (Widths* widths : {&record.widths, record.vertexWidths.empty() ? nullptr : &record.vertexWidths.back()}) {
+        if (widths && code == kStartWidth) widths->start = number;
+        if (widths && code == kEndWidth) widths->end = number;
+    }
 }
 
 void io_DxfIn::endRecord(const std::string& nextType)

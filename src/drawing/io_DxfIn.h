@@ -63,6 +63,12 @@ public:
     void addDimAngular3P(const DL_DimensionData&, const DL_DimAngular3PData&) override { log("addDimAngular3P"); }
 
 private:
+    // The widths of a polyline's segment, at its start and at its end, as the file gives them.
+    struct Widths {
+        std::optional<double> start;
+        std::optional<double> end;
+    };
+
     // What the groups of one record say beyond the data that dxflib hands over.
     struct RawRecord {
         std::string type;
@@ -71,9 +77,11 @@ private:
         bool hasBadNumber = false;
         bool lacksFourthCorner = true;
         int flags = 0;
-        // A polyline's widths; of several, the last that is not 0.
-        double startWidth = 0;
-        double endWidth = 0;
+        // A POLYLINE's default widths, or a VERTEX's own.
+        Widths widths;
+        std::optional<double> constantWidth;
+        // Those of each vertex of an LWPOLYLINE.
+        std::vector<Widths> vertexWidths;
         std::optional<double> degrees;
     };
 
@@ -83,11 +91,14 @@ private:
         bool isRepresentable = true;
         // Every bulge is 1: each segment is a half circle.
         bool isAllHalfCircles = true;
-        double startWidth = 0;
-        double endWidth = 0;
+        // For the vertices that give none.
+        double defaultStartWidth = 0;
+        double defaultEndWidth = 0;
         // Its own; by the end, dxflib holds those of the last vertex.
         DL_Attributes attributes;
         std::vector<cdb::Point> points;
+        // Those of the segment that starts at each point, in database units; negative for a value out of range.
+        std::vector<std::pair<int, int>> widths;
     };
 
     static void drop(const char* what) { db::msgNoPrompt("%s not supported, dropped\n", what); }
@@ -110,7 +121,8 @@ private:
     void skip(const char* entity, const char* reason);
 
     void addTiltedEllipse(const DL_EllipseData& data, cdb::Point centre, double sweep, bool isWhole);
-    const cdb::shape* createPolylineShape(int width, short layer);
+    const cdb::shape* createPolylineShape(short layer);
+    const cdb::shape* createTaperedPolyline(short layer);
     void addLabel(std::optional<cdb::Point> origin, const std::string& text, double degrees, double height,
                   cdb::db_TextAlign align);
     std::optional<cdb::array::Grid> toGrid(const DL_InsertData& data, int turns) const;

@@ -137,14 +137,16 @@ void io_DxfIn::addSolid(const DL_SolidData& data)
 
 void io_DxfIn::addPolyline(const DL_PolylineData& data)
 {
+    const bool isLight = m_record.type == "LWPOLYLINE";
     m_polyline.isPending = true;
     m_polyline.isClosed = (data.flags & kClosedPolyline) != 0;
     m_polyline.isRepresentable = !m_record.hasBadNumber;
     m_polyline.isAllHalfCircles = true;
-    m_polyline.startWidth = m_record.startWidth;
-    m_polyline.endWidth = m_record.endWidth;
+    m_polyline.defaultStartWidth = isLight ? m_record.constantWidth.value_or(0) : m_record.widths.start.value_or(0);
+    m_polyline.defaultEndWidth = isLight ? m_record.constantWidth.value_or(0) : m_record.widths.end.value_or(0);
     m_polyline.attributes = attributes;
     m_polyline.points.clear();
+    m_polyline.widths.clear();
 }
 
 void io_DxfIn::addVertex(const DL_VertexData& data)
@@ -153,28 +155,34 @@ void io_DxfIn::addVertex(const DL_VertexData& data)
     // A smoothed polyline lists the corners it was made from among the points of its curve.
     if (m_record.type == "VERTEX" && (m_record.flags & kSplineFrameVertex) != 0) return;
     const std::optional<cdb::Point> p = toPoint(data.x, data.y);
+    const size_t index = m_polyline.points.size();
     m_polyline.points.push_back(p.value_or(cdb::Point()));
     if (!p || m_record.hasBadNumber) m_polyline.isRepresentable = false;
     if (data.bulge != 1.0) m_polyline.isAllHalfCircles = false;
-    // A POLYLINE may leave its width to its vertices.
-    if (m_polyline.startWidth == 0 && m_polyline.endWidth == 0) {
-        m_polyline.startWidth = m_record.startWidth;
-        m_polyline.endWidth = m_record.endWidth;
-    }
+
+    const std::vector<Widths>& perVertex = m_record.vertexWidths;
+    const Widths& own = m_record.type == "VERTEX"  ? m_record.widths
+                        : index < perVertex.size() ? perVertex[index]
+                                                   : Widths{};
+    const auto toWidth = [&](std::optional<double> given, double fallback) {
+        return toLength(std::abs(given.value_or(fallback))).value_or(-1);
+    };
+    m_polyline.widths.emplace_back(toWidth(own.start, m_polyline.defaultStartWidth),
+                                   toWidth(own.end, m_polyline.defaultEndWidth));
 }
 
 void io_DxfIn::endEntity()
 {
     if (!std::exchange(m_polyline.isPending, false) || m_polyline.points.empty()) return;
-    const std::optional<int> startWidth = toLength(std::abs(m_polyline.startWidth));
-    const std::optional<int> endWidth = toLength(std::abs(m_polyline.endWidth));
-    if (!accept("POLYLINE", m_polyline.isRepresentable && startWidth && endWidth)) return;
+    const auto isOutOfRange = [](std::pair<int, int> widths) { return widths.first < 0 || widths.second < 0; };
+    if (!accept("POLYLINE", m_polyline.isRepresentable && std::ranges::none_of(m_polyline.widths, isOutOfRange)))
+        return;
 
-    const int width = *endWidth != 0 ? *endWidth : *startWidth;
     const short layer = withHatchFill(layerFor(m_polyline.attributes.getLayer(), m_polyline.attributes.getColor()));
     const std::vector<cdb::Point>& points = m_polyline.points;
+    const int width = m_polyline.widths[0].second != 0 ? m_polyline.widths[0].second : m_polyline.widths[0].first;
     if (width == 0 || points.size() != 2 || !m_polyline.isAllHalfCircles)
-        return checkCreated("POLYLINE", createPolylineShape(width, layer));
+        return checkCreated("POLYLINE", createPolylineShape(layer));
 
     // Two half circles with a width are how drawings make a round pad.
     const int64_t dx = int64_t{points[1].x} - points[0].x;
@@ -185,17 +193,167 @@ void io_DxfIn::endEntity()
     checkCreated("POLYLINE", m_current->dbCreateCircle(centre, dbRound(radius), layer, cdb::ellipse::kDefaultSegments));
 }
 
-const cdb::shape* io_DxfIn::createPolylineShape(int width, short layer)
+// DXF draws the ends of a wide polyline flush and mitres its bends, as a path of flush ends does.
+const cdb::shape* io_DxfIn::createPolylineShape(short layer)
 {
     std::vector<cdb::Point>& points = m_polyline.points;
+    std::vector<std::pair<int, int>>& widths = m_polyline.widths;
+    // A segment of no length has no direction, and so no width.
+    size_t kept = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const size_t next = i + 1 < points.size() ? i + 1 : 0;
+        if (points.size() > 1 && points[next] == points[i] && (next != 0 || m_polyline.isClosed)) continue;
+        points[kept] = points[i];
+        widths[kept++] = widths[i];
+    }
+    if (kept == 0) kept = 1;
+    points.resize(kept);
+    widths.resize(kept);
+
+    const size_t numSegments = m_polyline.isClosed ? points.size() : points.size() - 1;
+    const int width = widths[0].first;
+    const bool isTapered = std::any_of(widths.begin(), widths.begin() + static_cast<ptrdiff_t>(numSegments),
+                                       [&](std::pair<int, int> w) { return w.first != width || w.second != width; });
+    if (isTapered) return createTaperedPolyline(layer);
+
     if (m_polyline.isClosed && width == 0) {
         auto* polygon = static_cast<cdb::polygon*>(m_current->dbCreatePolygon(points, layer));
         if (polygon) polygon->compressPoints();
         return polygon;
     }
-    if (m_polyline.isClosed) points.push_back(points.front());
+    if (m_polyline.isClosed) {
+        cdb::compressPoints(points);
+        // The two flush ends meet in the middle of the longest segment, where nothing bends; one with a middle of
+        // whole units keeps it straight.
+        const auto seamOf = [&](size_t i) {
+            const cdb::Point a = points[i];
+            const cdb::Point b = points[(i + 1) % points.size()];
+            const int64_t dx = int64_t{b.x} - a.x;
+            const int64_t dy = int64_t{b.y} - a.y;
+            const bool isWhole = dx % 2 == 0 && dy % 2 == 0;
+            return std::pair(isWhole, dx * static_cast<double>(dx) + dy * static_cast<double>(dy));
+        };
+        size_t seam = 0;
+        for (size_t i = 1; i < points.size(); ++i) {
+            if (seamOf(i) > seamOf(seam)) seam = i;
+        }
+        const cdb::Point a = points[seam];
+        const cdb::Point b = points[(seam + 1) % points.size()];
+        const cdb::Point middle = cdb::moved(a, (int64_t{b.x} - a.x) / 2, (int64_t{b.y} - a.y) / 2);
+        std::rotate(points.begin(), points.begin() + static_cast<ptrdiff_t>(seam + 1), points.end());
+        points.insert(points.begin(), middle);
+        points.push_back(middle);
+    }
     cdb::compressPathPoints(points);
-    return m_current->dbCreatePath(points, layer, width, cdb::db_PathStyle::Round, width / 2, width / 2);
+    return m_current->dbCreatePath(points, layer, width, cdb::db_PathStyle::Flush);
+}
+
+namespace {
+
+cdb::PointF operator+(cdb::PointF a, cdb::PointF b)
+{
+    return {a.x + b.x, a.y + b.y};
+}
+
+cdb::PointF operator*(cdb::PointF a, double factor)
+{
+    return {a.x * factor, a.y * factor};
+}
+
+cdb::PointF toPointF(cdb::Point p)
+{
+    return {static_cast<double>(p.x), static_cast<double>(p.y)};
+}
+
+// One straight segment of a polyline whose width changes along it.
+struct TaperedSegment {
+    TaperedSegment(cdb::Point from, cdb::Point to, std::pair<int, int> widths)
+        : start(toPointF(from)), end(toPointF(to)), halfStart(widths.first / 2.0), halfEnd(widths.second / 2.0)
+    {
+        const double length = std::hypot(end.x - start.x, end.y - start.y);
+        along = (end + start * -1) * (1 / length);
+        left = {-along.y, along.x};
+    }
+
+    // `side` is 1 for the left edge, -1 for the right one.
+    cdb::PointF startCorner(int side) const { return start + left * (side * halfStart); }
+    cdb::PointF endCorner(int side) const { return end + left * (side * halfEnd); }
+
+    cdb::PointF start;
+    cdb::PointF end;
+    double halfStart;
+    double halfEnd;
+    cdb::PointF along;
+    cdb::PointF left;
+};
+
+cdb::Point rounded(cdb::PointF p)
+{
+    return {cppClampToInt(std::round(p.x)), cppClampToInt(std::round(p.y))};
+}
+
+// Where the lines through a, b and through c, d cross; nothing when they don't.
+std::optional<cdb::PointF> crossing(cdb::PointF a, cdb::PointF b, cdb::PointF c, cdb::PointF d)
+{
+    const cdb::PointF ab = b + a * -1;
+    const cdb::PointF cd = d + c * -1;
+    const double denominator = ab.x * cd.y - ab.y * cd.x;
+    if (std::abs(denominator) < 1e-12) return std::nullopt;
+    const double s = ((c.x - a.x) * cd.y - (c.y - a.y) * cd.x) / denominator;
+    return a + ab * s;
+}
+
+// What fills the outside of a bend between two segments: up to a right angle the mitre, beyond it a square, as the
+// paths of the database do.
+std::vector<cdb::Point> bendBetween(const TaperedSegment& in, const TaperedSegment& out)
+{
+    const double sine = in.along.x * out.along.y - in.along.y * out.along.x;
+    const double cosine = in.along.x * out.along.x + in.along.y * out.along.y;
+    if (std::abs(sine) < 1e-9) return {};
+    const int outside = sine > 0 ? -1 : 1;
+    const cdb::PointF arrival = in.endCorner(outside);
+    const cdb::PointF departure = out.startCorner(outside);
+    std::vector<cdb::Point> fill{rounded(in.end), rounded(arrival)};
+    const std::optional<cdb::PointF> mitre =
+        crossing(in.startCorner(outside), arrival, departure, out.endCorner(outside));
+    const double reach = 2 * std::max(in.halfEnd, out.halfStart);
+    if (cosine >= 0 && mitre && std::hypot(mitre->x - in.end.x, mitre->y - in.end.y) <= reach) {
+        fill.push_back(rounded(*mitre));
+    } else if (cosine < 0) {
+        fill.push_back(rounded(arrival + in.along * in.halfEnd));
+        fill.push_back(rounded(departure + out.along * -out.halfStart));
+    }
+    fill.push_back(rounded(departure));
+    return fill;
+}
+
+} // namespace
+
+// Each segment becomes a polygon of its own, and so does the outside of each bend.
+const cdb::shape* io_DxfIn::createTaperedPolyline(short layer)
+{
+    const std::vector<cdb::Point>& points = m_polyline.points;
+    std::vector<TaperedSegment> segments;
+    const size_t numSegments = m_polyline.isClosed ? points.size() : points.size() - 1;
+    for (size_t i = 0; i < numSegments; ++i)
+        segments.emplace_back(points[i], points[(i + 1) % points.size()], m_polyline.widths[i]);
+
+    std::vector<std::vector<cdb::Point>> pieces;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        const TaperedSegment& segment = segments[i];
+        pieces.push_back({rounded(segment.startCorner(-1)), rounded(segment.endCorner(-1)),
+                          rounded(segment.endCorner(1)), rounded(segment.startCorner(1))});
+        if (i > 0 || m_polyline.isClosed)
+            pieces.push_back(bendBetween(segments[(i + segments.size() - 1) % segments.size()], segment));
+    }
+    const cdb::shape* created = nullptr;
+    for (std::vector<cdb::Point>& piece : pieces) {
+        cdb::compressPoints(piece);
+        if (piece.size() < 3 || cdb::doubleArea(piece) == 0) continue;
+        created = m_current->dbCreatePolygon(piece, layer);
+        if (!created) return nullptr;
+    }
+    return created;
 }
 
 void io_DxfIn::addText(const DL_TextData& data)

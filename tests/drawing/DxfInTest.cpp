@@ -79,14 +79,19 @@ TEST_F(DxfIn, MakesPolylines)
     const std::string vertices = " 0 VERTEX 10 0 20 0 0 VERTEX 10 2 20 0 0 SEQEND";
     check({
         {"0 LWPOLYLINE 90 4 70 129" + points, "0 polygon 0,0 200,0 200,200\n"},
-        {"0 LWPOLYLINE 90 4 70 0" + points, "0 path w0 style 1 ext 0 0,0 200,0 200,200\n"},
-        {"0 LWPOLYLINE 90 4 70 1 43 0.11" + points, "0 path w11 style 1 ext 5 0,0 200,0 200,200 0,0\n"},
+        {"0 LWPOLYLINE 90 4 70 0" + points, "0 path w0 style 0 ext 0 0,0 200,0 200,200\n"},
+        {"0 LWPOLYLINE 90 4 70 1 43 0.11" + points, "0 path w11 style 0 ext 0 100,100 0,0 200,0 200,200 100,100\n"},
         {"0 LWPOLYLINE 90 2 70 1 43 2 10 0 20 0 42 1 10 10 20 0 42 1", "0 ellipse 500,0 r600,600\n"},
-        {"0 LWPOLYLINE 90 2 43 2 10 0 20 0 42 1 10 10 20 0", "0 path w200 style 1 ext 100 0,0 1000,0\n"},
-        {"0 POLYLINE 8 m1 40 0.1 41 0.2" + vertices, "m1 path w20 style 1 ext 10 0,0 200,0\n"},
-        {"0 POLYLINE 40 0.1" + vertices + vertices, "0 path w10 style 1 ext 5 0,0 200,0\n"},
-        {"0 POLYLINE 70 4 0 VERTEX 70 16 10 9 20 9" + vertices, "0 path w0 style 1 ext 0 0,0 200,0\n"},
-        {"0 POLYLINE 0 VERTEX 40 0.3 41 0.3 0 VERTEX 10 1 0 SEQEND", "0 path w30 style 1 ext 15 0,0 100,0\n"},
+        {"0 LWPOLYLINE 90 2 43 2 10 0 20 0 42 1 10 10 20 0", "0 path w200 style 0 ext 0 0,0 1000,0\n"},
+        {"0 POLYLINE 8 m1 40 0.1 41 0.2" + vertices, "m1 polygon 0,-5 200,-10 200,10 0,5\n"},
+        {"0 POLYLINE 40 0.1" + vertices + vertices, "0 polygon 0,-5 200,0 0,5\n"},
+        {"0 POLYLINE 70 4 0 VERTEX 70 16 10 9 20 9" + vertices, "0 path w0 style 0 ext 0 0,0 200,0\n"},
+        {"0 POLYLINE 0 VERTEX 40 0.3 41 0.3 0 VERTEX 10 1 0 SEQEND", "0 path w30 style 0 ext 0 0,0 100,0\n"},
+        // Tapered: each segment is a polygon, and so is the outside of a bend.
+        {"0 LWPOLYLINE 90 2 10 0 20 0 40 0.2 41 0 10 1 20 0", "0 polygon 0,-10 100,0 0,10\n"},
+        {"0 POLYLINE 40 0.2 41 0.2 0 VERTEX 0 VERTEX 10 1 41 0.4 0 VERTEX 10 1 20 1 0 SEQEND",
+         "0 polygon 0,-10 100,-10 100,10 0,10\n0 polygon 110,0 120,100 80,100 90,0\n"
+         "0 polygon 100,0 100,-10 109,-10 110,0\n"},
     });
 }
 
@@ -118,6 +123,24 @@ TEST_F(DxfIn, EllipsesKeepTheirTiltAndTheirEnds)
             EXPECT_EQ(points[points.size() / 2], cdb::Point(71, 389));
             EXPECT_EQ(points.back(), cdb::Point(-200, 150));
         }
+    }
+}
+
+TEST_F(DxfIn, WidePolylinesEndFlushAndMitreTheirBends)
+{
+    // A width of 0.2 micron: an L with legs of 1 micron, and a ring around a square of 2.
+    const std::pair<std::string, int64_t> cases[] = {
+        {"0 LWPOLYLINE 90 3 43 0.2 10 0 20 0 10 1 20 0 10 1 20 1", 110 * 20 + 90 * 20},
+        {"0 LWPOLYLINE 90 4 70 1 43 0.2 10 0 20 0 10 2 20 0 10 2 20 2 10 0 20 2", 220 * 220 - 180 * 180},
+    };
+    for (const auto& [groups, area] : cases) {
+        startAgain();
+        ASSERT_TRUE(read(groups));
+        const auto* wire = dynamic_cast<const cdb::path*>(cell("top")->objectsOn(0).first());
+        ASSERT_NE(wire, nullptr) << groups;
+        std::vector<cdb::Point> outline;
+        wire->getStroke().outline(wire->points(), outline);
+        EXPECT_EQ(cdb::doubleArea(outline), 2 * area) << groups;
     }
 }
 
@@ -282,7 +305,7 @@ TEST_F(DxfIn, ABadEntityIsSkippedWithAnError)
 
 TEST_F(DxfIn, SurvivesWhatDxflibDoesNot)
 {
-    const std::string point = "0 path w0 style 1 ext 0 100,200\n";
+    const std::string point = "0 path w0 style 0 ext 0 100,200\n";
     check({
         {"999 dxflib", ""},
         {"0 LWPOLYLINE 90 1 42 1 10 1 20 2", point},
@@ -328,7 +351,7 @@ TEST_F(DxfIn, WorksAsAPlainCallbackObject)
         io_DxfIn reader("work", "top", 100);
         ASSERT_TRUE(DL_Dxf().in(file, &reader));
     }
-    EXPECT_EQ(test::describe(cell("top")), "0 path w100 style 1 ext 50 100,200\npinLabel 't' 0,0 R90 h1 align 0\n");
+    EXPECT_EQ(test::describe(cell("top")), "0 path w100 style 0 ext 0 100,200\npinLabel 't' 0,0 R90 h1 align 0\n");
 }
 
 TEST_F(DxfIn, MergesOutlinesIntoPolygons)
