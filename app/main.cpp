@@ -1,4 +1,6 @@
 #include "CommandLine.h"
+#include "Interruption.h"
+#include "TerminalProgress.h"
 #include "platform/host/application.h"
 #include "platform/host/messages.h"
 #include "steps.h"
@@ -11,16 +13,23 @@ namespace {
 // Puts the library's messages on the terminal and remembers whether one was an error.
 class Console {
 public:
-    explicit Console(bool quiet) : m_quiet(quiet) {}
+    explicit Console(bool quiet) : m_quiet(quiet), m_progress(quiet ? nullptr : stderr) {}
 
     bool sawError() const { return m_sawError; }
 
     void print(const db::Message& message)
     {
         if (message.text.empty()) return;
+        m_progress.clear();
         if (message.severity != db::Severity::Plain || !m_lineOpen) startMessage(message.severity);
         m_lineOpen = !message.text.ends_with('\n');
         if (m_stream) fwrite(message.text.data(), 1, message.text.size(), m_stream);
+    }
+
+    // Waits while a message is only partly written.
+    void showProgress(const db::Progress& progress)
+    {
+        if (!m_lineOpen || progress.ended) m_progress.show(progress);
     }
 
     void endLine()
@@ -47,12 +56,16 @@ private:
     bool m_sawError = false;
     bool m_lineOpen = false;
     FILE* m_stream = nullptr;
+    app::TerminalProgress m_progress;
 };
 
 int run(const app::Plan& plan)
 {
     Console console(plan.quiet);
+    app::Interruption interruption;
+    bool interrupted = false;
     db::setMessageHandler([&console](const db::Message& message) { console.print(message); });
+    db::setProgressHandler([&console](const db::Progress& progress) { console.showProgress(progress); });
     for (const app::PlannedStep& planned : plan.steps) {
         if (console.sawError() && !plan.keepGoing) break;
         try {
@@ -62,10 +75,14 @@ int run(const app::Plan& plan)
             db::reportException();
         }
         console.endLine();
+        // What was read up to Ctrl-C is not for the steps after it.
+        interrupted = interruption.taken();
+        if (interrupted) break;
     }
     if (fflush(stdout) != 0 || ferror(stdout)) db::error("Unable to write to standard output\n");
+    db::setProgressHandler(nullptr);
     db::setMessageHandler(nullptr);
-    return console.sawError() ? 1 : 0;
+    return console.sawError() || interrupted ? 1 : 0;
 }
 
 } // namespace

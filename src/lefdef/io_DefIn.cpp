@@ -205,7 +205,8 @@ void io_DefIn::parseSectionStart(Section section, int count)
 
     db::infoNoPrompt("Reading %d %s\n", count, sectionKeyword(section));
     if (const char* format = traitsOf(section).progressFormat)
-        m_progress = std::make_unique<SectionProgress>(format, std::max(count, 0));
+        m_progress = std::make_unique<SectionProgress>(
+            cppFormat("Reading %s, %s", fileName().c_str(), traitsOf(section).items), format, std::max(count, 0));
     if (section == Section::Components) m_compReader = std::make_unique<io_DefInComp>(*this);
     if (section == Section::Pins) m_pinReader = std::make_unique<io_DefInPin>(*this);
     if (section == Section::SpecialNets) m_specialNetReader = std::make_unique<io_DefInSNet>(*this);

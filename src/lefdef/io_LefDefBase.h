@@ -64,6 +64,7 @@ protected:
 
     // Opens the file, hands it to the parser and reports every failure. False when it can't be opened.
     bool readFile(const char* format, bool gz, const std::function<void(cppStreamReader&)>& parser) const;
+    const std::string& fileName() const { return m_fileName; }
 
     // Database units per unit of the file.
     double m_UnitsScale = 1;

@@ -107,7 +107,8 @@ void io_GdsIn::gdsReallyRead()
 
 void io_GdsIn::gdsReadPass()
 {
-    m_progress = std::make_unique<ReadProgress>(m_reader->size(), "Abort GDS import", this);
+    m_progress =
+        std::make_unique<ReadProgress>("Reading " + m_reader->fileName(), m_reader->size(), "Abort GDS import", this);
     checkBufSize(1024);
     for (;;) {
         switch (gdsReadRecord()) {

@@ -208,7 +208,7 @@ void io_GdsOut::startProgress(const CellViews& structures)
     for (const cdb::cellView* cv : structures) {
         if (!isInReferenceLibrary(*cv)) total += cv->getNumShapes() + cv->instances().size();
     }
-    m_progress = std::make_unique<WriteProgress>(total);
+    m_progress = std::make_unique<WriteProgress>("Writing " + m_fileName, total);
 }
 
 void io_GdsOut::writeCellData(const CellViews& structures)

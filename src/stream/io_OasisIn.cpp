@@ -49,13 +49,14 @@ void io_OasisIn::oaStart()
     m_placedCells.clear();
     m_oldObjects.clear();
     m_progressValue = 0;
-    m_progress.emplace(oaGetFileSize(), "Abort OASIS import", this);
+    m_progress.emplace("Reading " + oaGetFileName(), oaGetFileSize(), "Abort OASIS import", this,
+                       ReadProgress::Events::OnlyWithWindow);
 }
 
 void io_OasisIn::oaProgress(unsigned bytes)
 {
     m_progressValue += bytes;
-    if (m_progress && m_progress->isShown()) m_progress->update(m_progressValue);
+    if (m_progress) m_progress->update(m_progressValue);
 }
 
 void io_OasisIn::abort_reading()

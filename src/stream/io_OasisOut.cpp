@@ -137,7 +137,7 @@ void io_OasisOut::startProgress()
 {
     uint64_t total = 0;
     for (const Cell& cell : m_cells) total += cell.cv->getNumShapes() + cell.cv->instances().size();
-    m_progress = std::make_unique<WriteProgress>(total);
+    m_progress = std::make_unique<WriteProgress>("Writing " + oaGetFileName(), total);
 }
 
 void io_OasisOut::write()

@@ -1,5 +1,6 @@
 #include "GdsBytes.h"
 #include "platform/cdb/techFile.h"
+#include "platform/host/StatusProgress.h"
 #include "platform/host/application.h"
 #include "stream/io_GdsIn.h"
 #include "stream/io_GdsOut.h"
@@ -12,6 +13,9 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+
+#include <tuple>
+#include <vector>
 
 using namespace gdstest;
 
@@ -76,17 +80,23 @@ TEST_F(GdsProgress, AWriteShowsItsShareOfTheObjects)
     for (int i = 0; i < 100'000; ++i) top->dbCreateRect({0, 0, 1, 1}, layer);
     std::set<int> shown;
     whileBusy([&] { shown.insert(bar() ? bar()->value() : -1); });
+    std::vector<std::tuple<std::string, double, bool>> reported;
+    const db::ProgressHandler previous = db::setProgressHandler(
+        [&](const db::Progress& progress) { reported.emplace_back(progress.task, progress.share, progress.ended); });
 
     io_GdsOut writer("/dev/null");
     writer.gdsWrite(lib);
+    db::setProgressHandler(previous);
     EXPECT_THAT(shown, testing::ElementsAre(0, 655));
     EXPECT_FALSE(bar());
+    EXPECT_THAT(reported, testing::ElementsAre(std::tuple("Writing /dev/null", 0.65536, false),
+                                               std::tuple("Writing /dev/null", 1.0, true)));
 }
 
 TEST_F(GdsProgress, TheBarOfAFileBeyond32BitsKeepsItsProportion)
 {
     io_GdsIn reader;
-    ReadProgress progress(int64_t{10} << 30, "", &reader);
+    ReadProgress progress("", int64_t{10} << 30, "", &reader);
     QThread::msleep(110);
     progress.update(int64_t{5} << 30);
     EXPECT_NEAR(1.0 * bar()->value() / bar()->maximum(), 0.5, 1e-6);

@@ -1,4 +1,5 @@
 #include "platform/cdb/techFile.h"
+#include "platform/host/StatusProgress.h"
 #include "platform/host/application.h"
 #include "stream/io_OasisIn.h"
 #include "support/Fixture.h"
@@ -389,6 +390,24 @@ TEST_F(OasisIn, TheAbortButtonStopsTheRead)
     }
     EXPECT_EQ(window.findChild<QProgressBar*>(), nullptr);
     setAppWindow(nullptr);
+}
+
+TEST_F(OasisIn, AnAbortThatTheHostAsksForStopsTheReadAsTheButtonDoes)
+{
+    EXPECT_FALSE(db::requestAbort());
+    {
+        io_OasisIn reader;
+        aim(reader);
+        reader.oaStart();
+        reader.oaProgress(100);
+        EXPECT_FALSE(reader.oaIsDone());
+        EXPECT_TRUE(db::requestAbort());
+        EXPECT_FALSE(db::requestAbort());
+        reader.oaProgress(100);
+        EXPECT_TRUE(reader.oaIsDone());
+        EXPECT_EQ(messages.warnings, "Import OASIS aborted!\n");
+    }
+    EXPECT_FALSE(db::requestAbort());
 }
 
 } // namespace

@@ -4,10 +4,15 @@
 #include "platform/utility/cppNumber.h"
 
 #include <QMainWindow>
+#include <QMetaObject>
 #include <QPointer>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QToolButton>
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
 
 // Qt's macro works only outside a namespace. Without it, a static link would drop the images.
 static void linkImages()
@@ -29,7 +34,32 @@ void removeWidget(QWidget* widget)
     delete widget;
 }
 
+db::ProgressHandler& progressHandler()
+{
+    static db::ProgressHandler handler;
+    return handler;
+}
+
+// A signal handler may touch only lock-free atomics.
+std::atomic<int> readsInProgress{0};
+std::atomic<bool> abortAsked{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
 } // namespace
+
+namespace db {
+
+ProgressHandler setProgressHandler(ProgressHandler handler)
+{
+    return std::exchange(progressHandler(), std::move(handler));
+}
+
+bool requestAbort()
+{
+    return readsInProgress.load() > 0 && !abortAsked.exchange(true);
+}
+
+} // namespace db
 
 // The pointers turn null if the host destroys its window first.
 struct StatusProgress::Widgets {
@@ -37,7 +67,7 @@ struct StatusProgress::Widgets {
     QPointer<QToolButton> button;
 };
 
-StatusProgress::StatusProgress()
+StatusProgress::StatusProgress(std::string task) : m_task(std::move(task))
 {
     if (!appWindow()) return;
     m_widgets = std::make_unique<Widgets>();
@@ -47,6 +77,7 @@ StatusProgress::StatusProgress()
 
 StatusProgress::~StatusProgress()
 {
+    if (m_reported && progressHandler()) progressHandler()({m_task, 1.0, true});
     if (!m_widgets) return;
     removeWidget(m_widgets->bar);
     removeWidget(m_widgets->button);
@@ -73,9 +104,19 @@ void StatusProgress::showValue(int value)
     db::processEvents();
 }
 
-ReadProgress::ReadProgress(int64_t fileSize, const char* abortToolTip, QObject* reader)
-    : m_bytesPerStep(fileSize / (int64_t{INT_MAX} + 1) + 1)
+void StatusProgress::report(int64_t done, int64_t total)
 {
+    if (!progressHandler() || total <= 0) return;
+    m_reported = true;
+    progressHandler()({m_task, static_cast<double>(std::clamp<int64_t>(done, 0, total)) / total, false});
+}
+
+ReadProgress::ReadProgress(std::string task, int64_t fileSize, const char* abortToolTip, QObject* reader, Events events)
+    : StatusProgress(std::move(task)), m_fileSize(fileSize), m_bytesPerStep(fileSize / (int64_t{INT_MAX} + 1) + 1),
+      m_reader(reader), m_events(events)
+{
+    // What was asked of a read that has ended is not for this one.
+    if (readsInProgress++ == 0) abortAsked = false;
     if (!isShown()) return;
     showBar(cppClampToInt(fileSize / m_bytesPerStep));
 
@@ -92,13 +133,23 @@ ReadProgress::ReadProgress(int64_t fileSize, const char* abortToolTip, QObject* 
     db::processEvents();
 }
 
-void ReadProgress::update(int64_t position)
+ReadProgress::~ReadProgress()
 {
-    if (isDue()) showValue(cppClampToInt(position / m_bytesPerStep));
+    if (--readsInProgress == 0) abortAsked = false;
 }
 
-WriteProgress::WriteProgress(uint64_t total)
-    : m_total(total), m_step(std::max(total / kWriteRange, kLeastWriteStep)), m_next(m_step)
+void ReadProgress::update(int64_t position)
+{
+    if (abortAsked.load(std::memory_order_relaxed) && abortAsked.exchange(false))
+        QMetaObject::invokeMethod(m_reader, "abort_reading");
+    if (!isDue()) return;
+    report(position, m_fileSize);
+    if (isShown() || m_events == Events::EvenWithoutWindow) showValue(cppClampToInt(position / m_bytesPerStep));
+}
+
+WriteProgress::WriteProgress(std::string task, uint64_t total)
+    : StatusProgress(std::move(task)), m_total(total), m_step(std::max(total / kWriteRange, kLeastWriteStep)),
+      m_next(m_step)
 {
     if (!isShown()) return;
     appWindow()->statusBar()->clearMessage();
@@ -110,10 +161,13 @@ WriteProgress::WriteProgress(uint64_t total)
 void WriteProgress::update()
 {
     m_next = m_done + m_step;
-    if (isShown() && m_total != 0) showValue(static_cast<int>(std::min(m_done, m_total) * kWriteRange / m_total));
+    if (m_total == 0) return;
+    report(static_cast<int64_t>(std::min(m_done, m_total)), static_cast<int64_t>(m_total));
+    if (isShown()) showValue(static_cast<int>(std::min(m_done, m_total) * kWriteRange / m_total));
 }
 
-SectionProgress::SectionProgress(const char* format, int count)
+SectionProgress::SectionProgress(std::string task, const char* format, int count)
+    : StatusProgress(std::move(task)), m_count(count)
 {
     if (!isShown()) return;
     m_widgets->bar->setMaximumHeight(kBarHeight);
@@ -124,5 +178,7 @@ SectionProgress::SectionProgress(const char* format, int count)
 
 void SectionProgress::update()
 {
-    if (isShown() && isDue()) showValue(cppClampToInt(m_items));
+    if (!isDue()) return;
+    report(m_items, m_count);
+    if (isShown()) showValue(cppClampToInt(m_items));
 }

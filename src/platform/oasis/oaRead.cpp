@@ -29,6 +29,7 @@ bool oaRead::oaReadFile(cppText fileName)
         return false;
     }
 
+    m_fileName = fileName;
     m_fileSize = static_cast<int64_t>(file.size());
     oaStart();
     bool complete = false;

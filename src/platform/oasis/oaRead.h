@@ -24,6 +24,7 @@ public:
     void oaSetDone(bool done) { m_done = done; }
     bool oaIsDone() const { return m_done; }
     int64_t oaGetFileSize() const { return m_fileSize; }
+    const std::string& oaGetFileName() const { return m_fileName; }
     bool isVerbose() const { return m_verbose; }
     // During oaBeginCell, where the CELL record begins in the file; for one in a CBLOCK, where the CBLOCK begins.
     uint64_t oaRecordOffset() const { return m_recordOffset; }
@@ -71,6 +72,7 @@ public:
 private:
     friend class oaParser;
 
+    std::string m_fileName;
     int64_t m_fileSize = 0;
     uint64_t m_recordOffset = 0;
     bool m_done = false;

@@ -108,6 +108,7 @@ oaWrite::~oaWrite() = default;
 void oaWrite::oaOpen(cppText fileName)
 {
     m_output = std::make_unique<oaOutput>(fileName);
+    m_fileName = fileName;
     tableOffsets = {};
 }
 

@@ -26,6 +26,7 @@ public:
     std::array<uint64_t, oa::kTableCount> tableOffsets{};
 
     void oaOpen(cppText fileName);
+    const std::string& oaGetFileName() const { return m_fileName; }
     // Where the next record or CBLOCK will start.
     uint64_t oaGetOffset() const;
 
@@ -84,4 +85,5 @@ private:
     void numberedName(oa::Record record, cppText name, unsigned ref);
 
     std::unique_ptr<oaOutput> m_output;
+    std::string m_fileName;
 };

@@ -1,0 +1,78 @@
+#include "TerminalProgress.h"
+
+#include "platform/utility/cppString.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace app {
+
+namespace {
+
+constexpr std::chrono::milliseconds kRedrawInterval(100);
+constexpr size_t kDefaultWidth = 80;
+
+size_t terminalWidth(FILE* terminal)
+{
+    winsize size{};
+    if (ioctl(fileno(terminal), TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return kDefaultWidth;
+    return size.ws_col;
+}
+
+bool continuesCharacter(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
+}
+
+// Cuts `line` to at most `columns` characters of UTF-8, and returns how many it keeps.
+size_t cutToColumns(std::string& line, size_t columns)
+{
+    size_t kept = 0;
+    for (size_t at = 0; at < line.size(); ++at) {
+        if (continuesCharacter(line[at])) continue;
+        if (kept == columns) {
+            line.resize(at);
+            break;
+        }
+        ++kept;
+    }
+    return kept;
+}
+
+} // namespace
+
+TerminalProgress::TerminalProgress(FILE* stream) : m_terminal(stream && isatty(fileno(stream)) ? stream : nullptr) {}
+
+void TerminalProgress::show(const db::Progress& progress)
+{
+    if (!m_terminal) return;
+    if (progress.ended) {
+        clear();
+        m_lastDraw = {};
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastDraw < kRedrawInterval) return;
+    m_lastDraw = now;
+
+    std::string line = cppFormat("%.*s: %d%%", static_cast<int>(progress.task.size()), progress.task.data(),
+                                 static_cast<int>(progress.share * 100));
+    // A line as wide as the terminal would move the cursor to the next.
+    const size_t columns = cutToColumns(line, terminalWidth(m_terminal) - 1);
+    if (columns < m_columns) line.append(m_columns - columns, ' ');
+    fprintf(m_terminal, "\r%s", line.c_str());
+    m_columns = columns;
+    fflush(m_terminal);
+}
+
+void TerminalProgress::clear()
+{
+    if (m_columns == 0) return;
+    fprintf(m_terminal, "\r%*s\r", static_cast<int>(m_columns), "");
+    m_columns = 0;
+    fflush(m_terminal);
+}
+
+} // namespace app

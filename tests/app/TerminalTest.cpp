@@ -1,0 +1,124 @@
+#include "stream/GdsBytes.h"
+#include "support/Fixture.h"
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace gdstest;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+struct TerminalResult {
+    int status;
+    // What the host wrote to its terminal, standard error.
+    std::string terminal;
+    std::string out;
+    double seconds;
+};
+
+class Terminal : public test::Fixture {
+protected:
+    // A GDSII file of a few megabytes that unpacks to hundreds, so that a read takes a while.
+    Terminal()
+    {
+        const std::string marker = box(1, 0, 0, 1, 1);
+        const std::string whole = library(structure("A", marker));
+        const size_t at = whole.find(marker);
+        std::string boxes;
+        for (int i = 0; i < 50'000; ++i) boxes += box(2, 0, 0, 1, 1);
+        std::string file = packed(whole.substr(0, at));
+        const std::string member = packed(boxes);
+        for (int i = 0; i < 100; ++i) file += member;
+        std::ofstream(path("big.gds.gz"), std::ios::binary) << file << packed(whole.substr(at + marker.size()));
+    }
+
+    // Runs the host with standard error on a pseudo-terminal and standard output in a file. Once the terminal shows
+    // `interruptAt`, Ctrl-C is typed there.
+    TerminalResult runOnTerminal(std::vector<std::string> arguments, std::string_view interruptAt = {}) const
+    {
+        const std::string host = test::hostPath();
+        const std::string folder = path("");
+        const std::string out = path(".stdout");
+        std::vector<char*> argv{const_cast<char*>(host.c_str())};
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+
+        const auto start = std::chrono::steady_clock::now();
+        int master = -1;
+        const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+        if (child < 0) throw std::runtime_error("no pseudo-terminal");
+        if (child == 0) {
+            const int file = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (chdir(folder.c_str()) != 0 || file < 0 || dup2(file, STDOUT_FILENO) < 0) _exit(126);
+            execv(host.c_str(), argv.data());
+            _exit(127);
+        }
+
+        TerminalResult result{};
+        bool interrupted = interruptAt.empty();
+        char buffer[4096];
+        // Reading fails once the host has closed its side.
+        for (ssize_t count; (count = read(master, buffer, sizeof buffer)) > 0;) {
+            result.terminal.append(buffer, static_cast<size_t>(count));
+            if (!interrupted && result.terminal.find(interruptAt) != std::string::npos)
+                interrupted = write(master, "\x03", 1) == 1;
+        }
+        close(master);
+        int status = 0;
+        waitpid(child, &status, 0);
+        result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        result.out = test::readFile(out);
+        return result;
+    }
+
+private:
+    // One gzip member; members may follow one another in a file.
+    std::string packed(const std::string& bytes) const
+    {
+        std::ifstream file(writeFile("member.gz", bytes), std::ios::binary);
+        std::stringstream content;
+        content << file.rdbuf();
+        return content.str();
+    }
+};
+
+TEST_F(Terminal, AReadShowsItsProgressOnATerminalAndClearsItAtTheEnd)
+{
+    const std::vector<std::string> read = {"read-gds", "big.gds.gz", "--layer", "1/0"};
+    const TerminalResult result = runOnTerminal(read);
+    ASSERT_EQ(result.status, 0) << result.terminal;
+    EXPECT_THAT(result.terminal, HasSubstr("\rReading big.gds.gz: "));
+    const size_t lastLine = result.terminal.rfind("\rReading");
+    const size_t lineEnd = result.terminal.find('\r', lastLine + 1);
+    EXPECT_EQ(result.terminal.substr(lineEnd), "\r" + std::string(lineEnd - lastLine - 1, ' ') + "\r");
+    const size_t redraws = test::countOf(result.terminal, "\rReading");
+    EXPECT_LE(redraws, result.seconds * 10 + 1);
+    EXPECT_THAT(result.out, HasSubstr("Optimising...\n"));
+    EXPECT_THAT(result.out, Not(HasSubstr("Reading big.gds.gz")));
+
+    std::vector<std::string> quiet = read;
+    quiet.insert(quiet.begin(), "--quiet");
+    EXPECT_EQ(runOnTerminal(quiet).terminal, "");
+    EXPECT_EQ(runHost(read).err, "");
+}
+
+TEST_F(Terminal, CtrlCEndsAReadAsTheAbortButtonDoes)
+{
+    const TerminalResult result =
+        runOnTerminal({"read-gds", "big.gds.gz", "--layer", "1/0", "write-gds", "out.gds"}, "Reading big.gds.gz: ");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.terminal, HasSubstr("Warning: Import GDS aborted!\r\nError: Import GDS aborted\r\n"));
+    EXPECT_FALSE(std::filesystem::exists(path("out.gds")));
+}
+
+} // namespace
