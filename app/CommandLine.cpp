@@ -64,25 +64,71 @@ const StepKind* findKind(const StepKinds& kinds, const std::string& name)
     return found == kinds.end() ? nullptr : &*found;
 }
 
-// How many words belong to the parser. A step's name ends them, unless it is the value of an option or stands
-// where an argument is still needed: a file or a cell may well be called "list".
+// How many words belong to the parser: its options with their values, and as many other words as it has arguments.
+// A step's name ends them unless it is the value of an option, so a file called "list" is given as "./list".
 size_t countOwnWords(const CLI::App& parser, Words words, const StepKinds& kinds)
 {
-    size_t needed =
-        parser.get_options([](const CLI::Option* o) { return o->get_positional() && o->get_required(); }).size();
+    size_t free = parser.get_options([](const CLI::Option* o) { return o->get_positional(); }).size();
     size_t count = 0;
     for (; count < words.size(); ++count) {
         const std::string& word = words[count];
-        if (word.starts_with("--")) {
+        if (word.starts_with("-")) {
             const CLI::Option* option = parser.get_option_no_throw(word);
             if (option && option->get_items_expected_max() > 0) ++count;
-        } else if (needed > 0) {
-            --needed;
-        } else if (findKind(kinds, word)) {
+        } else if (free == 0 || findKind(kinds, word)) {
             break;
+        } else {
+            --free;
         }
     }
     return std::min(count, words.size());
+}
+
+// The number of single-character edits, or swaps of neighbours, that turn one word into the other.
+size_t editDistance(std::string_view a, std::string_view b)
+{
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        for (size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+int refuseStep(const std::string& word, const StepKinds& kinds)
+{
+    constexpr size_t kMostEdits = 2;
+    constexpr size_t kMostNames = 3;
+    std::vector<std::pair<size_t, std::string>> close;
+    for (const StepKind& kind : kinds) {
+        const size_t edits = editDistance(word, kind.name);
+        if (edits <= kMostEdits) close.emplace_back(edits, kind.name);
+    }
+    std::stable_sort(close.begin(), close.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    close.resize(std::min(close.size(), kMostNames));
+    std::string names;
+    for (const auto& [edits, name] : close) names += (names.empty() ? "" : ", ") + name;
+    std::cerr << kProgram << ": unknown step '" << word << "'" << (names.empty() ? "" : "; did you mean " + names + "?")
+              << "\nSee '" << kProgram << " --help'.\n";
+    return kUsageStatus;
+}
+
+// "--help STEP" asks what "STEP --help" does.
+std::vector<std::string> withHelpAfterStep(Words words, const StepKinds& kinds)
+{
+    std::vector<std::string> result(words.begin(), words.end());
+    const auto isWord = [](const std::string& word) { return !word.starts_with("-"); };
+    const auto isHelp = [](const std::string& word) { return word == "--help" || word == "-h"; };
+    const auto step = std::find_if(result.begin(), result.end(), isWord);
+    const auto help = std::find_if(result.begin(), step, isHelp);
+    if (help == step || step == result.end() || !findKind(kinds, *step)) return result;
+    std::rotate(help, std::next(help), std::next(step));
+    return result;
 }
 
 // Parses the words that belong to `parser` and removes them; gives an exit status when the run ends here.
@@ -111,8 +157,10 @@ std::string stepList(const StepKinds& kinds)
 
 } // namespace
 
-Plan parseCommandLine(Words words, const StepKinds& kinds)
+Plan parseCommandLine(Words given, const StepKinds& kinds)
 {
+    const std::vector<std::string> reordered = withHelpAfterStep(given, kinds);
+    Words words = reordered;
     Plan plan;
     CLI::App front("Runs a list of steps, in order, on libraries that live for this one run", kProgram);
     front.add_flag("--quiet", plan.quiet, "Print only warnings, errors and listings");
@@ -126,7 +174,12 @@ Plan parseCommandLine(Words words, const StepKinds& kinds)
     }
 
     while (!plan.exitStatus && !words.empty()) {
-        const StepKind& kind = *findKind(kinds, words.front());
+        const StepKind* found = findKind(kinds, words.front());
+        if (!found) {
+            plan.exitStatus = refuseStep(words.front(), kinds);
+            break;
+        }
+        const StepKind& kind = *found;
         words = words.subspan(1);
         PlannedStep& planned = plan.steps.emplace_back();
         planned.step = kind.make();
@@ -134,7 +187,8 @@ Plan parseCommandLine(Words words, const StepKinds& kinds)
         CLI::App parser(kind.summary, kProgram + (" " + kind.name));
         Options options(parser);
         planned.step->declare(options);
-        options.optional("--lib", planned.libName, "The library to work on; it is created when missing");
+        if (planned.step->usesLibrary())
+            options.optional("--lib", planned.libName, "The library to work on; it is created when missing");
         plan.exitStatus = consume(parser, words, kinds);
     }
     return plan;

@@ -1,6 +1,7 @@
 #include "Options.h"
 
 #include "platform/utility/cppNumber.h"
+#include "platform/utility/cppString.h"
 
 #include <CLI/CLI.hpp>
 
@@ -70,6 +71,24 @@ void Options::flag(const std::string& name, bool& value, const std::string& help
                                (value ? " would turn off what is on" : " would turn on what is off") + " by default");
     const auto toggle = [&value, other = !value] { value = other; };
     m_parser.add_flag_callback(name, toggle, help);
+}
+
+std::string joinedNames(std::string_view text, char separator)
+{
+    std::string joined;
+    for (const std::string_view name : cppSplit(text, std::string(kWhiteSpace) + ',')) {
+        if (!joined.empty()) joined += separator;
+        joined += name;
+    }
+    return joined;
+}
+
+void Options::names(const std::string& name, std::string& value, const std::string& help, char separator)
+{
+    const auto take = [&value, separator](const std::string& text) { value = joinedNames(text, separator); };
+    m_parser.add_option_function<std::string>(name, take, help + "; commas or blanks between them")
+        ->type_name("NAMES")
+        ->default_str(value);
 }
 
 void Options::addChoice(const std::string& name, const std::vector<std::string>& words, const std::string& defaultWord,

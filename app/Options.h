@@ -14,6 +14,9 @@ namespace app {
 
 // Where a step declares its arguments. Each is bound to a variable whose present value is the default. A name is
 // "--name" for an option and "NAME" for a positional argument.
+// The names of a list option, apart by `separator`.
+std::string joinedNames(std::string_view text, char separator);
+
 class Options {
 public:
     enum class Need { Optional, Required };
@@ -35,6 +38,10 @@ public:
     // A word that turns the variable from its present value to the other. It is "--no-name" where that value is
     // true, and "--name" where it is false; `help` says what the word does.
     void flag(const std::string& name, bool& value, const std::string& help);
+
+    // Names apart by commas or blanks, or both, which the variable keeps with `separator` between them. The help
+    // says so.
+    void names(const std::string& name, std::string& value, const std::string& help, char separator = ' ');
 
     // One word out of a list, each standing for a value.
     template <class Value>

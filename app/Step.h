@@ -17,6 +17,8 @@ class Step {
 public:
     virtual ~Step() = default;
     virtual void declare(Options& options) = 0;
+    // False for a step that takes no --lib, as it goes from file to file or fills the libraries that its file names.
+    virtual bool usesLibrary() const { return true; }
     // `lib` is the library that --lib names. The step fails by raising an exception or reporting an error.
     virtual void run(cdb::library& lib) = 0;
 };

@@ -78,11 +78,12 @@ private:
 
 class ReadLaff final : public Step {
 public:
+    bool usesLibrary() const override { return false; }
+
     void declare(Options& options) override
     {
         options.required("FILE", m_file,
-                         "The LAFF text file. Its cells go to the library it names, else to \"default\", whatever "
-                         "--lib says");
+                         "The LAFF text file. Its cells go to the library it names, else to \"default\"");
     }
 
     void run(cdb::library&) override { io_LaffIn().read(m_file.c_str()); }

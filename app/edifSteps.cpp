@@ -10,9 +10,11 @@ namespace {
 
 class ReadEdif final : public Step {
 public:
+    bool usesLibrary() const override { return false; }
+
     void declare(Options& options) override
     {
-        options.required("FILE", m_file, "The EDIF file; it names the libraries to fill, so --lib plays no part");
+        options.required("FILE", m_file, "The EDIF file; it names the libraries to fill");
         options.flag("--no-file-units", m_fileUnits, "Give new libraries 160 units per inch, whatever the file says");
     }
 

@@ -41,7 +41,7 @@ class ReadDef : public Step {
     {
         options.required("FILE", m_file, "The DEF file; compressed if its name ends in .gz");
         options.optional("--view", m_view, "The view that receives the design");
-        options.optional("--master-views", m_options.viewList, "The views in which masters are sought, in order");
+        options.names("--master-views", m_options.viewList, "The views in which masters are sought, in order");
         options.flag("--update-placement", m_options.updatePlacement,
                      "Only move the instances and pins of a design that is there already");
         options.flag("--no-net-routing", m_options.readNetRouting, "Leave out the wiring of NETS");
@@ -75,8 +75,8 @@ class WriteLef : public Step {
         options.flag("--all-macros", m_options.allMacros, "Write every abstract, also when a cell is named");
         options.flag("--no-technology", m_options.writeTech, "Leave out the units, layers, vias and rules");
         options.flag("--no-rules", m_options.writeNonDefRules, "Leave out the non-default rules");
-        options.optional("--power-pins", m_options.powerPins, "Pins to write with USE POWER, parted by blanks");
-        options.optional("--ground-pins", m_options.groundPins, "Pins to write with USE GROUND, parted by blanks");
+        options.names("--power-pins", m_options.powerPins, "Pins to write with USE POWER");
+        options.names("--ground-pins", m_options.groundPins, "Pins to write with USE GROUND");
         options.flag("--port-per-shape", m_options.optPorts, "Write a PORT for each shape of a pin");
         options.choice("--names-case-sensitive", m_options.namesCaseSensitive,
                        {{"unstated", Case::Unstated}, {"on", Case::Sensitive}, {"off", Case::Insensitive}},

@@ -11,14 +11,15 @@ namespace app {
 
 namespace {
 
-// An option that can be told from an empty one when it is not given.
+// Names that can be told from none when they are not given.
 void declareText(Options& options, const std::string& name, std::optional<std::string>& value, const std::string& help)
 {
     const auto take = [&value](const std::string& text) {
-        value = value ? *value + " " + text : text;
+        const std::string names = joinedNames(text, ' ');
+        value = value ? *value + " " + names : names;
         return true;
     };
-    options.custom(name, "NAMES", take, help);
+    options.custom(name, "NAMES", take, help + "; commas or blanks between them, and it may be repeated");
 }
 
 void declareChar(Options& options, const std::string& name, char& value, const std::string& help)
@@ -47,7 +48,7 @@ protected:
 
 void declareCommon(Options& options, io_NetlistOutOptions& settings)
 {
-    options.optional("--global-nets", settings.globalNets, "Nets to declare global and leave off the pin lists");
+    options.names("--global-nets", settings.globalNets, "Nets to declare global and leave off the pin lists");
     options.optional("--capacitor-value-property", settings.capacitorValueProp,
                      "The property that holds a capacitor's value");
     options.flag("--merge-parasitic-caps", settings.mergeParasiticCaps,
@@ -60,14 +61,14 @@ void declareCommon(Options& options, io_NetlistOutOptions& settings)
     declareChar(options, "--bus-close", settings.busCloseChar, "The character after a bus bit, in place of >");
 }
 
-void declareModelOptions(Options& options, io_NetlistOutOptions& settings, const std::string& remark)
+void declareModelOptions(Options& options, io_NetlistOutOptions& settings)
 {
     options.flag("--resistor-as-model", settings.resistorAsModel,
-                 "Write a model for every resistor, also one that has only a value" + remark);
+                 "Write a model for every resistor, also one that has only a value");
     options.optional("--resistor-value-property", settings.resistorValueProp,
-                     "The property that holds a resistor's value" + remark);
+                     "The property that holds a resistor's value");
     options.flag("--capacitor-as-model", settings.capacitorAsModel,
-                 "Write a model for every capacitor, also one that has only a value" + remark);
+                 "Write a model for every capacitor, also one that has only a value");
 }
 
 class ReadCdl : public Step {
@@ -81,12 +82,11 @@ class WriteCdl : public WriteStep {
     void declare(Options& options) override
     {
         declareTarget(options, "Its view; by default netlist, schematic or extracted");
-        options.optional("--pin-order", m_settings.pinOrder,
-                         "The pins of the .SUBCKT line, in place of the cell's own");
+        options.names("--pin-order", m_settings.pinOrder, "The pins of the .SUBCKT line, in place of the cell's own");
         options.flag("--coordinates", m_settings.writeCoordinates, "Give each instance its position as $X= and $Y=");
         options.flag("--microns", m_settings.useMicrons, "Write lengths and areas in microns, not metres");
         options.flag("--spice", m_settings.spiceStyle, "Plain SPICE: no R=, C=, coordinates, perim, pj or area");
-        declareModelOptions(options, m_settings, "");
+        declareModelOptions(options, m_settings);
         declareCommon(options, m_settings);
     }
 
@@ -103,12 +103,11 @@ class WriteNetlist : public WriteStep {
     void declare(Options& options) override
     {
         declareTarget(options, "Its view; by default schematic, extracted or netlist");
-        options.optional("--switch-views", m_settings.switchViews, "The views to descend into, in order of preference");
-        options.optional("--stop-views", m_settings.stopViews, "The views that make a cell a leaf; each needs one");
+        options.names("--switch-views", m_settings.switchViews, "The views to descend into, in order of preference");
+        options.names("--stop-views", m_settings.stopViews, "The views that make a cell a leaf; each needs one");
         options.flag("--top-as-subckt", m_settings.topAsSubckt, "Put the top into a .SUBCKT block, if it has pins");
         options.flag("--end", m_settings.writeEnd, "End the netlist with .END");
         options.flag("--microns", m_settings.useMicrons, "Say MICRONS on the *.SCALE line; no value is scaled");
-        declareModelOptions(options, m_settings, " (no effect: templates decide)");
         declareCommon(options, m_settings);
     }
 
@@ -122,6 +121,8 @@ class WriteNetlist : public WriteStep {
 };
 
 class FlattenCdl : public Step {
+    bool usesLibrary() const override { return false; }
+
     void declare(Options& options) override
     {
         options.required("IN", m_input, "The hierarchical netlist to read");
@@ -158,7 +159,7 @@ class ReadDspf : public Step {
     void declare(Options& options) override
     {
         options.required("FILE", m_file, "The parasitic netlist to read");
-        declareText(options, "--nets", m_settings.netFilter, "Read only these nets, separated by blanks");
+        declareText(options, "--nets", m_settings.netFilter, "Read only these nets");
         options.flag("--no-capacitors", m_settings.readCapacitors, "Leave out the capacitors");
         options.flag("--no-resistors", m_settings.readResistors, "Leave out the resistors");
         options.flag("--no-devices", m_settings.readDevices, "Leave out the devices");

@@ -55,8 +55,8 @@ void declarePathConversion(Options& options, gdsPathConv& conversion)
 void declareViewList(Options& options, std::string& views)
 {
     views = "layout,autoLayout";
-    options.optional("--views", views,
-                     "View names with commas between; a cell's first of them is written, whichever view is placed");
+    options.names("--views", views, "The views to write; a cell's first of them is written, whichever view is placed",
+                  ',');
 }
 
 } // namespace app

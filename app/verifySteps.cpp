@@ -56,8 +56,9 @@ public:
                 name, "MICRONS", [&side](const std::string& text) { return (side = cppParseDouble(text)).has_value(); },
                 help);
         };
-        add("--tile-width", m_width, "The width of a tile; without a size, a tile holds about 10000 shapes");
-        add("--tile-height", m_height, "The height of a tile, if it is not the width");
+        add("--tile-width", m_width,
+            "The width of a tile, in microns; without a size, a tile holds about 10000 shapes");
+        add("--tile-height", m_height, "The height of a tile, in microns, if it is not the width");
         options.optional("--threads", m_threads, "How many tiles to work on at once; 0 for one on each core");
     }
 

@@ -76,9 +76,9 @@ public:
         options.required("--cell", m_cell, "The top cell");
         options.optional("--view", m_view, "Its view; by default the first of verilog, schematic and autoLayout");
         options.flag("--top-only", m_topOnly, "Write no modules for the cells below the top");
-        options.optional("--switch-views", m_switchViews,
-                         "Views to descend through, apart by blanks; a cell's module is the first that it has");
-        options.optional("--stop-views", m_stopViews, "Views that never become modules, apart by blanks");
+        options.names("--switch-views", m_switchViews,
+                      "Views to descend through; a cell's module is the first that it has");
+        options.names("--stop-views", m_stopViews, "Views that never become modules");
     }
 
     void run(cdb::library& lib) override

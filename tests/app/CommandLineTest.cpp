@@ -63,10 +63,52 @@ TEST_F(CommandLine, EveryListedStepExplainsItself)
     ASSERT_THAT(steps, HasSubstr("\n  list "));
     for (const std::string_view line : cppSplit(steps, "\n")) {
         if (!line.starts_with("  ")) continue;
-        const test::ProgramResult help = runHost({std::string(cppSplit(line).front()), "--help"});
+        const std::string step(cppSplit(line).front());
+        const test::ProgramResult help = runHost({step, "--help"});
         EXPECT_EQ(help.status, 0) << line;
-        EXPECT_THAT(help.out, HasSubstr("--lib")) << line;
+        EXPECT_THAT(help.out, HasSubstr("Usage: layoutio " + step + " [OPTIONS]")) << line;
+        EXPECT_EQ(runHost({"--help", step}).out, help.out) << line;
     }
+}
+
+TEST_F(CommandLine, AMistakeIsNamedWithWhatWasMeant)
+{
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"read-gsd", "a.gds"}, "layoutio: unknown step 'read-gsd'; did you mean read-gds?\n"},
+        {{"--quiet", "wirte-gds", "a.gds"}, "unknown step 'wirte-gds'; did you mean write-gds?\n"},
+        {{"read-gds", "a.gds", "b.gds"}, "layoutio: unknown step 'b.gds'\n"},
+        {{"read-gds", "write-gds", "x.gds"}, "layoutio read-gds: FILE is required\n"},
+        {{"list", "--cell", "c", "lsit"}, "unknown step 'lsit'; did you mean list?\n"},
+        // Options that would change nothing are not taken.
+        {{"flatten-cdl", "in.cdl", "out.cdl", "--cell", "top", "--lib", "x"}, "--lib"},
+        {{"read-edif", "in.edif", "--lib", "x"}, "--lib"},
+        {{"write-netlist", "out", "--cell", "top", "--resistor-as-model"}, "--resistor-as-model"},
+    };
+    for (const auto& [words, text] : cases) {
+        const test::ProgramResult result = runHost(words);
+        EXPECT_EQ(result.status, 2) << text;
+        EXPECT_EQ(result.out, "");
+        EXPECT_THAT(result.err, HasSubstr(text));
+    }
+    // A file may have the name of a step.
+    writeFile("list", "");
+    EXPECT_EQ(runHost({"read-gds", "./list"}).status, 1);
+}
+
+TEST_F(CommandLine, ListsTakeCommasOrBlanks)
+{
+    std::vector<std::string> texts;
+    for (const char* pins : {"A,Z", "A Z", " A, Z"}) {
+        const test::ProgramResult result =
+            runHost({"read-lef", test::sourcePath("examples/cells.lef"), "write-lef", "out", "--power-pins", pins});
+        ASSERT_EQ(result.status, 0) << result.err;
+        const std::string text = test::readFile(path("out"));
+        // After the lines that name the file and the time.
+        texts.push_back(text.substr(text.find("VERSION")));
+    }
+    EXPECT_EQ(test::countOf(texts.front(), "USE POWER"), 2U);
+    EXPECT_EQ(texts[1], texts[0]);
+    EXPECT_EQ(texts[2], texts[0]);
 }
 
 } // namespace
