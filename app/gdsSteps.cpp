@@ -12,7 +12,7 @@ class ReadGds : public Step {
 public:
     void declare(Options& options) override
     {
-        options.required("FILE", m_file, "The GDSII file; gzip if its name ends in .gz");
+        options.required("FILE", m_file, "The GDSII file, plain or gzip");
         options.optional("--view", m_read.viewName, "The view that the structures become");
         declareExistingCellMode(options, m_read.existingCellMode);
         m_cellMap.declare(options, "Read the structure NAME into this cellView; may be repeated");

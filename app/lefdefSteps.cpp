@@ -20,7 +20,7 @@ void declareLabels(Options& options, ReaderOptions& reader)
 class ReadLef : public Step {
     void declare(Options& options) override
     {
-        options.required("FILE", m_file, "The LEF file; compressed if its name ends in .gz");
+        options.required("FILE", m_file, "The LEF file, plain or gzip");
         declareLabels(options, m_options);
         options.flag("--label-every-shape", m_options.labelEveryShape,
                      "Label every shape of a pin, not only the first");
@@ -39,7 +39,7 @@ class ReadLef : public Step {
 class ReadDef : public Step {
     void declare(Options& options) override
     {
-        options.required("FILE", m_file, "The DEF file; compressed if its name ends in .gz");
+        options.required("FILE", m_file, "The DEF file, plain or gzip");
         options.optional("--view", m_view, "The view that receives the design");
         options.names("--master-views", m_options.viewList, "The views in which masters are sought, in order");
         options.flag("--update-placement", m_options.updatePlacement,

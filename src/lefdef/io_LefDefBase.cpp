@@ -105,7 +105,7 @@ bool io_LefDefBase::readFile(const char* format, bool gz, const std::function<vo
     }
 
     try {
-        if (gz) file->enableGzip();
+        file->enableGzip();
         parser(*file);
     } catch (const LefDefParser::SyntaxError& fault) {
         db::errorNoPrompt("%s", fault.text.c_str());

@@ -9,9 +9,13 @@
 class GdsInRecord {
 public:
     GdsInRecord() = default;
-    GdsInRecord(gds::Record type, std::string_view data) : m_type(type), m_data(data) {}
+    // `header` is where the record starts in the reader's buffer.
+    GdsInRecord(gds::Record type, const char* header, size_t length)
+        : m_type(type), m_data(header + gds::kHeaderSize, length - gds::kHeaderSize), m_header(header)
+    {}
 
     gds::Record type() const { return m_type; }
+    const char* header() const { return m_header; }
     // The bytes not yet taken.
     std::string_view data() const { return m_data; }
     int remaining() const { return static_cast<int>(m_data.size()); }
@@ -40,4 +44,5 @@ private:
 
     gds::Record m_type = gds::Record::Header;
     std::string_view m_data;
+    const char* m_header = nullptr;
 };

@@ -4,10 +4,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace gds {
 
-// The records that are read or written; a file may hold others.
+// The records that are read, written or told apart; a file may hold others.
 enum class Record : uint8_t {
     Header = 0,
     BgnLib = 1,
@@ -29,6 +30,7 @@ enum class Record : uint8_t {
     EndEl = 17,
     Sname = 18,
     ColRow = 19,
+    Node = 21,
     TextType = 22,
     Presentation = 23,
     String = 25,
@@ -36,13 +38,35 @@ enum class Record : uint8_t {
     Mag = 27,
     Angle = 28,
     PathType = 33,
+    ElFlags = 38,
+    NodeType = 42,
     PropAttr = 43,
     PropValue = 44,
     Box = 45,
     BoxType = 46,
+    Plex = 47,
     BgnExtn = 48,
     EndExtn = 49,
+    StrClass = 52,
 };
+
+// Where a record of the format belongs.
+enum class Place : uint8_t {
+    // Starts or ends a library, structure or element: reading on past one out of place would join or drop them.
+    Frame,
+    // Before the first structure.
+    Library,
+    // Between STRNAME and the first element.
+    Structure,
+    // Inside an element.
+    Element,
+    // A number that no released revision uses.
+    Unused,
+};
+
+Place placeOf(Record type);
+// "BOUNDARY"; "record 99" for a number that the format doesn't name.
+std::string recordName(Record type);
 
 enum class Data : uint8_t { None, Bits, Int16, Int32, Real4, Real8, Ascii };
 

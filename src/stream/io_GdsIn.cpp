@@ -2,6 +2,7 @@
 
 #include "platform/host/MasterBinder.h"
 #include "platform/utility/cppException.h"
+#include "platform/utility/cppFileKind.h"
 #include "platform/utility/cppScopeExit.h"
 #include "platform/utility/cppTryOpen.h"
 
@@ -14,12 +15,12 @@ io_GdsIn::~io_GdsIn() = default;
 
 void io_GdsIn::gdsRead(cdb::library* lib, const char* fileName, const GdsReadOptions& options)
 {
-    read(lib, fileName, options, false);
+    read(lib, fileName, options);
 }
 
 void io_GdsIn::gdsReadZip(cdb::library* lib, const char* fileName, const GdsReadOptions& options)
 {
-    read(lib, fileName, options, true);
+    read(lib, fileName, options);
 }
 
 void io_GdsIn::abort_reading()
@@ -28,7 +29,7 @@ void io_GdsIn::abort_reading()
     db::warnNoPrompt("Import GDS aborted!\n");
 }
 
-void io_GdsIn::read(cdb::library* lib, const char* fileName, const GdsReadOptions& options, bool compressed)
+void io_GdsIn::read(cdb::library* lib, const char* fileName, const GdsReadOptions& options)
 {
     CPP_CHECK_NULL(fileName);
     CPP_CHECK_NULL(lib);
@@ -39,7 +40,6 @@ void io_GdsIn::read(cdb::library* lib, const char* fileName, const GdsReadOption
     m_options = options;
     if (m_options.viewName.empty()) m_options.viewName = "layout";
     m_cellMap = StreamCellMap(options.cellMapList);
-    m_compressed = compressed;
     resetState();
 
     const cppScopeExit release([this] {
@@ -70,9 +70,12 @@ void io_GdsIn::resetState()
     m_skipStruct = false;
     m_mappedCellViews.clear();
     m_cellPropName.reset();
-    m_numbers = {};
     m_propAttr = 0;
+    m_isAstray = false;
+    m_droppedProperties = 0;
+    m_droppedAttributes.clear();
     m_skipWarnings.reset();
+    m_damageErrors.reset();
     cleanup();
 }
 
@@ -83,7 +86,12 @@ bool io_GdsIn::openFiles(const char* fileName)
         db::errorNoPrompt("Unable to open input file %s for read\n", fileName);
         return false;
     }
-    if (m_compressed) m_reader->enableGzip();
+    const cppFileKind kind = cppSniff(*m_reader);
+    m_compressed = m_reader->isGzip();
+    if (kind != cppFileKind::Gdsii && kind != cppFileKind::Unknown) {
+        db::errorNoPrompt("%s\n", cppWrongFormat(fileName, kind).c_str());
+        return false;
+    }
 
     if (!m_options.dumpRecords) return true;
     m_dump = cppTryOpen<cppStreamWriter>(m_options.dumpFile);
@@ -99,6 +107,7 @@ void io_GdsIn::gdsReallyRead()
 {
     db::infoNoPrompt("Beginning reading...\n");
     gdsReadPass();
+    reportDroppedProperties();
     db::infoNoPrompt("Optimising...\n");
     startTimer();
     bindMasters();
@@ -122,7 +131,7 @@ void io_GdsIn::gdsReadPass()
             gdsReadStr();
             break;
         case gds::Record::EndLib: return gdsEndLib();
-        default: ignoreUnlessMisplaced("STRNAME");
+        default: ignoreUnlessMisplaced("STRNAME", gds::Place::Library);
         }
     }
 }

@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QObject>
 
+#include <set>
+
 // Which stream pairs are read: all, with layers made for the unknown ones; those that the technology maps; or one.
 enum class gdsLayerInput : int { All, Mapped, Single };
 
@@ -52,8 +54,10 @@ struct GdsReadOptions {
     std::vector<std::string> refLibs;
 };
 
-// Reads GDSII stream files into a library. A file that can't be opened is reported as an error. A damaged file,
-// a coordinate that can't be scaled and an abort raise a cppException, and what was read by then stays.
+// Reads GDSII stream files, plain or gzip, into a library. A file that can't be opened, or that is plainly of
+// another format, is reported as an error, as are records out of place and elements without their layer. A file cut
+// short or without its frame, a coordinate that can't be scaled and an abort raise a cppException, and what was read
+// by then stays.
 class io_GdsIn : public QObject {
     Q_OBJECT
 
@@ -62,17 +66,24 @@ public:
     ~io_GdsIn() override;
 
     void gdsRead(cdb::library* lib, const char* fileName, const GdsReadOptions& options = {});
+    // The same: gzip is known by its first bytes.
     void gdsReadZip(cdb::library* lib, const char* fileName, const GdsReadOptions& options = {});
 
 public Q_SLOTS:
     void abort_reading();
 
 private:
-    enum class ElementKind { None, Boundary, Path, Box, Sref, Aref, Text };
+    enum class ElementKind { None, Boundary, Path, Box, Sref, Aref, Text, Node };
 
     // What the records of one element have said so far.
     struct Element {
         ElementKind kind = ElementKind::None;
+        // Of its start record.
+        int64_t offset = 0;
+        std::optional<uint16_t> layer;
+        std::optional<uint16_t> datatype;
+        std::optional<uint16_t> textType;
+        std::optional<uint16_t> boxType;
         int width = 0;
         int pathType = 0;
         int beginExt = 0;
@@ -82,14 +93,6 @@ private:
         bool reflected = false;
         cdb::db_TextAlign alignment = cdb::db_TextAlign::TopLeft;
         bool hasText = false;
-    };
-
-    // These last until a later element gives them anew.
-    struct StreamNumbers {
-        uint16_t layer = UINT16_MAX;
-        uint16_t datatype = UINT16_MAX;
-        uint16_t textType = UINT16_MAX;
-        uint16_t boxType = UINT16_MAX;
     };
 
     struct Dates {
@@ -103,7 +106,7 @@ private:
     };
 
     // ---- The driver (io_GdsIn.cpp).
-    void read(cdb::library* lib, const char* fileName, const GdsReadOptions& options, bool compressed);
+    void read(cdb::library* lib, const char* fileName, const GdsReadOptions& options);
     void resetState();
     bool openFiles(const char* fileName);
     void gdsReallyRead();
@@ -117,9 +120,13 @@ private:
     // ---- Records and their fields (io_GdsInRecords.cpp).
     gds::Record gdsReadRecord();
     [[gnu::cold]] void bufferRecord();
+    // Of the current record, in the data as read (so of gzip data unpacked).
+    int64_t recordOffset() const;
     void checkLength(int expected, const char* decoder = __builtin_FUNCTION()) const;
     void gdsIgnoreRecord();
-    void ignoreUnlessMisplaced(const char* missing);
+    void ignoreUnlessMisplaced(const char* missing, gds::Place here);
+    void reportDamage();
+    void reportDroppedProperties() const;
     void gdsReadString(std::string& text) const;
     Dates readDates(const char* title);
     void gdsReadHeader();
@@ -130,7 +137,7 @@ private:
     void gdsBeginStr();
     void readElementRecords(uint64_t decodedRecords);
     void decodeElementRecord();
-    void readStreamNumber(uint16_t& number, const char* label);
+    void readStreamNumber(std::optional<uint16_t>& number, const char* label);
     void gdsReadLayer();
     void gdsReadDataType();
     void gdsReadTextType();
@@ -161,7 +168,8 @@ private:
     void gdsReadStr();
     void gdsEndStr();
     bool gdsIsViaCell();
-    void setCellProperty(const std::string& value);
+    // False for an attribute that gives the cell nothing.
+    bool setCellProperty(const std::string& value);
 
     // ---- Elements (io_GdsInElements.cpp).
     void readElement(ElementKind kind);
@@ -203,7 +211,7 @@ private:
     int m_xOffsetDbu = 0;
     int m_yOffsetDbu = 0;
 
-    Dates m_structDates;
+    std::optional<Dates> m_structDates;
     std::string m_cellName;
     // Null between structures.
     cdb::cellView* m_cellView = nullptr;
@@ -213,7 +221,6 @@ private:
     std::optional<std::string> m_cellPropName;
 
     Element m_element;
-    StreamNumbers m_numbers;
     short m_layer = cdb::kNoLayer;
     std::vector<cdb::Point> m_points;
     size_t m_bufSize = 0;
@@ -226,6 +233,12 @@ private:
     std::string m_devName;
     std::string m_instName;
 
+    // Since the last record in its place: one error tells of a lost element start.
+    bool m_isAstray = false;
+    long m_droppedProperties = 0;
+    std::set<uint16_t> m_droppedAttributes;
+
     db::MessageCap m_vertexWarnings{db::MessageCap::AtCap::Replaced};
     db::MessageCap m_skipWarnings;
+    db::MessageCap m_damageErrors;
 };

@@ -17,7 +17,7 @@ using enum gds::Record;
 constexpr uint64_t withCommonRecords(std::initializer_list<gds::Record> own)
 {
     const auto bit = [](gds::Record type) { return uint64_t{1} << static_cast<int>(type); };
-    uint64_t records = bit(XY) | bit(PropAttr) | bit(PropValue);
+    uint64_t records = bit(XY) | bit(PropAttr) | bit(PropValue) | bit(ElFlags) | bit(Plex);
     for (const gds::Record type : own) records |= bit(type);
     return records;
 }
@@ -35,7 +35,8 @@ constexpr ElementSyntax kElements[] = {
     {"BOX", withCommonRecords({Layer, BoxType})},
     {"SREF", withCommonRecords({Sname, Strans, Mag, Angle})},
     {"AREF", withCommonRecords({Sname, ColRow, Strans, Mag, Angle})},
-    {"TEXT", withCommonRecords({Layer, Width, TextType, Presentation, String, Strans, Mag, Angle})},
+    {"TEXT", withCommonRecords({Layer, Width, TextType, Presentation, PathType, String, Strans, Mag, Angle})},
+    {"NODE", withCommonRecords({Layer, NodeType})},
 };
 
 const char* verticesWord(size_t count)
@@ -54,9 +55,12 @@ void io_GdsIn::readElement(ElementKind kind)
 {
     const ElementSyntax& syntax = kElements[static_cast<int>(kind)];
     m_element.kind = kind;
+    m_element.offset = recordOffset();
+    m_isAstray = false;
     if (m_dump) *m_dump << '\t' << syntax.name << '\n';
     readElementRecords(syntax.records);
     gdsEndElem();
+    m_isAstray = false;
 }
 
 void io_GdsIn::gdsEndElem()
@@ -84,6 +88,7 @@ void io_GdsIn::buildElement()
 {
     const ElementKind kind = m_element.kind;
     if (!m_cellView) return db::error("Failed to create element %d as no current cell!\n", static_cast<int>(kind));
+    if (kind == ElementKind::Node) return;
     if (kind == ElementKind::Sref || kind == ElementKind::Aref) return buildPlacement();
 
     m_layer = mapLayer();
@@ -106,9 +111,21 @@ void io_GdsIn::skipElement(const char* reason)
 
 short io_GdsIn::mapLayer()
 {
-    cdb::StreamPair pair{m_numbers.layer, m_numbers.datatype};
-    if (m_element.kind == ElementKind::Text) pair.datatype = m_numbers.textType;
-    if (m_element.kind == ElementKind::Box) pair.datatype = m_numbers.boxType;
+    const ElementKind kind = m_element.kind;
+    const std::optional<uint16_t> type = kind == ElementKind::Text  ? m_element.textType
+                                         : kind == ElementKind::Box ? m_element.boxType
+                                                                    : m_element.datatype;
+    if (!m_element.layer || !type) {
+        const char* lost = !m_element.layer            ? "LAYER"
+                           : kind == ElementKind::Text ? "TEXTTYPE"
+                           : kind == ElementKind::Box  ? "BOXTYPE"
+                                                       : "DATATYPE";
+        m_damageErrors.error("%s at byte %lld in cell %s has no %s record, and is left out\n",
+                             kElements[static_cast<int>(kind)].name, static_cast<long long>(m_element.offset),
+                             m_cellView->cellName().c_str(), lost);
+        return cdb::kNoLayer;
+    }
+    const cdb::StreamPair pair{*m_element.layer, *type};
     if (m_options.layerInput == gdsLayerInput::Single &&
         pair != cdb::StreamPair{m_options.gdsLayer, m_options.gdsDatatype})
         return cdb::kNoLayer;

@@ -26,11 +26,6 @@ bool holdsRecord(std::string_view bytes)
     return bytes.size() >= gds::kHeaderSize && bytes.size() >= recordLength(bytes);
 }
 
-bool isLegal(char c)
-{
-    return static_cast<unsigned char>(c) >= ' ' && c != '\x7f';
-}
-
 cdb::DateTime takeDate(GdsInRecord& record)
 {
     cdb::DateTime date;
@@ -61,7 +56,7 @@ gds::Record io_GdsIn::gdsReadRecord()
     if (length < gds::kHeaderSize) gdsFatal(kBadLength);
 
     // The fourth byte is the data type, which the record type implies.
-    m_record = {static_cast<gds::Record>(bytes[2]), {bytes.data() + gds::kHeaderSize, length - gds::kHeaderSize}};
+    m_record = {static_cast<gds::Record>(bytes[2]), bytes.data(), length};
     m_reader->skipBuffered(length);
     m_byteCount += length;
     return m_record.type();
@@ -73,9 +68,16 @@ void io_GdsIn::bufferRecord()
     while (!holdsRecord(m_reader->buffered())) {
         if (m_reader->fillBuf()) continue;
         const std::string_view rest = m_reader->buffered();
-        const bool hasBadLength = !rest.empty() && GdsInRecord({}, rest).takeUInt16() < gds::kHeaderSize;
+        // A missing second byte of the length reads as 0.
+        const size_t length = rest.size() >= 2 ? recordLength(rest) : static_cast<uint8_t>(rest.front()) << 8;
+        const bool hasBadLength = !rest.empty() && length < gds::kHeaderSize;
         gdsFatal(m_compressed || hasBadLength ? kBadLength : "Unexpected end of GDS file (no ENDLIB record)");
     }
+}
+
+int64_t io_GdsIn::recordOffset() const
+{
+    return m_reader->offsetOf(m_record.header());
 }
 
 void io_GdsIn::checkLength(int expected, const char* decoder) const
@@ -95,22 +97,58 @@ void io_GdsIn::gdsIgnoreRecord()
     *m_dump << "End of Data.\n";
 }
 
-// Reading on past a lost end or start would join two polygons or two cells, or drop a cell's contents.
-void io_GdsIn::ignoreUnlessMisplaced(const char* missing)
+// Reading on past a lost end or start would join two polygons or two cells, or drop a cell's contents. Any other
+// record out of place tells of one lost, and so of data changed; a number that no revision uses is passed over.
+void io_GdsIn::ignoreUnlessMisplaced(const char* missing, gds::Place tolerated)
 {
-    using enum gds::Record;
-    constexpr gds::Record kFrameRecords[] = {BgnStr, StrName, EndStr, Boundary, Path, Sref, Aref, Text, Box};
-    if (std::count(std::begin(kFrameRecords), std::end(kFrameRecords), m_record.type()) != 0)
+    const gds::Place place = gds::placeOf(m_record.type());
+    if (place == gds::Place::Frame)
         gdsFatal(
             cppFormat("Missing %s record in or after cell %s (corrupt file)", missing, m_cellName.c_str()).c_str());
+    if (place != tolerated && place != gds::Place::Unused) reportDamage();
     gdsIgnoreRecord();
+}
+
+// One error for a run of records out of place, which is what an element that lost its start leaves.
+void io_GdsIn::reportDamage()
+{
+    if (!m_isAstray) {
+        const std::string name = gds::recordName(m_record.type());
+        if (m_cellView || m_skipStruct)
+            m_damageErrors.error("%s record out of place at byte %lld in cell %s\n", name.c_str(),
+                                 static_cast<long long>(recordOffset()), m_cellName.c_str());
+        else
+            m_damageErrors.error("%s record out of place at byte %lld\n", name.c_str(),
+                                 static_cast<long long>(recordOffset()));
+    }
+    m_isAstray = m_record.type() != gds::Record::EndEl;
+}
+
+void io_GdsIn::reportDroppedProperties() const
+{
+    if (m_droppedProperties == 0) return;
+    constexpr size_t kMostNumbers = 20;
+    std::string numbers;
+    size_t shown = 0;
+    for (const uint16_t attribute : m_droppedAttributes) {
+        if (shown++ == kMostNumbers) {
+            numbers += ", ...";
+            break;
+        }
+        numbers += (numbers.empty() ? "" : ", ") + std::to_string(attribute);
+    }
+    const bool isOne = m_droppedProperties == 1;
+    db::warnNoPrompt("%ld %s dropped, of the attribute %s %s\n", m_droppedProperties,
+                     isOne ? "property was" : "properties were", m_droppedAttributes.size() == 1 ? "number" : "numbers",
+                     numbers.c_str());
 }
 
 void io_GdsIn::gdsReadString(std::string& text) const
 {
-    text = m_record.data();
-    std::erase_if(text, [](char c) { return !isLegal(c); });
-    if (text.size() > kMaxStringLength) text.resize(kMaxStringLength);
+    // The text is padded to an even length with a NUL; every other byte is its own.
+    std::string_view data = m_record.data();
+    while (data.ends_with('\0')) data.remove_suffix(1);
+    text.assign(data.substr(0, kMaxStringLength));
     convertCase(text, m_options.caseMode);
 }
 
@@ -193,6 +231,7 @@ void io_GdsIn::gdsBeginStr()
 {
     checkLength(24);
     m_structDates = readDates("Begin Cell Definition");
+    m_isAstray = false;
 }
 
 // ---- Elements.
@@ -204,7 +243,7 @@ void io_GdsIn::readElementRecords(uint64_t decodedRecords)
         if (number < 64 && (decodedRecords >> number & 1) != 0)
             decodeElementRecord();
         else
-            ignoreUnlessMisplaced("ENDEL");
+            ignoreUnlessMisplaced("ENDEL", gds::Place::Unused);
     }
 }
 
@@ -233,34 +272,34 @@ void io_GdsIn::decodeElementRecord()
     }
 }
 
-void io_GdsIn::readStreamNumber(uint16_t& number, const char* label)
+void io_GdsIn::readStreamNumber(std::optional<uint16_t>& number, const char* label)
 {
     if (m_record.remaining() >= 2) number = m_record.takeUInt16();
-    if (m_dump) *m_dump << "\t\t" << label << " : " << static_cast<int16_t>(number) << '\n';
+    if (m_dump) *m_dump << "\t\t" << label << " : " << static_cast<int16_t>(number.value_or(UINT16_MAX)) << '\n';
 }
 
 void io_GdsIn::gdsReadLayer()
 {
     if (m_options.checkMode && m_record.remaining() != 2) db::warn("record length != 2 in gdsReadLayer\n");
-    readStreamNumber(m_numbers.layer, "Layer");
+    readStreamNumber(m_element.layer, "Layer");
 }
 
 void io_GdsIn::gdsReadDataType()
 {
     if (m_options.checkMode && m_record.remaining() != 2) db::warn("record length != 2 in gdsReadDataType\n");
-    readStreamNumber(m_numbers.datatype, "DataType");
+    readStreamNumber(m_element.datatype, "DataType");
 }
 
 void io_GdsIn::gdsReadTextType()
 {
     checkLength(2);
-    readStreamNumber(m_numbers.textType, "Text Type");
+    readStreamNumber(m_element.textType, "Text Type");
 }
 
 void io_GdsIn::gdsReadBoxType()
 {
     checkLength(2);
-    readStreamNumber(m_numbers.boxType, "Box Type");
+    readStreamNumber(m_element.boxType, "Box Type");
 }
 
 double io_GdsIn::applyUnitScale(int value) const
@@ -293,7 +332,7 @@ void io_GdsIn::gdsReadPathWidth()
     m_element.width = scaleLength(stored, "width");
     if (m_element.width < 0) {
         db::warnNoPrompt("Negative path width %d for %s on layer %d\n", cppClampToInt(applyUnitScale(stored)),
-                         m_element.kind == ElementKind::Path ? "PATH" : "TEXT", m_numbers.layer);
+                         m_element.kind == ElementKind::Path ? "PATH" : "TEXT", m_element.layer.value_or(UINT16_MAX));
         m_element.width = cppClampToInt(-int64_t{m_element.width});
     }
     if (m_dump) *m_dump << "\t\tPath Width : " << m_element.width << '\n';
@@ -441,8 +480,26 @@ void io_GdsIn::gdsReadPropValue()
     gdsReadString(m_strBuf);
     if (m_dump) *m_dump << "\t\tProperty Value : " << m_strBuf << '\n';
 
-    if (m_propAttr == m_options.netNameAttr) m_netName = m_strBuf;
-    if (m_propAttr == m_options.devNameAttr) m_devName = m_strBuf;
-    if (m_propAttr == m_options.instNameAttr) m_instName = m_strBuf;
-    if (m_options.cellProps && m_cellView && !m_skipStruct) setCellProperty(m_strBuf);
+    // One between elements goes to the cell, or names the next element.
+    const ElementKind kind = m_element.kind;
+    const bool isShape = kind == ElementKind::None ||
+                         (kind != ElementKind::Sref && kind != ElementKind::Aref && kind != ElementKind::Node);
+    const bool isPlacement = kind == ElementKind::None || kind == ElementKind::Sref || kind == ElementKind::Aref;
+    bool isUsed = false;
+    if (m_propAttr == m_options.netNameAttr) {
+        m_netName = m_strBuf;
+        isUsed = isShape;
+    }
+    if (m_propAttr == m_options.devNameAttr) {
+        m_devName = m_strBuf;
+        isUsed = isUsed || isShape;
+    }
+    if (m_propAttr == m_options.instNameAttr) {
+        m_instName = m_strBuf;
+        isUsed = isUsed || isPlacement;
+    }
+    if (m_options.cellProps && m_cellView && !m_skipStruct) isUsed = setCellProperty(m_strBuf) || isUsed;
+    if (isUsed || m_skipStruct) return;
+    ++m_droppedProperties;
+    m_droppedAttributes.insert(m_propAttr);
 }

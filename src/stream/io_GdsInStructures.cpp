@@ -10,6 +10,9 @@
 void io_GdsIn::gdsStrName()
 {
     gdsReadString(m_cellName);
+    if (!m_structDates)
+        m_damageErrors.error("Missing BGNSTR record before cell %s at byte %lld\n", m_cellName.c_str(),
+                             static_cast<long long>(recordOffset()));
     if (m_options.verboseCells) db::infoNoPrompt("Reading cell %s\n", m_cellName.c_str());
     if (m_dump) *m_dump << "Cell Name : " << m_cellName << '\n';
 
@@ -69,8 +72,9 @@ void io_GdsIn::openCellView(cdb::library& home, const char* cell, const char* vi
     m_cellView = home.dbOpenCellView(cell, view, 'a');
     if (!m_cellView)
         return db::errorNoPrompt("Cell %s view %s cannot be opened for %s!\n", cell, view, merges ? "append" : "write");
-    if (!merges) m_cellView->createDate(m_structDates.created);
-    m_cellView->modDate(m_structDates.modified);
+    const Dates dates = m_structDates.value_or(Dates{});
+    if (!merges) m_cellView->createDate(dates.created);
+    m_cellView->modDate(dates.modified);
 
     if (&home == m_lib) return;
     m_mappedCellViews.push_back(m_cellView);
@@ -89,10 +93,11 @@ void io_GdsIn::gdsReadStr()
         case gds::Record::Aref: readElement(ElementKind::Aref); break;
         case gds::Record::Text: readElement(ElementKind::Text); break;
         case gds::Record::Box: readElement(ElementKind::Box); break;
+        case gds::Record::Node: readElement(ElementKind::Node); break;
         case gds::Record::PropAttr: gdsReadPropAttr(); break;
         case gds::Record::PropValue: gdsReadPropValue(); break;
         case gds::Record::EndStr: return gdsEndStr();
-        default: ignoreUnlessMisplaced("ENDSTR");
+        default: ignoreUnlessMisplaced("ENDSTR", gds::Place::Structure);
         }
     }
 }
@@ -104,6 +109,8 @@ void io_GdsIn::gdsEndStr()
         db::infoNoPrompt("Identified via cell %s\n", m_cellView->cellName().c_str());
     m_cellView = nullptr;
     m_skipStruct = false;
+    m_structDates.reset();
+    m_isAstray = false;
     cleanup();
 }
 
@@ -130,7 +137,7 @@ bool io_GdsIn::gdsIsViaCell()
     return true;
 }
 
-void io_GdsIn::setCellProperty(const std::string& value)
+bool io_GdsIn::setCellProperty(const std::string& value)
 {
     const auto add = [this](cdb::prop::Value typed) {
         if (m_cellPropName)
@@ -140,14 +147,22 @@ void io_GdsIn::setCellProperty(const std::string& value)
                                 m_cellView->cellName().c_str());
     };
     switch (static_cast<gds::CellAttribute>(m_propAttr)) {
-    case gds::CellAttribute::PropName: m_cellPropName = value; return;
+    case gds::CellAttribute::PropName: m_cellPropName = value; break;
     case gds::CellAttribute::String:
-    case gds::CellAttribute::Text: return add(value);
-    case gds::CellAttribute::Int: return add(cppAtoi(value));
-    case gds::CellAttribute::Double: return add(cppAtof(value));
-    case gds::CellAttribute::Bool: return add(cppAtoi(value) != 0);
-    case gds::CellAttribute::Short: return add(int{static_cast<int16_t>(cppAtoi(value))});
-    case gds::CellAttribute::PCellMaster: m_cellView->setPCellMaster(true); return m_cellView->pcellName(value);
-    case gds::CellAttribute::PCellSubMaster: m_cellView->setPCellSubMaster(true); return m_cellView->pcellName(value);
+    case gds::CellAttribute::Text: add(value); break;
+    case gds::CellAttribute::Int: add(cppAtoi(value)); break;
+    case gds::CellAttribute::Double: add(cppAtof(value)); break;
+    case gds::CellAttribute::Bool: add(cppAtoi(value) != 0); break;
+    case gds::CellAttribute::Short: add(int{static_cast<int16_t>(cppAtoi(value))}); break;
+    case gds::CellAttribute::PCellMaster:
+        m_cellView->setPCellMaster(true);
+        m_cellView->pcellName(value);
+        break;
+    case gds::CellAttribute::PCellSubMaster:
+        m_cellView->setPCellSubMaster(true);
+        m_cellView->pcellName(value);
+        break;
+    default: return false;
     }
+    return true;
 }

@@ -37,14 +37,20 @@ enum Type {
     STRANS,
     MAG,
     ANGLE,
+    REFLIBS = 31,
     PATHTYPE = 33,
-    PLEX = 47,
-    PROPATTR = 43,
+    ELFLAGS = 38,
+    NODETYPE = 42,
+    PROPATTR,
     PROPVALUE,
     BOX,
     BOXTYPE,
-    BGNEXTN = 48,
+    PLEX,
+    BGNEXTN,
     ENDEXTN,
+    STRCLASS = 52,
+    FORMAT = 54,
+    LIBDIRSIZE = 57,
 };
 
 inline std::string bigEndian(uint64_t value, int size)

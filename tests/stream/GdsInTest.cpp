@@ -62,6 +62,11 @@ std::string aref(const std::string& records)
     return element(AREF, text(SNAME, "M") + records);
 }
 
+std::string typed(Type type, int layer, int number)
+{
+    return shorts(LAYER, {layer}) + shorts(type, {number});
+}
+
 TEST_F(GdsIn, ALostEndOrStartIsNotReadPast)
 {
     const std::string square = box(1, 0, 0, 1, 1);
@@ -70,6 +75,116 @@ TEST_F(GdsIn, ALostEndOrStartIsNotReadPast)
         {record(ENDEL), "Missing ENDEL"}, {record(ENDSTR), "Missing ENDSTR"}, {text(STRNAME, "A"), "Missing STRNAME"}};
     for (const auto& [lost, message] : cases)
         EXPECT_THAT(read(std::string(whole).erase(whole.find(lost), lost.size())), HasSubstr(message));
+}
+
+TEST_F(GdsIn, ALostStartOrLayerIsAnErrorAtItsOffsetAndTheCellReadOn)
+{
+    const std::string label = element(TEXT, typed(TEXTTYPE, 2, 0) + ints(XY, {1, 1}) + text(STRING, "t"));
+    const std::string elements[] = {
+        box(1, 0, 0, 5, 5),
+        wire(0, {0, 0, 9, 0}),
+        element(BOX, typed(BOXTYPE, 3, 0) + ints(XY, {0, 0, 0, 2, 2, 2, 2, 0, 0, 0})),
+        label,
+        element(NODE, typed(NODETYPE, 4, 0) + ints(XY, {0, 0})),
+        sref("B", 7, 7),
+        aref(shorts(COLROW, {2, 1}) + ints(XY, {0, 0, 20, 0, 0, 10})),
+    };
+    std::string body;
+    for (const std::string& one : elements) body += one;
+    const std::string whole = library(structure("A", body) + structure("B", box(1, 0, 0, 1, 1)));
+    ASSERT_EQ(read(whole), "");
+    ASSERT_EQ(messages.errors, "");
+    const size_t objects = cell("A")->getNumShapes() + cell("A")->instances().size();
+
+    // Each record whose loss once changed a real file in silence; a NODE is never read, with or without its layer.
+    const std::string inA = whole.substr(0, whole.find(text(STRNAME, "B")));
+    size_t offset = 0;
+    size_t elementStart = 0;
+    Type elementType = BOUNDARY;
+    int tried = 0;
+    for (const std::string& lost : recordsOf(whole)) {
+        const auto type = static_cast<Type>(lost[2]);
+        const bool isStart = type == BOUNDARY || type == PATH || type == BOX || type == TEXT || type == NODE ||
+                             type == SREF || type == AREF;
+        const bool isLayer = type == LAYER || type == DATATYPE || type == TEXTTYPE || type == BOXTYPE;
+        if (isStart) {
+            elementStart = offset;
+            elementType = type;
+        }
+        if (offset < inA.size() && (isStart || (isLayer && elementType != NODE))) {
+            ++tried;
+            EXPECT_EQ(read(std::string(whole).erase(offset, lost.size())), "") << offset;
+            EXPECT_THAT(messages.errors,
+                        HasSubstr(isStart ? cppFormat("record out of place at byte %zu in cell A", offset)
+                                          : cppFormat("at byte %zu in cell A has no", elementStart)))
+                << offset;
+            EXPECT_EQ(test::countOf(messages.errors, "\n"), 1U) << messages.errors;
+            EXPECT_EQ(cell("A")->getNumShapes() + cell("A")->instances().size(), objects - (type == NODE ? 0 : 1))
+                << offset;
+            EXPECT_EQ(cell("B")->getNumShapes(), 1U) << offset;
+        }
+        offset += lost.size();
+    }
+    EXPECT_EQ(tried, 15);
+}
+
+TEST_F(GdsIn, RecordsOfNewerOrOlderRevisionsAreReadQuietly)
+{
+    const std::string unused = record(static_cast<Type>(60), 2, "xy") + record(static_cast<Type>(20));
+    const std::string header = shorts(LIBDIRSIZE, {1}) + text(REFLIBS, "REF") + shorts(FORMAT, {0});
+    const std::string body =
+        text(STRCLASS, "") + unused +
+        element(BOUNDARY, bits(ELFLAGS, 1) + ints(PLEX, {1}) + on(1) + unused + ints(XY, {0, 0, 0, 1, 1, 1, 0, 0})) +
+        element(TEXT, typed(TEXTTYPE, 1, 0) + shorts(PATHTYPE, {1}) + ints(WIDTH, {10}) + ints(XY, {0, 0}) +
+                          text(STRING, "t"));
+    const std::string file = library(header + structure("A", body));
+    ASSERT_EQ(read(file), "");
+    EXPECT_EQ(messages.errors + messages.warnings, "");
+    EXPECT_EQ(cell("A")->getNumShapes(), 2U);
+
+    const std::string stray = library(
+        structure("A", ints(XY, {0, 0}) + element(SREF, text(SNAME, "M") + ints(WIDTH, {1}) + ints(XY, {0, 0}))));
+    ASSERT_EQ(read(stray), "");
+    EXPECT_EQ(messages.errors, "XY record out of place at byte 96 in cell A\n"
+                               "WIDTH record out of place at byte 118 in cell A\n");
+}
+
+TEST_F(GdsIn, PropertiesThatAreNotReadAreCountedInOneWarning)
+{
+    options.netNameAttr = 1;
+    const std::string body = box(1, 0, 0, 1, 1, property(1, "VDD") + property(126, "x") + property(7, "y")) +
+                             box(1, 0, 0, 2, 2, property(7, "z")) + sref("B", 0, 0, property(1, "n")) +
+                             property(5, "cell");
+    ASSERT_EQ(read(library(structure("A", body) + structure("B", ""))), "");
+    EXPECT_EQ(messages.warnings, "5 properties were dropped, of the attribute numbers 1, 5, 7, 126\n");
+    EXPECT_STREQ(cell("A")->objectsOn(0).toVector().at(0)->getNetName(), "VDD");
+
+    ASSERT_EQ(read(library(structure("C", box(1, 0, 0, 1, 1, property(9, "v"))))), "");
+    EXPECT_EQ(messages.warnings, "1 property was dropped, of the attribute number 9\n");
+}
+
+TEST_F(GdsIn, GzipIsKnownByItsBytesAndOtherFormatsAreRefused)
+{
+    for (const char* name : {"in.gds", "IN.GDS.GZ"}) {
+        cppStreamWriter packed(path(name), true);
+        packed << library(structure("A", box(1, 0, 0, 1, 1)));
+        packed.close();
+        lib->dbDeleteCellView("A", "layout");
+        EXPECT_EQ(test::raisedBy([&] { reader.gdsRead(lib, path(name).c_str()); }), "") << name;
+        EXPECT_EQ(cell("A")->getNumShapes(), 1U) << name;
+    }
+    reader.gdsReadZip(lib, writeFile("plain.gds.gz", library(structure("B", ""))).c_str());
+    EXPECT_TRUE(cell("B"));
+
+    const std::pair<std::string, std::string> cases[] = {
+        {"%SEMI-OASIS\r\n1.0", "in.gds is an OASIS file; read it with read-oasis\n"},
+        {"\x89PNG\r\n\x1a\n\0\0\0\rIHDR", "in.gds is a PNG image\n"},
+        {"VERSION 5.8 ;\n", "in.gds is a text file\n"},
+    };
+    for (const auto& [bytes, message] : cases) {
+        EXPECT_EQ(read(bytes), "");
+        EXPECT_EQ(messages.errors, path(message));
+    }
 }
 
 TEST_F(GdsIn, AUserUnitOtherThanTheMicronGetsAWarning)
@@ -148,7 +263,7 @@ TEST_F(GdsIn, PolygonsRunCounterClockwiseFromTheirLeastCorner)
     };
     for (const auto& [xy, expected] : cases) {
         EXPECT_EQ(pointsOf(readOne<cdb::polygon>(element(BOUNDARY, on(1) + ints(XY, xy)))), expected);
-        EXPECT_EQ(pointsOf(readOne<cdb::polygon>(element(BOX, on(1) + ints(XY, xy)))), expected);
+        EXPECT_EQ(pointsOf(readOne<cdb::polygon>(element(BOX, typed(BOXTYPE, 1, 0) + ints(XY, xy)))), expected);
     }
     EXPECT_EQ(messages.warnings, "");
 }
@@ -158,7 +273,7 @@ TEST_F(GdsIn, CheckModeReportsDoubtfulVerticesUpToTheCap)
     options.checkMode = true;
     db::m_MaxErrCount = 4;
     const std::string flat = ints(XY, {0, 0, 5, 0, 9, 0, 0, 0});
-    const auto figures = readElements(wire(0, {0, 0, 5, 0, 10, 0, 4, 0}) + element(BOUNDARY, flat) +
+    const auto figures = readElements(wire(0, {0, 0, 5, 0, 10, 0, 4, 0}) + element(BOUNDARY, on(1) + flat) +
                                       element(BOX, on(1) + shorts(BOXTYPE, {0}) + flat) + box(1, 0, 0, 1, INT32_MAX) +
                                       wire(0, {1, 2}) + wire(0, {1, 2, 1, 2}) + wire(0, {}));
     ASSERT_EQ(figures.size(), 3U);
@@ -219,7 +334,7 @@ TEST_F(GdsIn, AnglesAreQuarterTurnsOrWarned)
     }
 }
 
-TEST_F(GdsIn, LabelsKeepTheirLegalBytesAlignmentAndHeight)
+TEST_F(GdsIn, LabelsKeepTheirBytesAlignmentAndHeight)
 {
     options.caseMode = CaseMode::Upper;
     options.scaleFactor = 0.5;
@@ -228,10 +343,12 @@ TEST_F(GdsIn, LabelsKeepTheirLegalBytesAlignmentAndHeight)
                                  reals(MAG, {3}) + ints(XY, {2, 4}) + text(STRING, string));
     };
     const auto& made = readOne<cdb::label>(label(0x0009, "a\tb\xe9"));
-    EXPECT_EQ(made.theLabel(), "AB\xe9");
+    EXPECT_EQ(made.theLabel(), "A\tB\xe9");
     EXPECT_EQ(made.align(), cdb::db_TextAlign::BottomCentre);
     EXPECT_EQ(made.height(), 1.5);
     EXPECT_STREQ(lib->tech()->getLayerName(made.layer()), "L40000D7");
+    EXPECT_EQ(readOne<cdb::label>(label(0, "line1\nline2")).theLabel(), "LINE1\nLINE2");
+    EXPECT_EQ(readOne<cdb::label>(label(0, std::string("\x1b[0\0", 5))).theLabel(), "\x1b[0");
 
     EXPECT_EQ(readOne<cdb::label>(label(0x000C, std::string(1500, 'x'))).theLabel().size(), 1023U);
     EXPECT_EQ(messages.warnings, "Invalid text presentation 0xc, using top left\n");
@@ -256,7 +373,8 @@ TEST_F(GdsIn, ElementsThatLackWhatTheyNeedAreSkippedWithAWarning)
     options.cellProps = true;
     const auto figures =
         readElements(box(1, 0, 0, 1, 1) + element(SREF, ints(XY, {0, 0})) + element(SREF, text(SNAME, "M")) +
-                     element(TEXT, text(STRING, "t")) + element(TEXT, ints(XY, {1, 2})) + element(BOUNDARY, "") +
+                     element(TEXT, typed(TEXTTYPE, 1, 0) + text(STRING, "t")) +
+                     element(TEXT, typed(TEXTTYPE, 1, 0) + ints(XY, {1, 2})) + element(BOUNDARY, on(1)) +
                      aref(shorts(COLROW, {1, 1}) + ints(XY, {0, 0, 1, 0})) + property(14, "1"));
     EXPECT_EQ(figures.size(), 1U);
     EXPECT_EQ(messages.warnings, "Skipping SREF with no SNAME in cell A\nSkipping SREF with no XY in cell A\n"

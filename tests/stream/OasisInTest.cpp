@@ -85,6 +85,8 @@ TEST_F(OasisIn, WhatPrecedesAFaultIsBound)
     EXPECT_EQ(cell()->bBox(), Rect(0, 0, 10, 20));
     EXPECT_FALSE(in.oaReadFile(path("missing.oas")));
     EXPECT_THAT(messages.errors, HasSubstr("Unable to open file"));
+    EXPECT_FALSE(in.oaReadFile(writeFile("c.oas", std::string("\0\6\0\2\2\x58", 6))));
+    EXPECT_THAT(messages.errors, HasSubstr("c.oas is a GDSII file; read it with read-gds\n"));
 
     in.techFile = nullptr;
     EXPECT_THAT(test::raisedBy([&] { read(""); }), HasSubstr("NULL Pointer: techFile"));

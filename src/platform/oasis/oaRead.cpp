@@ -2,18 +2,20 @@
 
 #include "platform/oasis/oaParser.h"
 #include "platform/utility/cppException.h"
+#include "platform/utility/cppFileKind.h"
 #include "platform/utility/cppStreamReader.h"
 
 namespace {
 
 // The whole file, since its names may stand at either end; a small price beside the objects it unfolds into.
-// Of a file that is no OASIS, only the start.
+// Of a file that is no OASIS, only the start; one that is plainly of another format is refused.
 std::string loadFile(cppText fileName)
 {
     cppStreamReader reader(fileName);
-    while (reader.buffered().size() < oa::kMagic.size() && reader.fillBuf()) {
-    }
-    return reader.buffered().starts_with(oa::kMagic) ? reader.readAll() : std::string(reader.buffered());
+    const cppFileKind kind = cppSniff(reader);
+    if (kind == cppFileKind::Oasis) return reader.readAll();
+    if (kind != cppFileKind::Unknown) cppRaise(cppWrongFormat(fileName, kind) + "\n");
+    return std::string(reader.look(oa::kMagic.size()));
 }
 
 } // namespace

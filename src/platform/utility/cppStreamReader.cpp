@@ -1,6 +1,7 @@
 #include "platform/utility/cppStreamReader.h"
 
 #include "platform/utility/cppException.h"
+#include "platform/utility/cppFileKind.h"
 
 #include <sys/stat.h>
 #include <zlib.h>
@@ -12,7 +13,6 @@ namespace {
 
 constexpr size_t kBufferSize = size_t{128} * 1024;
 constexpr int kGzipWindowBits = MAX_WBITS + 16;
-constexpr std::string_view kGzipMagic = "\x1f\x8b";
 
 } // namespace
 
@@ -95,6 +95,7 @@ void cppStreamReader::enableGzip()
     if (m_inflater || atEnd() || !buffered().starts_with(kGzipMagic)) return;
     m_inflater = std::make_unique<Inflater>(*this, buffered());
     m_next = m_end;
+    m_dataRead = 0;
 }
 
 void cppStreamReader::skipByteOrderMark()
@@ -108,6 +109,7 @@ void cppStreamReader::rewind()
     if (fseek(m_file.get(), 0, SEEK_SET) != 0)
         cppRaise(cppFormat("Error reading file %s again: %s\n", m_fileName.c_str(), strerror(errno)));
     m_storedBytesRead = 0;
+    m_dataRead = 0;
     m_next = m_end;
     if (m_inflater) m_inflater = std::make_unique<Inflater>(*this, "");
 }
@@ -161,6 +163,7 @@ bool cppStreamReader::fillBuf()
 
     const size_t room = m_buffer.size() - kept;
     m_end += m_inflater ? m_inflater->read(space, room) : readStored(space, room);
+    m_dataRead += m_end - space;
     return m_end != space;
 }
 

@@ -20,6 +20,7 @@ public:
 
     // Call before the first read. A file that doesn't start as gzip is still read as it stands.
     void enableGzip();
+    bool isGzip() const { return m_inflater != nullptr; }
     void rewind();
     // Call at the start of a text file: some editors put the mark of UTF-8 there.
     void skipByteOrderMark();
@@ -40,11 +41,16 @@ public:
     // The next `count` bytes, fewer only at the end of the file, valid until the next call.
     std::string_view take(size_t count)
     {
-        while (buffered().size() < count && fillBuf()) {
-        }
-        const std::string_view bytes = buffered().substr(0, count);
+        const std::string_view bytes = look(count);
         m_next += bytes.size();
         return bytes;
+    }
+    // The same, left unread.
+    std::string_view look(size_t count)
+    {
+        while (buffered().size() < count && fillBuf()) {
+        }
+        return buffered().substr(0, count);
     }
 
     // A line of any length; false at the end of the file. The line end that may be stripped is "\n" or "\r\n".
@@ -53,6 +59,8 @@ public:
 
     // For scanners that work in the buffer: the unread bytes, and a way to consume some of them.
     std::string_view buffered() const { return {m_next, static_cast<size_t>(m_end - m_next)}; }
+    // Where a byte of the buffer lies in the data (for gzip, the data unpacked).
+    int64_t offsetOf(const char* buffered) const { return m_dataRead - (m_end - buffered); }
     void skipBuffered(size_t count) { m_next += count; }
     // Appends to the unread bytes, which may move; false when the file has no more.
     bool fillBuf();
@@ -70,4 +78,6 @@ private:
     const char* m_end;
     int64_t m_size = 0;
     int64_t m_storedBytesRead = 0;
+    // Up to m_end.
+    int64_t m_dataRead = 0;
 };

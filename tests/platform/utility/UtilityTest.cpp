@@ -1,3 +1,4 @@
+#include "platform/utility/cppFileKind.h"
 #include "platform/utility/cppNumber.h"
 #include "platform/utility/cppStreamReader.h"
 #include "platform/utility/cppStreamWriter.h"
@@ -80,6 +81,48 @@ TEST_F(Streams, JoinedGzipFilesAreReadWholeAndDamagedOnesRaise)
     flipped[1000] ^= 1;
     for (const std::string& damaged : {packed.substr(0, packed.size() - 1), packed.substr(0, 5), flipped})
         EXPECT_THAT(test::raisedBy([&] { test::readFile(writeFile("bad", damaged)); }), HasSubstr("Error reading"));
+}
+
+TEST(FileKinds, AreToldByTheFirstBytes)
+{
+    using enum cppFileKind;
+    const std::pair<std::string, cppFileKind> cases[] = {
+        {std::string("\0\6\0\2\2\x58\0\x1c\1\2", 10), Gdsii},
+        {std::string("\0\6\1\2\2\x58", 6), Unknown},
+        {std::string("\0\4\0\2", 4), Unknown},
+        {"%SEMI-OASIS\r\n1.0", Oasis},
+        {"%SEMI-OASIS", Unknown},
+        {"%SEMI-OASIS\n", Text},
+        {"\x1f\x8b\x08\0", Gzip},
+        {"\x89PNG\r\n\x1a\n", Png},
+        {"%PDF-1.7\n", Pdf},
+        {"PK\x03\x04", Zip},
+        {"\x7f"
+         "ELF\2\1",
+         Elf},
+        {"VERSION 5.8 ;\r\n\tBUSBITCHARS \"[]\" ;", Text},
+        {"caf\xc3\xa9\n", Text},
+        {std::string("ab\0", 3), Unknown},
+        {"", Unknown},
+    };
+    for (const auto& [start, kind] : cases) EXPECT_EQ(cppFileKindOf(start), kind) << start;
+    EXPECT_EQ(cppWrongFormat("c.gds", Oasis), "c.gds is an OASIS file; read it with read-oasis");
+    EXPECT_EQ(cppWrongFormat("c.oas", Jpeg), "c.oas is a JPEG image");
+}
+
+TEST_F(Streams, GzipIsUnpackedWhateverTheName)
+{
+    cppStreamWriter packed(path("x.gds"), true);
+    packed << "%SEMI-OASIS\r\n";
+    packed.close();
+    cppStreamReader in(path("x.gds"));
+    EXPECT_EQ(cppSniff(in), cppFileKind::Oasis);
+    EXPECT_TRUE(in.isGzip());
+    EXPECT_EQ(in.readAll(), "%SEMI-OASIS\r\n");
+
+    cppStreamReader plain(writeFile("y.gds", "\x1f"));
+    EXPECT_EQ(cppSniff(plain), cppFileKind::Unknown);
+    EXPECT_FALSE(plain.isGzip());
 }
 
 TEST_F(Streams, EveryFailureNamesTheFile)
