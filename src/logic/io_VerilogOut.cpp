@@ -166,7 +166,7 @@ void io_VerilogOut::respellModules()
     cppStringSet names;
     std::vector<std::string_view> withSpace;
     const auto note = [&](const std::string& name) {
-        if (names.insert(name).second && std::any_of(name.begin(), name.end(), cppIsSpace)) withSpace.push_back(name);
+        if (names.insert(name).second && hasWhiteSpace(name)) withSpace.push_back(name);
     };
     for (const cellView* module : m_modules) {
         note(module->cellName());
@@ -187,7 +187,7 @@ void io_VerilogOut::respellModules()
 
 std::string io_VerilogOut::moduleName(const std::string& cellName) const
 {
-    const auto respelled = m_moduleSpellings.find(cellName);
+    const auto respelled = m_moduleSpellings.empty() ? m_moduleSpellings.end() : m_moduleSpellings.find(cellName);
     return identifier(respelled == m_moduleSpellings.end() ? cellName : respelled->second);
 }
 
@@ -249,13 +249,15 @@ void io_VerilogOut::writeSupplies(const cellView* cv)
     for (const cdb::pin* terminal : cv->pins()) {
         if (isOnSupply(terminal) && bringsSupply(terminal)) use(terminal->getNet());
     }
-    for (const cdb::inst* instance : cv->instances()) {
-        if (!instance->masterBound()) continue;
-        const cellView* module = moduleOf(instance);
-        for (const cdb::instPin* connection : instance->instPins()) {
-            const cdb::net* signal = connection->getNet();
-            if (signal && isSupplyNet(*signal) && takesSupplyNet(*connection, *module)) use(signal);
-        }
+    for (const cdb::net* signal : cv->nets()) {
+        if (!isSupplyNet(*signal)) continue;
+        const auto connections = signal->instPins();
+        if (std::any_of(connections.begin(), connections.end(), [this](const cdb::instPin* connection) {
+                const cdb::inst* instance = connection->getInst();
+                return connection->isSpecial() ||
+                       (instance->masterBound() && takesSupplyNet(*connection, *moduleOf(instance)));
+            }))
+            use(signal);
     }
     for (const cdb::net* supply : supplies) {
         *m_file << (supply->sigType() == cdb::SigType::Power ? "supply1 " : "supply0 ") << namesOf(cv).net(*supply)

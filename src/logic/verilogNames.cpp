@@ -52,10 +52,17 @@ std::string identifier(cppText name)
     return '\\' + withoutWhiteSpace(name) + ' ';
 }
 
+bool hasWhiteSpace(std::string_view name)
+{
+    return std::any_of(name.begin(), name.end(), [](char c) { return cppIsSpace(c); });
+}
+
 std::string withoutWhiteSpace(cppText name)
 {
     std::string spelt(name);
-    std::replace_if(spelt.begin(), spelt.end(), cppIsSpace, '_');
+    if (hasWhiteSpace(name))
+        std::replace_if(
+            spelt.begin(), spelt.end(), [](char c) { return cppIsSpace(c); }, '_');
     return spelt;
 }
 
@@ -101,8 +108,8 @@ ModuleNames::ModuleNames(const cdb::cellView& cv, db::MessageCap& renames) : m_r
         businfo& bus = m_buses[m_busIndexes.find(baseName(terminal->name()))->second];
         bus.isPort = bus.isPort || bus.equals(cdb::busbits(terminal->name()));
     }
-    for (const cdb::pin* terminal : cv.pins()) respell(cv, baseName(terminal->name()));
-    for (const cdb::net* signal : cv.nets()) respell(cv, baseName(signal->name()));
+    for (const cdb::pin* terminal : cv.pins()) respell(cv, terminal->name());
+    for (const cdb::net* signal : cv.nets()) respell(cv, signal->name());
 
     for (const businfo& bus : m_buses) reserve(cv, bus.name, nullptr);
     for (const cdb::pin* terminal : cv.pins()) reserve(cv, plainPort(terminal->name()), terminal->getNet());
@@ -113,9 +120,12 @@ ModuleNames::ModuleNames(const cdb::cellView& cv, db::MessageCap& renames) : m_r
 }
 
 // Escaping can't keep white space, so a name that has some may fall together with another. It is the one to give way.
-void ModuleNames::respell(const cdb::cellView& cv, std::string_view name)
+void ModuleNames::respell(const cdb::cellView& cv, const std::string& fullName)
 {
-    if (std::none_of(name.begin(), name.end(), cppIsSpace) || m_respelled.contains(name)) return;
+    if (!hasWhiteSpace(fullName)) return;
+    // Of a bus or a bit, what precedes the range.
+    const std::string_view name = baseName(fullName);
+    if (m_respelled.contains(name)) return;
     const std::string wanted = withoutWhiteSpace(name);
     const auto isTaken = [&](const std::string& spelling) {
         return cv.dbFindNetByName(spelling) || cv.dbFindPinByName(spelling) || m_busIndexes.contains(spelling) ||
@@ -181,7 +191,7 @@ void ModuleNames::nameInstances(const cdb::cellView& cv)
         std::string spelling = wanted;
         while (isTaken(spelling)) spelling = wanted + "_inst" + std::to_string(++clashes);
         if (spelling == name) continue;
-        if (spelling != wanted && std::any_of(name.begin(), name.end(), cppIsSpace)) {
+        if (spelling != wanted && hasWhiteSpace(name)) {
             m_renames.warn("Instance %s of module %s is written as %s, as %s is taken\n", name.c_str(),
                            cv.cellName().c_str(), spelling.c_str(), wanted.c_str());
         }

@@ -14,6 +14,7 @@ namespace verilog {
 bool needsEscaping(cppText name);
 // The name as one identifier. An escaped one ends in the blank that closes it, so white space in the name becomes '_'.
 std::string identifier(cppText name);
+bool hasWhiteSpace(std::string_view name);
 // The name with its white space turned into '_'.
 std::string withoutWhiteSpace(cppText name);
 
@@ -61,7 +62,7 @@ public:
 private:
     // A name of a net, a pin or a vector, or what precedes a bus's range, before it is escaped.
     std::string_view spelling(std::string_view name) const;
-    void respell(const cdb::cellView& cv, std::string_view name);
+    void respell(const cdb::cellView& cv, const std::string& fullName);
     void coverRange(const std::string& name);
     void reserve(const cdb::cellView& cv, const std::string& spelling, const cdb::net* rightfulOwner);
     void nameInstances(const cdb::cellView& cv);

@@ -39,6 +39,8 @@ protected:
         writeFile("stubs.v", "module INV (A, Z); input A; output Z; endmodule\n"
                              "module GATE (A, Z, VDD, VSS); input A; output Z; inout VDD, VSS; endmodule\n");
         const test::ProgramResult result = runProgram("iverilog", {"-o", "out.vvp", "out.v", "stubs.v"});
+        // The shell's status for a program that is not installed.
+        if (result.status == 127) GTEST_SKIP() << "iverilog is not installed";
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, "");
     }
