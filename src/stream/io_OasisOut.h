@@ -143,10 +143,10 @@ private:
     const char* purposeName(short layer) const;
     const std::vector<cdb::StreamPair>& streamPairs(short layer);
     template <class Shape>
-    void writeOnEachPair(const Shape& shape)
+    void writeOnEachPair(const Shape& shape, Copies copies = {})
     {
         for (const cdb::StreamPair pair : streamPairs(shape.layer())) {
-            if (!record(shape, pair, {})) return;
+            if (!record(shape, pair, copies)) return;
         }
     }
     void reportOutOfRange(cdb::Point at) const;
@@ -160,15 +160,16 @@ private:
     bool record(const cdb::ellipse& ellipse, cdb::StreamPair pair, Copies copies);
     bool record(const cdb::label& label, cdb::StreamPair pair, Copies copies);
     void rectangleRecord(const cdb::Rect& box, cdb::StreamPair pair, Copies copies);
-    void polygonRecord(std::span<const cdb::Point> ring, cdb::StreamPair pair, Copies copies);
-    void pathRecord(std::span<const cdb::Point> centreLine, const cdb::stroke& pen, cdb::StreamPair pair, Copies copies,
+    bool polygonRecord(std::span<const cdb::Point> ring, cdb::StreamPair pair, Copies copies);
+    bool pathRecord(std::span<const cdb::Point> centreLine, const cdb::stroke& pen, cdb::StreamPair pair, Copies copies,
                     bool alwaysExtensions);
-    unsigned takePoints(std::span<const cdb::Point> points, Copies copies);
+    bool takePoints(std::span<const cdb::Point> points, Copies copies, bool isRing);
 
     // io_OasisOutPlacements.cpp.
     bool isWritable(const cdb::inst& instance) const;
     void placementRecord(unsigned ref, cdb::Point origin, cdb::orient_t orient, double mag, bool repeated);
-    void writeFlattened(const cdb::inst& array, unsigned ref);
+    // `kind` says why, in the warning.
+    void writeFlattened(const cdb::inst& array, unsigned ref, const char* kind);
     void writeArray(const cdb::inst& array, unsigned ref);
 
     // io_OasisOutRepetitions.cpp.
@@ -181,6 +182,8 @@ private:
     void writeRepInsts(const Objects<cdb::inst>& objects);
     template <class Index, class Object, class Describe>
     static std::vector<Group<Object>> groupsOf(const Objects<Object>& objects, Describe describe);
+    template <class Object>
+    static std::vector<Group<Object>> withinReach(std::vector<Group<Object>> groups);
     template <class Shape>
     void writeGroups(short layer, std::vector<Group<Shape>> groups);
     void writeRepetition(const std::vector<cdb::Point>& sortedPoints);

@@ -52,23 +52,28 @@ void io_OasisOut::writeInst(const cdb::inst* instance)
 {
     if (!isWritable(*instance)) return;
     const unsigned ref = addExtraCell(m_written.nameOfMaster(*instance, m_renames));
-    if (!keepNonOrthoArrays && !isOrthogonalArray(*instance)) return writeFlattened(*instance, ref);
+    if (!keepNonOrthoArrays && !isOrthogonalArray(*instance)) return writeFlattened(*instance, ref, "non-ortho");
     if (instance->numRows() == 0 || instance->numCols() == 0) return;
     if (instance->numRows() > 1 || instance->numCols() > 1) return writeArray(*instance, ref);
     placementRecord(ref, instance->origin(), instance->orient(), instance->mag(), false);
 }
 
-void io_OasisOut::writeFlattened(const cdb::inst& array, unsigned ref)
+void io_OasisOut::writeFlattened(const cdb::inst& array, unsigned ref, const char* kind)
 {
-    db::warnNoPrompt("Flattening non-ortho array %s at (%d %d)\n", array.name().c_str(), array.origin().x,
+    db::warnNoPrompt("Flattening %s array %s at (%d %d)\n", kind, array.name().c_str(), array.origin().x,
                      array.origin().y);
+    uint64_t lost = 0;
     for (int row = 0; row < array.numRows(); ++row) {
         for (int column = 0; column < array.numCols(); ++column) {
-            const std::optional<cdb::Point> origin = arrayPoint(array, row, column);
-            if (!origin) return reportOutOfRange(array.origin());
-            placementRecord(ref, *origin, array.orient(), array.mag(), false);
+            if (const std::optional<cdb::Point> origin = arrayPoint(array, row, column))
+                placementRecord(ref, *origin, array.orient(), array.mag(), false);
+            else
+                ++lost;
         }
     }
+    if (lost != 0)
+        db::errorNoPrompt("Skipping %s elements of array %s outside the range of coordinates!\n",
+                          std::to_string(lost).c_str(), array.name().c_str());
 }
 
 void io_OasisOut::writeArray(const cdb::inst& array, unsigned ref)
@@ -81,10 +86,12 @@ void io_OasisOut::writeArray(const cdb::inst& array, unsigned ref)
     const bool alongAxes =
         isLine ? line.isAlongX() || line.isAlongY() : upright || (columns.isAlongY() && rows.isAlongX());
 
-    const std::optional<cdb::Point> origin =
-        alongAxes ? arrayPoint(array, rows.lowEnd(), columns.lowEnd()) : array.origin();
-    if (!origin) return reportOutOfRange(array.origin());
-    placementRecord(ref, *origin, array.orient(), array.mag(), true);
+    // A reader finds elements beyond 32 bits in a file that holds none.
+    if (!arrayPoint(array, rows.count - 1, 0) || !arrayPoint(array, 0, columns.count - 1) ||
+        !arrayPoint(array, rows.count - 1, columns.count - 1))
+        return writeFlattened(array, ref, "oversize");
+    const cdb::Point origin = alongAxes ? *arrayPoint(array, rows.lowEnd(), columns.lowEnd()) : array.origin();
+    placementRecord(ref, origin, array.orient(), array.mag(), true);
 
     if (isLine) {
         if (line.isAlongX()) return oaWriteRepetition2(line.count, line.spacing());

@@ -2,6 +2,8 @@
 
 #include "stream/io_OasisOut.h"
 
+#include <algorithm>
+#include <climits>
 #include <numeric>
 
 using cdb::Point;
@@ -113,18 +115,51 @@ std::vector<io_OasisOut::Group<Object>> io_OasisOut::groupsOf(const Objects<Obje
     return groups;
 }
 
+// A strict reader takes no offset or step beyond 32 bits, so members that lie further apart go into groups of their
+// own, one for each half of the coordinate range that they spread over. Each keeps its points sorted.
+template <class Object>
+std::vector<io_OasisOut::Group<Object>> io_OasisOut::withinReach(std::vector<Group<Object>> groups)
+{
+    std::vector<Group<Object>> kept;
+    kept.reserve(groups.size());
+    for (Group<Object>& group : groups) {
+        const auto [left, right] =
+            std::minmax_element(group.points.begin(), group.points.end(), [](Point a, Point b) { return a.x < b.x; });
+        const auto [bottom, top] =
+            std::minmax_element(group.points.begin(), group.points.end(), [](Point a, Point b) { return a.y < b.y; });
+        const bool cutX = int64_t{right->x} - left->x > INT32_MAX;
+        const bool cutY = int64_t{top->y} - bottom->y > INT32_MAX;
+        if (!cutX && !cutY) {
+            kept.push_back(std::move(group));
+            continue;
+        }
+        const oa::Delta firstAt = wayBetween({}, group.points.front()) + group.toLeader * -1;
+        std::array<Group<Object>, 4> halves;
+        for (const Point p : group.points)
+            halves[(cutY && p.y >= 0 ? 2 : 0) + (cutX && p.x >= 0 ? 1 : 0)].points.push_back(p);
+        for (Group<Object>& half : halves) {
+            if (half.points.empty()) continue;
+            half.first = group.first;
+            half.toLeader = wayBetween({}, half.points.front()) + firstAt * -1;
+            kept.push_back(std::move(half));
+        }
+    }
+    return kept;
+}
+
 template <class Shape>
 void io_OasisOut::writeGroups(short layer, std::vector<Group<Shape>> groups)
 {
     if (groups.empty()) return;
+    for (Group<Shape>& group : groups) {
+        m_progress->advance(group.points.size());
+        group.toLeader = sortReps(group.points);
+    }
+    groups = withinReach(std::move(groups));
     const std::vector<cdb::StreamPair>& pairs = streamPairs(layer);
     for (size_t pass = 0; pass < pairs.size(); ++pass) {
-        for (Group<Shape>& group : groups) {
-            if (pass == 0) {
-                m_progress->advance(group.points.size());
-                group.toLeader = sortReps(group.points);
-                if (group.points.size() == 1) writeOnEachPair(*group.first);
-            }
+        for (const Group<Shape>& group : groups) {
+            if (pass == 0 && group.points.size() == 1) writeOnEachPair(*group.first, {group.toLeader, false});
             if (group.points.size() > 1 && record(*group.first, pairs[pass], {group.toLeader, true}))
                 writeRepetition(group.points);
         }
@@ -207,9 +242,12 @@ void io_OasisOut::writeRepInsts(const Objects<cdb::inst>& objects)
         key = {m_written.nameOfMaster(instance, m_renames), instance.orient(), instance.mag()};
         return instance.origin();
     };
-    for (Group<cdb::inst>& group : groupsOf<HashIndex<instRepKey, instRepKey::Hash>>(objects, describe)) {
+    std::vector<Group<cdb::inst>> groups = groupsOf<HashIndex<instRepKey, instRepKey::Hash>>(objects, describe);
+    for (Group<cdb::inst>& group : groups) {
         m_progress->advance(group.points.size());
-        sortReps(group.points);
+        group.toLeader = sortReps(group.points);
+    }
+    for (const Group<cdb::inst>& group : withinReach(std::move(groups))) {
         const bool repeated = group.points.size() > 1;
         placementRecord(addExtraCell(m_written.nameOfMaster(*group.first, m_renames)), group.points.front(),
                         group.first->orient(), group.first->mag(), repeated);

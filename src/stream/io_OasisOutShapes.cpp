@@ -2,8 +2,11 @@
 
 #include "platform/cdb/techFile.h"
 #include "platform/host/messages.h"
+#include "platform/utility/cppNumber.h"
 #include "stream/io_OasisOut.h"
 #include "stream/streamGeometry.h"
+
+#include <numeric>
 
 using namespace oa::element;
 using cdb::StreamPair;
@@ -20,6 +23,26 @@ uint8_t elementInfo(oaModalLayer& layer, oaModalPosition& position, StreamPair p
 unsigned vertexCount(const cdb::ellipse& ellipse)
 {
     return ellipse.numSegments() == 0 ? cdb::ellipse::kDefaultSegments : ellipse.numSegments();
+}
+
+// Adds the points between `from` and `to` that keep each step within the 32 bits that a strict reader takes. The
+// points lie on the segment, so the outline stays as it is. False when the segment has too few such points.
+bool addStops(cdb::Point from, cdb::Point to, std::vector<int>& xs, std::vector<int>& ys)
+{
+    const int64_t dx = int64_t{to.x} - from.x;
+    const int64_t dy = int64_t{to.y} - from.y;
+    if (cppFitsInt(dx) && cppFitsInt(dy)) return true;
+    const int64_t steps = std::gcd(dx, dy);
+    const int64_t stepX = dx / steps;
+    const int64_t stepY = dy / steps;
+    const int64_t longest = std::max(std::abs(stepX), std::abs(stepY));
+    if (longest > INT32_MAX) return false;
+    const int64_t stride = INT32_MAX / longest;
+    for (int64_t k = stride; k < steps; k += stride) {
+        xs.push_back(static_cast<int>(from.x + k * stepX));
+        ys.push_back(static_cast<int>(from.y + k * stepY));
+    }
+    return true;
 }
 
 } // namespace
@@ -193,7 +216,9 @@ void io_OasisOut::writeMPP(const cdb::mpp* mpp)
     const int grid = library->tech()->gridInDbu(m_currentCellView->dbuPerUU());
     for (const cdb::mpp::Part& part : mpp->createPolygons(grid, grid)) {
         if (!hasVertices(part.points.size(), part.layer)) continue;
-        for (const StreamPair pair : streamPairs(part.layer)) polygonRecord(part.points, pair, {});
+        for (const StreamPair pair : streamPairs(part.layer)) {
+            if (!polygonRecord(part.points, pair, {})) break;
+        }
     }
 }
 
@@ -205,15 +230,13 @@ bool io_OasisOut::record(const cdb::rectangle& rect, StreamPair pair, Copies cop
 
 bool io_OasisOut::record(const cdb::polygon& polygon, StreamPair pair, Copies copies)
 {
-    polygonRecord(polygon.points(m_ring), pair, copies);
-    return true;
+    return polygonRecord(polygon.points(m_ring), pair, copies);
 }
 
 bool io_OasisOut::record(const cdb::ellipse& ellipse, StreamPair pair, Copies copies)
 {
     ellipseOutline(ellipse, vertexCount(ellipse), m_ring);
-    polygonRecord(m_ring, pair, copies);
-    return true;
+    return polygonRecord(m_ring, pair, copies);
 }
 
 bool io_OasisOut::record(const cdb::path& path, StreamPair pair, Copies copies)
@@ -227,8 +250,7 @@ bool io_OasisOut::record(const cdb::path& path, StreamPair pair, Copies copies)
     }
     const bool extended = hasExtensions(path.getStroke());
     const cdb::stroke pen = extended ? withVariableEnds(path.getStroke()) : cdb::stroke{path.width()};
-    pathRecord(path.points(), pen, pair, copies, extended && copies.repeated);
-    return true;
+    return pathRecord(path.points(), pen, pair, copies, extended && copies.repeated);
 }
 
 bool io_OasisOut::record(const cdb::wireSeg& segment, StreamPair pair, Copies copies)
@@ -239,8 +261,7 @@ bool io_OasisOut::record(const cdb::wireSeg& segment, StreamPair pair, Copies co
     }
     if (segment.width() % 2 == 0) {
         const cdb::stroke& pen = segment.getStroke();
-        pathRecord(segment.centreLine(), hasExtensions(pen) ? withVariableEnds(pen) : pen, pair, copies, false);
-        return true;
+        return pathRecord(segment.centreLine(), hasExtensions(pen) ? withVariableEnds(pen) : pen, pair, copies, false);
     }
 
     const char* kind = segment.objType() == cdb::ObjType::HSeg ? "HSeg" : "VSeg";
@@ -277,36 +298,45 @@ void io_OasisOut::rectangleRecord(const cdb::Rect& box, StreamPair pair, Copies 
     oaWriteRectangleRecord(info, pair.layer, pair.datatype, at.x, at.y, w, h);
 }
 
-// Fills the point buffers, and returns the count.
-unsigned io_OasisOut::takePoints(std::span<const cdb::Point> points, Copies copies)
+// Fills the point buffers. False, with an error, when an edge is too long for the file.
+bool io_OasisOut::takePoints(std::span<const cdb::Point> points, Copies copies, bool isRing)
 {
-    m_pointX.resize(points.size());
-    m_pointY.resize(points.size());
-    for (size_t i = 0; i < points.size(); ++i) {
+    m_pointX.clear();
+    m_pointY.clear();
+    bool fits = true;
+    cdb::Point previous;
+    for (size_t i = 0; i < points.size() && fits; ++i) {
         const cdb::Point p = copies(points[i]);
-        m_pointX[i] = p.x;
-        m_pointY[i] = p.y;
+        fits = i == 0 || addStops(previous, p, m_pointX, m_pointY);
+        m_pointX.push_back(p.x);
+        m_pointY.push_back(p.y);
+        previous = p;
     }
-    return static_cast<unsigned>(points.size());
+    if (fits && (!isRing || addStops(previous, copies(points[0]), m_pointX, m_pointY))) return true;
+    reportOutOfRange(copies(points[0]));
+    return false;
 }
 
-void io_OasisOut::polygonRecord(std::span<const cdb::Point> ring, StreamPair pair, Copies copies)
+bool io_OasisOut::polygonRecord(std::span<const cdb::Point> ring, StreamPair pair, Copies copies)
 {
-    const unsigned n = takePoints(ring, copies);
+    if (!takePoints(ring, copies, true)) return false;
     const uint8_t info = elementInfo(m_modal.layer, m_modal.geometry, pair, copies(ring[0]), copies.repeated) | kPoints;
-    oaWritePolygonRecord(info, pair.layer, pair.datatype, n, m_pointX.data(), m_pointY.data());
+    oaWritePolygonRecord(info, pair.layer, pair.datatype, static_cast<unsigned>(m_pointX.size()), m_pointX.data(),
+                         m_pointY.data());
+    return true;
 }
 
-void io_OasisOut::pathRecord(std::span<const cdb::Point> centreLine, const cdb::stroke& pen, StreamPair pair,
+bool io_OasisOut::pathRecord(std::span<const cdb::Point> centreLine, const cdb::stroke& pen, StreamPair pair,
                              Copies copies, bool alwaysExtensions)
 {
-    const unsigned n = takePoints(centreLine, copies);
+    if (!takePoints(centreLine, copies, false)) return false;
     const unsigned halfWidth = pen.width / 2;
     const bool newStart = m_modal.pathStartExtension.update(pen.beginExt);
     const bool newEnd = m_modal.pathEndExtension.update(pen.endExt);
     const uint8_t info = elementInfo(m_modal.layer, m_modal.geometry, pair, copies(centreLine[0]), copies.repeated) |
                          kPoints | (m_modal.pathHalfWidth.update(halfWidth) ? kWidth : 0) |
                          (newStart || newEnd || alwaysExtensions ? kExtensions : 0);
-    oaWritePathRecord(info, pair.layer, pair.datatype, halfWidth, pen.beginExt, pen.endExt, n, m_pointX.data(),
-                      m_pointY.data());
+    oaWritePathRecord(info, pair.layer, pair.datatype, halfWidth, pen.beginExt, pen.endExt,
+                      static_cast<unsigned>(m_pointX.size()), m_pointX.data(), m_pointY.data());
+    return true;
 }

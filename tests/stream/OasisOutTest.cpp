@@ -30,6 +30,202 @@ std::string inHexOf(std::string_view notation)
     return inHex(test::oasisBytes(notation));
 }
 
+// Takes apart the records that the writer makes, with none of its code, and notes every number that a reader must
+// hold: those that are signed or stand for a distance, and the others.
+class NumberDecoder {
+public:
+    explicit NumberDecoder(std::string file) : m_file(std::move(file)), m_at(oaMagicSize) {}
+
+    std::vector<int64_t> distances;
+    std::vector<uint64_t> others;
+    // Copies of each, repetitions included.
+    uint64_t rectangles = 0;
+    uint64_t placements = 0;
+    uint64_t polygons = 0;
+
+    void run()
+    {
+        for (;;) {
+            switch (const uint64_t type = number()) {
+            case 1: text(), real(), number(); break;
+            case 2: return;
+            case 3:
+            case 5:
+            case 7:
+            case 9: text(); break;
+            case 4:
+            case 6:
+            case 8:
+            case 10: text(), number(); break;
+            case 11:
+            case 12: text(), interval(), interval(); break;
+            case 13: number(); break;
+            case 15:
+            case 16: break;
+            case 17:
+            case 18: placement(type == 18); break;
+            case 19: label(); break;
+            case 20: rectangle(); break;
+            case 21: polygon(); break;
+            case 28: property(); break;
+            default: throw std::runtime_error("record " + std::to_string(type));
+            }
+        }
+    }
+
+private:
+    static constexpr size_t oaMagicSize = 13;
+
+    uint64_t raw()
+    {
+        uint64_t value = 0;
+        for (int shift = 0;; shift += 7) {
+            const auto byte = static_cast<uint8_t>(m_file.at(m_at++));
+            value |= uint64_t{byte & 0x7fU} << shift;
+            if (byte < 0x80) return value;
+        }
+    }
+    uint64_t number()
+    {
+        others.push_back(raw());
+        return others.back();
+    }
+    void distance(int64_t value) { distances.push_back(value); }
+    static int64_t withSign(uint64_t word) { return word & 1 ? -static_cast<int64_t>(word >> 1) : word >> 1; }
+    void coordinate() { distance(withSign(raw())); }
+    void text() { m_at += number(); }
+    void real() { real(number()); }
+    void real(uint64_t type)
+    {
+        if (type < 4) number();
+        if (type == 4 || type == 5) number(), number();
+        if (type == 6) m_at += 4;
+        if (type == 7) m_at += 8;
+    }
+    void interval()
+    {
+        const uint64_t type = number();
+        if (type != 0) number();
+        if (type == 4) number();
+    }
+    // A displacement, scaled by its grid.
+    void gDelta(int64_t grid = 1)
+    {
+        const uint64_t word = raw();
+        if ((word & 1) == 0) return distance(static_cast<int64_t>(word >> 4) * grid);
+        distance((word & 2 ? -1 : 1) * static_cast<int64_t>(word >> 2) * grid);
+        distance(withSign(raw()) * grid);
+    }
+    uint64_t repetition()
+    {
+        const uint64_t type = number();
+        const auto count = [&] { return number() + 2; };
+        switch (type) {
+        case 1: {
+            const uint64_t copies = count() * count();
+            distance(static_cast<int64_t>(raw()));
+            distance(static_cast<int64_t>(raw()));
+            return copies;
+        }
+        case 2:
+        case 3: {
+            const uint64_t copies = count();
+            distance(static_cast<int64_t>(raw()));
+            return copies;
+        }
+        case 8: {
+            const uint64_t copies = count() * count();
+            gDelta(), gDelta();
+            return copies;
+        }
+        case 9: {
+            const uint64_t copies = count();
+            gDelta();
+            return copies;
+        }
+        case 11: {
+            const uint64_t copies = count();
+            const auto grid = static_cast<int64_t>(raw());
+            distance(grid);
+            for (uint64_t i = 1; i < copies; ++i) gDelta(grid);
+            return copies;
+        }
+        default: throw std::runtime_error("repetition " + std::to_string(type));
+        }
+    }
+    void placement(bool magnified)
+    {
+        const uint8_t info = byte();
+        if (info & 0x80) info & 0x40 ? void(number()) : text();
+        if (magnified && info & 4) real();
+        if (magnified && info & 2) real();
+        if (info & 0x20) coordinate();
+        if (info & 0x10) coordinate();
+        placements += info & 8 ? repetition() : 1;
+    }
+    void label()
+    {
+        const uint8_t info = byte();
+        if (info & 0x40) info & 0x20 ? void(number()) : text();
+        if (info & 1) number();
+        if (info & 2) number();
+        if (info & 0x10) coordinate();
+        if (info & 8) coordinate();
+        if (info & 4) repetition();
+    }
+    void layerOf(uint8_t info)
+    {
+        if (info & 1) number();
+        if (info & 2) number();
+    }
+    void rectangle()
+    {
+        const uint8_t info = byte();
+        layerOf(info);
+        if (info & 0x40) number();
+        if (info & 0x20) number();
+        if (info & 0x10) coordinate();
+        if (info & 8) coordinate();
+        rectangles += info & 4 ? repetition() : 1;
+    }
+    void polygon()
+    {
+        const uint8_t info = byte();
+        layerOf(info);
+        if (info & 0x20) {
+            const uint64_t type = number();
+            const uint64_t count = number();
+            for (uint64_t i = 0; i < count; ++i) {
+                if (type < 2) coordinate();
+                if (type == 2 || type == 3) distance(static_cast<int64_t>(raw() >> type));
+                if (type > 3) gDelta();
+            }
+        }
+        if (info & 0x10) coordinate();
+        if (info & 8) coordinate();
+        polygons += info & 4 ? repetition() : 1;
+    }
+    void property()
+    {
+        const uint8_t info = byte();
+        if (info & 4) info & 2 ? void(number()) : text();
+        uint64_t count = info >> 4;
+        if (count == 15) count = number();
+        for (uint64_t i = 0; !(info & 8) && i < count; ++i) {
+            const uint64_t type = number();
+            if (type < 8) real(type);
+            if (type == 8) number();
+            if (type == 9) coordinate();
+            if (type >= 10 && type <= 12) text();
+            if (type > 12) number();
+        }
+    }
+    uint8_t byte() { return static_cast<uint8_t>(m_file.at(m_at++)); }
+
+    std::string m_file;
+    size_t m_at;
+};
+
 class OasisOut : public test::Fixture {
 protected:
     OasisOut() { renew(); }
@@ -369,6 +565,34 @@ TEST_F(OasisOut, TheWholeCoordinateRangeSurvives)
     std::vector<Rect> found;
     for (const cdb::figure* shape : readBack().cellViews()[0]->objectsOn(0)) found.push_back(shape->bBox());
     EXPECT_THAT(found, testing::ElementsAreArray(boxes));
+}
+
+TEST_F(OasisOut, NoNumberInTheFileNeedsMoreThan32Bits)
+{
+    out->repetitionKinds.fill(true);
+    out->keepNonOrthoArrays = false;
+    create("A");
+    constexpr int kFar = INT_MAX - 9;
+    for (const Point corner :
+         {Point(INT_MIN, INT_MIN), Point(kFar, INT_MIN), Point(INT_MIN, kFar), Point(kFar, kFar)}) {
+        top->dbCreateRect({corner.x, corner.y, corner.x + 5, corner.y + 5}, metal);
+        place(corner);
+    }
+    // The long edge has points to cut it at, the steep one none.
+    top->dbCreatePolygon(Points{{INT_MIN, 0}, {INT_MAX, 0}, {0, 10}}, metal);
+    top->dbCreatePolygon(Points{{INT_MIN, 0}, {INT_MAX, 1}, {0, 10}}, metal);
+    placeArray({1, 3, {}, {INT_MAX, 0}}, {-1, 7});
+
+    NumberDecoder file(write());
+    file.run();
+    EXPECT_EQ(file.rectangles, 4U);
+    EXPECT_EQ(file.placements, 4U + 2U);
+    EXPECT_EQ(file.polygons, 1U);
+    for (const int64_t value : file.distances) EXPECT_TRUE(cppFitsInt(value)) << value;
+    for (const uint64_t value : file.others) EXPECT_LE(value, UINT32_MAX);
+    EXPECT_THAT(messages.errors,
+                HasSubstr("Coordinate beyond 32 bits, object at (-2147483648, 0) in cell TOP dropped"));
+    EXPECT_THAT(messages.errors, HasSubstr("Skipping 1 elements of array I__4 outside the range of coordinates!"));
 }
 
 TEST_F(OasisOut, ViasAreCellsOrTurnedRectangles)

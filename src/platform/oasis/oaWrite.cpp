@@ -2,6 +2,7 @@
 
 #include "platform/oasis/oaOutput.h"
 #include "platform/utility/cppException.h"
+#include "platform/utility/cppNumber.h"
 
 using namespace oa::element;
 using oa::Delta;
@@ -41,6 +42,13 @@ oa::PointListType shortestListType(const Edges& edges)
     return manhattan ? Manhattan : Octangular;
 }
 
+// A strict reader refuses a whole file for one displacement beyond 32 bits; the callers keep within them.
+oa::Delta checkedDelta(oa::Delta delta)
+{
+    CPP_ASSERT(cppFitsInt(delta.x) && cppFitsInt(delta.y));
+    return delta;
+}
+
 void writePointList(oaOutput& out, const Edges& edges)
 {
     using enum oa::PointListType;
@@ -50,7 +58,7 @@ void writePointList(oaOutput& out, const Edges& edges)
     out.code(type);
     out.unsignedInt(count);
     for (unsigned i = 0; i < count; ++i) {
-        const Delta edge = edges[i];
+        const Delta edge = checkedDelta(edges[i]);
         switch (type) {
         case HorizontalFirst:
         case VerticalFirst: out.signedInt(edge.x + edge.y); break;
@@ -366,9 +374,12 @@ void oaWrite::oaWriteRepetition9(unsigned n, int dx, int dy)
 
 void oaWrite::oaWriteRepetition11(unsigned n, uint64_t grid, const int64_t* dx, const int64_t* dy)
 {
-    CPP_ASSERT(grid != 0);
+    CPP_ASSERT(grid != 0 && grid <= INT32_MAX);
     oaOutput& out = beginRepetition(oa::RepetitionType::ScatteredOnGrid, {n});
     out.unsignedInt(grid);
     const auto divisor = static_cast<int64_t>(grid);
-    for (unsigned i = 1; i < n; ++i) out.gDelta({dx[i] / divisor, dy[i] / divisor});
+    for (unsigned i = 1; i < n; ++i) {
+        const Delta step = checkedDelta({dx[i], dy[i]});
+        out.gDelta({step.x / divisor, step.y / divisor});
+    }
 }
