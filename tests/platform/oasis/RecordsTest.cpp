@@ -351,7 +351,7 @@ TEST_F(OasisRecords, PointsGetTheShortestListType)
         // The closing edge counts, though it isn't written.
         {{0, 3, 3}, {0, 0, 3}, "03 02 18 19"},
         {{0, 3, 3}, {0, 0, 4}, "04 02 30 42"},
-        {{INT_MIN, INT_MAX, INT_MIN}, {0, -1, 0}, "04 02 fd ff ff ff 3f 03 ff ff ff ff 3f 02"},
+        {{INT_MIN, -1, INT_MIN}, {0, -1, 0}, "04 02 fd ff ff ff 1f 03 ff ff ff ff 1f 02"},
     };
     for (const auto& c : cases) {
         oaWrite out;
@@ -360,6 +360,17 @@ TEST_F(OasisRecords, PointsGetTheShortestListType)
         out.oaWriteEndRecord();
         EXPECT_EQ(test::readFile(path("out.oas")), oasisFile("15 20 " + c.bytes)) << c.bytes;
     }
+
+    // A strict reader refuses a file for one edge beyond 32 bits.
+    oaWrite out;
+    open(out);
+    const int xs[] = {INT_MIN, INT_MAX, 0};
+    const int ys[] = {0, 0, 1};
+    EXPECT_THAT(test::raisedBy([&] { out.oaWritePolygonRecord(0x20, 0, 0, 3, xs, ys); }),
+                testing::HasSubstr("Assertion failed"));
+    const int64_t steps[] = {0, int64_t{1} << 31};
+    EXPECT_THAT(test::raisedBy([&] { out.oaWriteRepetition11(2, 1, steps, steps); }),
+                testing::HasSubstr("Assertion failed"));
 }
 
 TEST_F(OasisRecords, ALargeCBlockOfNoiseAndOrderComesBack)
@@ -377,8 +388,8 @@ TEST_F(OasisRecords, ALargeCBlockOfNoiseAndOrderComesBack)
         expected += "at 0 0;";
         for (int64_t x = 0, y = 0; dx.size() < 50000; expected += cppFormat("at %ld %ld;", x, y)) {
             const bool noisy = stretch % 2 == 0;
-            x += dx.emplace_back(noisy ? static_cast<int>(random()) - x : 3);
-            y += dy.emplace_back(noisy ? static_cast<int>(random()) - y : 200);
+            x += dx.emplace_back(noisy ? static_cast<int>(random() >> 1) - x : 3);
+            y += dy.emplace_back(noisy ? static_cast<int>(random() >> 1) - y : 200);
         }
         out.oaWriteRectangleRecord(0x7f, 1, 0, 0, 0, 1, 2);
         out.oaWriteRepetition11(dx.size(), 1, dx.data(), dy.data());
