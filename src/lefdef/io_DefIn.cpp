@@ -131,6 +131,7 @@ void io_DefIn::addVia(cdb::via via)
 
 const std::string& io_DefIn::viaName(const std::string& nameInDesign) const
 {
+    if (m_ownVias.empty()) return nameInDesign;
     const auto own = m_ownVias.find(nameInDesign);
     return own == m_ownVias.end() ? nameInDesign : own->second;
 }

@@ -64,12 +64,10 @@ void io_DefInNet::parsePath(std::span<const defiPathElement> elements)
 // A wire of no length, which readers draw as a square, ends where a via, a virtual point or the statement ends.
 void io_DefInNet::finishRun()
 {
-    if (m_run.repeatsPoint && !m_run.hasWire) {
-        if (cdb::shape* square = createSquare(m_last->point, m_run.reach)) {
-            if (m_tapered) square->dbAddProp("taper", m_rule->name());
-        }
-    }
-    m_run = {};
+    const Run run = std::exchange(m_run, {});
+    if (!run.repeatsPoint || run.hasWire) return;
+    cdb::shape* square = createSquare(m_last->point, run.reach);
+    if (square && m_tapered) square->dbAddProp("taper", m_rule->name());
 }
 
 // A via or a rectangle always follows a point.
@@ -120,7 +118,8 @@ void io_DefInNet::enterLayer(short layer)
 
 void io_DefInNet::moveTo(Vertex next)
 {
-    m_run.reach = std::max(m_run.reach, next.extension < 0 ? m_width / 2 : next.extension);
+    // Past its first wire a run makes no square.
+    if (!m_run.hasWire) m_run.reach = std::max(m_run.reach, next.extension < 0 ? m_width / 2 : next.extension);
     if (m_last && m_last->point == next.point) {
         m_run.repeatsPoint = true;
     } else if (m_last) {

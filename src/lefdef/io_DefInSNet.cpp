@@ -18,13 +18,14 @@ void io_DefInSNet::parse(const defiNet& record)
 void io_DefInSNet::parseConnections(const defiNet& record)
 {
     for (const defiNet::Connection& connection : record.connections) {
-        if (connection.component == "*") {
-            for (cdb::inst* instance : m_cellView.instances()) connectInst(*instance, connection.pin);
-        } else if (connection.component != "PIN") {
+        if (connection.component == "PIN") continue;
+        if (connection.component.find('*') == std::string::npos) {
             if (cdb::inst* instance = m_cellView.dbFindInstByName(connection.component))
                 connectInst(*instance, connection.pin);
-            else if (connection.component.find('*') != std::string::npos)
-                reportOmission("Component names with wildcards connect nothing");
+            continue;
+        }
+        for (cdb::inst* instance : m_cellView.instances()) {
+            if (io_matchesPattern(instance->name(), connection.component)) connectInst(*instance, connection.pin);
         }
     }
 }

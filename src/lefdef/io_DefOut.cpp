@@ -203,11 +203,14 @@ void io_DefOut::writeGcellGrid()
 // are written; of the design's own vias that the library knows by other names, those that the design places.
 std::vector<const cdb::via*> io_DefOut::writtenVias()
 {
+    const auto libraryVias = m_cellView.lib()->vias();
     std::unordered_set<const cdb::via*> placed;
-    for (const cdb::figure* object : m_cellView.objectsOn(cdb::kViaInstLayer))
-        placed.insert(static_cast<const cdb::viaInst*>(object)->getVia());
+    if (std::ranges::any_of(libraryVias, [](const cdb::via* via) { return !via->nameInDesign.empty(); })) {
+        for (const cdb::figure* object : m_cellView.objectsOn(cdb::kViaInstLayer))
+            placed.insert(static_cast<const cdb::viaInst*>(object)->getVia());
+    }
     std::vector<const cdb::via*> vias;
-    for (const cdb::via* via : m_cellView.lib()->vias()) {
+    for (const cdb::via* via : libraryVias) {
         if (via->fromLef || (!via->nameInDesign.empty() && !placed.contains(via))) continue;
         if (via->layers().empty())
             m_omissions.report("Vias without shapes are not written", "via", via->name());

@@ -204,13 +204,15 @@ TEST_F(DefIn, ConnectsNetsWithOrWithoutTheirRouting)
     options.readNetRouting = options.readSNetRouting = false;
     options.reportMissingPins = true;
     const cdb::cellView& top = *readDef(R"(COMPONENTS 2 ; - a inv ; - b inv ; END COMPONENTS
-        SPECIALNETS 1 ; - VDD ( * VDD ) ( a VDD ) ( a VPB ) ( x VDD ) + RECT m1 ( 0 0 ) ( 1 1 ) ; END SPECIALNETS
+        SPECIALNETS 2 ; - VDD ( * VDD ) ( a VDD ) ( a VPB ) ( x VDD ) + RECT m1 ( 0 0 ) ( 1 1 ) ; - A ( b* A ) ;
+        END SPECIALNETS
         NETS 2 ; - n ( PIN p ) ( a D[3] ) + NONDEFAULTRULE wide + ROUTED m1 ( 0 0 ) v12 ; - MUSTJOIN ( a A ) ; END NETS)",
                                         options);
     EXPECT_EQ(messages.errors, "Can't find pin VPB in master inv (inst a) for net VDD\n");
     EXPECT_EQ(top.getNumShapes(), 0U);
-    EXPECT_EQ(top.nets().size(), 2U);
+    EXPECT_EQ(top.nets().size(), 3U);
     EXPECT_EQ(top.dbFindNetByName("VDD")->instPins().size(), 2U);
+    EXPECT_EQ(top.dbFindNetByName("A")->instPins().at(0)->getInst()->name(), "b");
     EXPECT_EQ(top.dbFindNetByName("n")->instPins().at(0)->name(), "D<3>");
     EXPECT_EQ(top.dbFindNetByName("n")->ruleIndex(), 0);
 }
@@ -248,7 +250,6 @@ TEST_F(DefIn, EachKindOfLossGivesOneWarning)
         {"NETS", "n + ROUTED m1 STYLE 1 ( 0 0 ) ( 9 * )", "without their STYLE"},
         {"NETS", "n + ROUTED m1 ( 0 0 ) MASK 031 v12", "The masks of vias"},
         {"NETS", "n + ROUTED m1 ( 0 0 ) bare", "Vias without shapes are placed"},
-        {"SPECIALNETS", "n ( u* VDD )", "wildcards connect nothing"},
         {"SPECIALNETS", "n + ROUTED m1 4 + STYLE 1 ( 0 0 ) ( 9 * )", "without their STYLE"},
         {"SPECIALNETS", "n + ROUTED m2 0 ( 0 0 ) v23 ( * 9 )", "on a layer without a WIDTH have no area"},
         {"SPECIALNETS", "n + ROUTED m1 0 ( 0 0 ) v12 DO 2 BY 2 STEP 9 9", "only the first via is placed"},
