@@ -59,6 +59,7 @@ std::vector<DeviceKind> makeKinds()
                    {{-400, 200}, {400, 200}, {0, 200}, {0, 1500}}}},
 
         {.letter = 'L', .type = "ind", .noun = "inductor", .terminals = {"X", "Y"}, .plainMaster = "inductor",
+         .valueProp = "l",
          .pins = {{"X", kInOut}, {"Y", kInOut}}, .squares = Squares::Loose},
     };
     // clang-format on

@@ -62,7 +62,7 @@ void io_CDLIn::createDevice(const DeviceKind& kind)
     for (const std::string_view text : afterNets.subspan(given.tokens)) {
         const std::optional<Pair> field = splitPair(text, '=');
         if (!field || field->hasMoreParts) {
-            // A resistor or capacitor has a value beside its model, which must not be lost in silence.
+            // A value beside the model must not be lost in silence.
             if (kind.valueProp)
                 db::warn("Token %s of element %s ignored at line %d\n", std::string(text).c_str(), token(0).c_str(),
                          lineNo());
@@ -75,8 +75,8 @@ void io_CDLIn::createDevice(const DeviceKind& kind)
     }
 }
 
-// A value, a model or both, in either order, may stand before the fields of a resistor or capacitor: a number is the
-// value, and a name, also in the form $[name], the model.
+// A value, a model or both, in either order, may stand before the fields of a resistor, capacitor or inductor: a number
+// is the value, and a name, also in the form $[name], the model.
 io_CDLIn::ValueAndModel io_CDLIn::valueAndModel(Tokens afterNets)
 {
     ValueAndModel given;

@@ -239,42 +239,49 @@ void io_CDLOut::writeNets(const inst& instance, const Master& master)
     }
 }
 
-// A resistor or capacitor has a value, a model or both, and each that is known is written. A parasitic capacitor has
-// only its value, and any other element only its model.
+// A resistor, capacitor or inductor has a value, a model or both, and each that is known is written. A parasitic
+// capacitor has only its value, and any other element only its model.
 void io_CDLOut::writeValueAndModel(const inst& instance, std::string_view kind)
 {
-    const bool isResistor = kind == "res";
-    const bool hasValue = isResistor || kind == "cap" || kind == "pcap";
-    const prop* value = hasValue ? valueOf(instance, isResistor) : nullptr;
+    const std::optional<ValueRule> rule = valueRule(kind);
+    const prop* value = rule ? valueOf(instance, rule->property) : nullptr;
     if (kind == "pcap") {
-        if (value) writeValue(*value, isResistor);
+        if (value) writeValue(*value, rule->prefix);
         return;
     }
     const std::string_view model = modelOf(instance);
     // The master of a line that named no model is no model of its own.
-    const DeviceKind* device = hasValue ? DeviceKind::ofType(kind) : nullptr;
-    const bool asModel = isResistor ? m_options.resistorAsModel : m_options.capacitorAsModel;
-    const bool writesModel = !value || asModel || !device || model != device->plainMaster;
+    const DeviceKind* device = rule ? DeviceKind::ofType(kind) : nullptr;
+    const bool writesModel = !value || rule->asModel || !device || model != device->plainMaster;
     // SPICE takes the value before the model, CDL the model before its parameters.
-    if (value && m_options.spiceStyle) writeValue(*value, isResistor);
+    if (value && m_options.spiceStyle) writeValue(*value, rule->prefix);
     if (writesModel) writeModelName(model);
-    if (value && !m_options.spiceStyle) writeValue(*value, isResistor);
+    if (value && !m_options.spiceStyle) writeValue(*value, rule->prefix);
+}
+
+std::optional<io_CDLOut::ValueRule> io_CDLOut::valueRule(std::string_view kind) const
+{
+    if (kind == "res") return ValueRule{m_options.resistorValueProp.c_str(), " R=", m_options.resistorAsModel};
+    if (kind == "cap" || kind == "pcap")
+        return ValueRule{m_options.capacitorValueProp.c_str(), " C=", m_options.capacitorAsModel};
+    if (kind == "ind") return ValueRule{DeviceKind::ofType(kind)->valueProp, " L=", false};
+    return std::nullopt;
 }
 
 // Null when the instance has none, or one that can't be written.
-const prop* io_CDLOut::valueOf(const inst& instance, bool isResistor) const
+const prop* io_CDLOut::valueOf(const inst& instance, const char* name) const
 {
     const dbObj* holder = &instance;
     if (instance.getMaster()->isPCellSubMaster()) holder = instance.getMaster();
-    const prop* property = holder->dbGetProp(isResistor ? m_options.resistorValueProp : m_options.capacitorValueProp);
+    const prop* property = holder->dbGetProp(name);
     if (!property || numericValue(property) || !cppText(property->stringValue()).empty()) return property;
     db::error("Bad value %s of instance %s ignored.\n", property->name().c_str(), instance.name().c_str());
     return nullptr;
 }
 
-void io_CDLOut::writeValue(const prop& property, bool isResistor)
+void io_CDLOut::writeValue(const prop& property, const char* prefix)
 {
-    out() << (m_options.spiceStyle ? " " : isResistor ? " R=" : " C=");
+    out() << (m_options.spiceStyle ? " " : prefix);
     // A text that is no number names a parameter, and is written as it stands.
     if (const std::optional<double> number = numericValue(&property))
         writeReal(*number);

@@ -45,9 +45,17 @@ private:
     const Master& describe(const cdb::cellView& master);
     void writeBuiltInLine(const cdb::inst& instance, const Master& master);
     void writeNets(const cdb::inst& instance, const Master& master);
+    // How an element's value is found and written.
+    struct ValueRule {
+        const char* property;
+        const char* prefix;
+        bool asModel;
+    };
+
     void writeValueAndModel(const cdb::inst& instance, std::string_view kind);
-    const cdb::prop* valueOf(const cdb::inst& instance, bool isResistor) const;
-    void writeValue(const cdb::prop& property, bool isResistor);
+    std::optional<ValueRule> valueRule(std::string_view kind) const;
+    const cdb::prop* valueOf(const cdb::inst& instance, const char* name) const;
+    void writeValue(const cdb::prop& property, const char* prefix);
     static std::string_view modelOf(const cdb::inst& instance);
     void writeModelName(std::string_view model);
     void writeParameters(const cdb::inst& instance, std::string_view kind);

@@ -64,7 +64,7 @@ TEST_F(CdlIn, ElementsBecomeConnectedInstances)
         {"C1 a b", "capacitor PLUS=a MINUS=b", "cap"},
         {"C1 a b 1p", "capacitor PLUS=a MINUS=b c=1e-12", "cap"},
         {"C1 a b cmim C=cval", "cmim PLUS=a MINUS=b C='cval' c='cval'", "cap"},
-        {"L1 a b 1n", "inductor X=a Y=b", "ind"},
+        {"L1 a b 1n", "inductor X=a Y=b l=1e-09", "ind"},
         {"X1 p q / early w=2=3", "early a=p y=q w=2", "sub"},
         {"X1 p q early m=2", "early a=p y=q m=2", "sub"},
         {"X1 p q\n+ late m=2", "late y=p a=q m=2", "sub"},

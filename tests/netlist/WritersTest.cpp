@@ -375,11 +375,12 @@ TEST_F(Writers, HierarchyFaultsAreReported)
 TEST_F(Writers, ValuesSurviveRepeatedExports)
 {
     readCdl(".SUBCKT top a\nR1 a b 10k\nR2 a b rpoly W=1u\nC1 a b 1p\nM1 a a b b nch W=2u M=2\n"
-            "R3 a b rppd 586.899\nC2 a b cmim c=2f\n.ENDS\n");
+            "R3 a b rppd 586.899\nC2 a b cmim c=2f\nL1 a b 2n\n.ENDS\n");
     cdl(netlist("top"));
     EXPECT_EQ(cdl(readInto("again", path("out"), "top")),
               ".SUBCKT top a\n*.PININFO a:B\nRRR1 a b R=10000\nRRR2 a b rpoly W=1e-06\nCCC1 a b C=1e-12\n"
-              "MMM1 a a b b nch W=2e-06 M=2\nRRR3 a b rppd R=586.899\nCCC2 a b cmim C=2e-15\n.ENDS\n");
+              "MMM1 a a b b nch W=2e-06 M=2\nRRR3 a b rppd R=586.899\nCCC2 a b cmim C=2e-15\nLLL1 a b L=2e-09\n"
+              ".ENDS\n");
 }
 
 } // namespace
