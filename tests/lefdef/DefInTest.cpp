@@ -155,7 +155,8 @@ TEST_F(DefIn, TakesWhatOtherWritersPutInTheOptionalParts)
         SPECIALNETS 1 ; - VDD + FIXED + SHAPE RING + RECT m1 ( 0 0 ) ( 5 5 ) + COVER + POLYGON m2 ( 0 0 ) ( 4 0 ) ( 4 4 ) ;
         END SPECIALNETS
         GROUPS 2 ; - g f0/* ; - h *1*a f2/* x ; END GROUPS)");
-    EXPECT_EQ(messages.errors, "Inst f2/* not found for group h\nFurther errors will be suppressed\n");
+    EXPECT_EQ(messages.errors, "Inst f2/* not found for group h\nFurther errors will be suppressed\n"
+                               "Suppressed 1 more error like: Inst f2/* not found for group h\n");
     EXPECT_STREQ(top.dbGetStringProp("TRACK1"), "X 0 DO 10 STEP 100");
     EXPECT_EQ(lib->getNonDefRule("r")->findLayer(layer("m1", "net"))->extension, 50);
 
@@ -271,7 +272,8 @@ TEST_F(DefIn, FaultsAreReported)
     db::m_MaxErrCount = 2;
     const std::pair<const char*, const char*> cases[] = {
         {"COMPONENTS 3 ; - a top ; - b x ; - c x ; END COMPONENTS",
-         "Master cell top not found in library work\nFurther errors will be suppressed\n"},
+         "Master cell top not found in library work\nFurther errors will be suppressed\n"
+         "Suppressed 2 more errors like: Master cell top not found in library work\n"},
         {"COMPONENTS 2 ; - a inv ; - a inv ; END COMPONENTS", "Component a already exists in design - ignored\n"},
         {"NETS 1 ; - n + ROUTED m1 ( 0 0 ) x y z ; END NETS",
          "Via x not found for net n - ignored\nFurther warnings will be suppressed\n"},
@@ -285,7 +287,9 @@ TEST_F(DefIn, FaultsAreReported)
         {"STYLES 1 ; - STYLE 8192 ( 0 0 ) ; END STYLES", "Style 8192 is out of range - ignored\n"},
         {"STYLES 8192 ; END STYLES", "Invalid index: Style table size overflow!\n"},
         {"GROUPS 1 ; - g x ; END GROUPS", "Inst x not found for group g\n"},
-        {"GROUPS 1 ; - g x* y ; END GROUPS", "Inst x* not found for group g\nFurther errors will be suppressed\n"},
+        {"GROUPS 1 ; - g x* y ; END GROUPS", "Inst x* not found for group g\nFurther errors will be "
+                                             "suppressed\nSuppressed 1 more error like: Inst x* not found "
+                                             "for group g\n"},
         {"PINS 1 ; - p + NET p + VIA x ( 0 0 ) + FIXED ( 0 0 ) N ; END PINS", "Via x not found for pin p\n"},
     };
     for (const auto& [text, expected] : cases) {

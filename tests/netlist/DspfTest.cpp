@@ -201,9 +201,12 @@ TEST_F(Dspf, ConnectionsToInstancesThatNoLineMadeAreReported)
     db::m_MaxErrCount = 2;
     const cellView* cv = read(".SUBCKT inv a\n*|NET a 0\n*|I (M1:G M1 G I 0)\n*|I (X1:A X1 A I 0)\n"
                               "*|I (X2:B X2 B I 0)\n*|I (X3:C X3 C I 0)\nM1 a a a a nch W=1u\n.ENDS\n");
-    EXPECT_EQ(messages.warnings, "No instance X1 for *|I (line 4): its pin A is left off net a\n"
-                                 "No instance X2 for *|I (line 5): its pin B is left off net a\n"
-                                 "Further warnings will be suppressed\n");
+    EXPECT_EQ(messages.warnings,
+              "No instance X1 for *|I (line 4): its pin A is left off net a\n"
+              "No instance X2 for *|I (line 5): its pin B is left off net a\n"
+              "Further warnings will be suppressed\n"
+              "Suppressed 1 more warning like: No instance X1 for *|I (line 4): its pin A is left off "
+              "net a\n");
     EXPECT_EQ(cv->dbFindNetByName("a")->instPins().size(), 1U);
 }
 

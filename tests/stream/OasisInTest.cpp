@@ -190,7 +190,8 @@ TEST_F(OasisIn, UnboundAndRecursivePlacementsAreReported)
     read("0e 'TOP' 11 80 'TOP' 11 80 'X' 11 00 11 00 11 00");
     EXPECT_EQ(messages.errors, "Recursive placement of inst I__0 in cell TOP!\n");
     EXPECT_EQ(messages.warnings, "Instance master X is unbound!\nInstance master X is unbound!\n"
-                                 "Further warnings will be suppressed\n");
+                                 "Further warnings will be suppressed\n"
+                                 "Suppressed 2 more warnings like: Instance master X is unbound!\n");
     EXPECT_EQ(last<cdb::inst>(cdb::kInstanceLayer).origin(), Point(0, 0));
 
     messages = {};

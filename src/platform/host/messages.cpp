@@ -118,15 +118,72 @@ void MessageCap::error(const char* format, ...)
     DB_WITH_ARGUMENTS(send(Severity::Error, format, arguments));
 }
 
+MessageCap::MessageCap(MessageCap&& other) noexcept
+    : m_atCap(other.m_atCap), m_limit(other.m_limit), m_closing(other.m_closing), m_count(other.m_count),
+      m_leftOut(std::exchange(other.m_leftOut, 0)), m_severity(other.m_severity), m_first(std::move(other.m_first))
+{}
+
+MessageCap& MessageCap::operator=(MessageCap&& other)
+{
+    if (this == &other) return *this;
+    close();
+    m_atCap = other.m_atCap;
+    m_limit = other.m_limit;
+    m_closing = other.m_closing;
+    m_count = other.m_count;
+    m_leftOut = std::exchange(other.m_leftOut, 0);
+    m_severity = other.m_severity;
+    m_first = std::move(other.m_first);
+    return *this;
+}
+
+MessageCap::~MessageCap()
+{
+    try {
+        close();
+    } catch (...) {
+        // A handler that fails can't be told of it here.
+    }
+}
+
 void MessageCap::send(Severity severity, const char* format, va_list arguments)
 {
-    const bool reachesCap = ++m_count == m_MaxErrCount;
-    if (m_count < m_MaxErrCount || (reachesCap && m_atCap == AtCap::Given))
-        deliver({severity, cppVFormat(format, arguments), false});
-    if (reachesCap) {
-        const char* kind = severity == Severity::Error ? "errors" : "warnings";
-        deliver({severity, cppFormat("Further %s will be suppressed\n", kind), false});
+    const long limit = m_limit == kHostCap ? m_MaxErrCount : m_limit;
+    const bool reachesCap = ++m_count == limit;
+    m_severity = severity;
+    if (m_count < limit || (reachesCap && m_atCap == AtCap::Given)) {
+        const std::string text = cppVFormat(format, arguments);
+        if (m_first.empty()) m_first = text;
+        deliver({severity, text, false});
+    } else {
+        ++m_leftOut;
     }
+    if (!reachesCap) return;
+    if (m_closing) return deliver({m_closing->severity, cppText(m_closing->text), false});
+    deliver(
+        {severity,
+         severity == Severity::Error ? "Further errors will be suppressed\n" : "Further warnings will be suppressed\n",
+         false});
+}
+
+void MessageCap::close()
+{
+    if (m_leftOut == 0) return;
+    const bool errors = m_severity == Severity::Error;
+    const char* kind = m_leftOut == 1 ? (errors ? "error" : "warning") : (errors ? "errors" : "warnings");
+    std::string text = cppFormat("Suppressed %ld more %s", m_leftOut, kind);
+    if (!m_first.empty())
+        text += " like: " + m_first + (m_first.ends_with('\n') ? "" : "\n");
+    else
+        text += '\n';
+    m_leftOut = 0;
+    deliver({m_severity, text, false});
+}
+
+void MessageCap::reset()
+{
+    close();
+    m_count = 0;
 }
 
 } // namespace db

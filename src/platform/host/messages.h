@@ -5,6 +5,8 @@
 
 #include <cstdarg>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace db {
@@ -41,25 +43,47 @@ void reportException(const char* file = __builtin_FILE(), int line = __builtin_L
 // How many messages of one kind an operation gives.
 extern int m_MaxErrCount;
 
-// Counts the messages of one kind, and ends them at m_MaxErrCount with "Further ... will be suppressed".
+// Counts the messages of one kind, which a record, line or object may repeat, and ends them at a limit with one
+// closing line: by default the host's m_MaxErrCount and "Further warnings will be suppressed\n" (or "Further errors
+// will be suppressed\n"). When it goes, or is closed, it says how many it left out, and quotes the first.
 class MessageCap {
 public:
-    // Whether the message that reaches the cap is still given, before the closing line, or replaced by it.
+    // Whether the message that reaches the limit is still given, before the closing line, or replaced by it.
     enum class AtCap { Given, Replaced };
+    // A limit that follows m_MaxErrCount.
+    static constexpr int kHostCap = 0;
+    struct Closing {
+        Severity severity;
+        const char* text;
+    };
 
-    explicit MessageCap(AtCap atCap = AtCap::Given) : m_atCap(atCap) {}
+    explicit MessageCap(AtCap atCap = AtCap::Given, int limit = kHostCap, std::optional<Closing> closing = {})
+        : m_atCap(atCap), m_limit(limit), m_closing(closing)
+    {}
+    // What the moved-from cap left out is the new one's to tell; assigning closes the old messages first.
+    MessageCap(MessageCap&& other) noexcept;
+    MessageCap& operator=(MessageCap&& other);
+    ~MessageCap();
 
     [[gnu::format(printf, 2, 3)]] void warn(const char* format, ...);
     [[gnu::format(printf, 2, 3)]] void error(const char* format, ...);
     // Suppressed ones included.
     long count() const { return m_count; }
-    void reset() { m_count = 0; }
+    // Says how many were left out since the last close, if any; later messages stay capped.
+    void close();
+    // Closes, and counts from 0 again.
+    void reset();
 
 private:
     [[gnu::format(printf, 3, 0)]] void send(Severity severity, const char* format, va_list arguments);
 
     AtCap m_atCap;
+    int m_limit;
+    std::optional<Closing> m_closing;
     long m_count = 0;
+    long m_leftOut = 0;
+    Severity m_severity = Severity::Warning;
+    std::string m_first;
 };
 
 } // namespace db

@@ -38,7 +38,8 @@ TEST_F(MasterBinding, SearchesReferenceLibrariesThenTheTargetThenTheLastOtherLib
     EXPECT_EQ(instances[0]->getMaster(), layout(reference, "A"));
     EXPECT_EQ(instances[1]->getMaster(), layout(lib, "B"));
     EXPECT_EQ(instances[2]->getMaster(), layout(last, "C"));
-    EXPECT_EQ(messages.all, "MISSING\nMISSING\nFurther warnings will be suppressed\n");
+    EXPECT_EQ(messages.all,
+              "MISSING\nMISSING\nFurther warnings will be suppressed\nSuppressed 3 more warnings like: MISSING\n");
 }
 
 TEST_F(MasterBinding, CutsACycleAtTheInstanceThatLeadsBackUpInEveryPass)

@@ -5,17 +5,40 @@ namespace {
 
 using Messages = test::Fixture;
 
-TEST_F(Messages, ACapEndsAKindOfMessageOnce)
+TEST_F(Messages, ACapEndsAKindOfMessageOnceAndCountsWhatItLeftOut)
 {
+    using db::MessageCap;
+    using db::Severity;
+    struct Case {
+        MessageCap cap;
+        std::string expected;
+    };
     db::m_MaxErrCount = 3;
-    db::MessageCap given;
-    db::MessageCap replaced(db::MessageCap::AtCap::Replaced);
-    for (int i = 1; i <= 5; ++i) {
-        given.warn("w%d\n", i);
-        replaced.error("e%d\n", i);
+    Case cases[] = {
+        {MessageCap(), "m1\nm2\nm3\nFurther warnings will be suppressed\nSuppressed 2 more warnings like: m1\n"},
+        {MessageCap(MessageCap::AtCap::Replaced),
+         "m1\nm2\nFurther warnings will be suppressed\nSuppressed 3 more warnings like: m1\n"},
+        {MessageCap(MessageCap::AtCap::Given, 4, MessageCap::Closing{Severity::Warning, "No more.\n"}),
+         "m1\nm2\nm3\nm4\nNo more.\nSuppressed 1 more warning like: m1\n"},
+        {MessageCap(MessageCap::AtCap::Given, 5), "m1\nm2\nm3\nm4\nm5\nFurther warnings will be suppressed\n"},
+        {MessageCap(MessageCap::AtCap::Given, 6), "m1\nm2\nm3\nm4\nm5\n"},
+    };
+    for (Case& c : cases) {
+        messages = {};
+        for (int i = 1; i <= 5; ++i) c.cap.warn("m%d\n", i);
+        c.cap.close();
+        EXPECT_EQ(messages.warnings, c.expected);
+        EXPECT_EQ(c.cap.count(), 5);
     }
-    EXPECT_EQ(messages.warnings, "w1\nw2\nw3\nFurther warnings will be suppressed\n");
-    EXPECT_EQ(messages.errors, "e1\ne2\nFurther errors will be suppressed\n");
+
+    messages = {};
+    MessageCap errors(MessageCap::AtCap::Replaced, MessageCap::kHostCap,
+                      MessageCap::Closing{Severity::Warning, "Further warnings will be suppressed\n"});
+    for (int i = 1; i <= 4; ++i) errors.error("e%d\n", i);
+    // A cap that is replaced tells first what the old one left out.
+    errors = MessageCap();
+    EXPECT_EQ(messages.errors, "e1\ne2\nSuppressed 2 more errors like: e1\n");
+    EXPECT_EQ(messages.warnings, "Further warnings will be suppressed\n");
 }
 
 TEST_F(Messages, EveryKindOfExceptionBecomesAnError)
