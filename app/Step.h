@@ -19,6 +19,11 @@ public:
     virtual void declare(Options& options) = 0;
     // False for a step that takes no --lib, as it goes from file to file or fills the libraries that its file names.
     virtual bool usesLibrary() const { return true; }
+    // Whether the plain messages of its run are a listing that it was asked for, and belong on standard output.
+    virtual bool printsListing() const { return false; }
+    // True after a run that found its inputs to differ: its errors are the result, not a failure, so the steps after
+    // it still run and the status is 1.
+    virtual bool differs() const { return false; }
     // `lib` is the library that --lib names. The step fails by raising an exception or reporting an error.
     virtual void run(cdb::library& lib) = 0;
 };

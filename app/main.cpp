@@ -10,12 +10,16 @@
 
 namespace {
 
-// Puts the library's messages on the terminal and remembers whether one was an error.
+// Puts the library's messages on standard error, but for the listing that a step is asked to print, and remembers
+// whether one was an error. Standard output carries listings alone.
 class Console {
 public:
     explicit Console(bool quiet) : m_quiet(quiet), m_progress(quiet ? nullptr : stderr) {}
 
-    bool sawError() const { return m_sawError; }
+    // Whether an error came since the last call.
+    bool takeError() { return std::exchange(m_sawError, false); }
+    // The plain messages of a step that prints a listing are that listing.
+    void startStep(bool printsListing) { m_listing = printsListing; }
 
     void print(const db::Message& message)
     {
@@ -42,17 +46,18 @@ private:
     {
         endLine();
         m_sawError = m_sawError || severity == db::Severity::Error;
-        if (severity < db::Severity::Warning) {
-            m_stream = m_quiet ? nullptr : stdout;
+        if (severity == db::Severity::Plain && m_listing) {
+            m_stream = stdout;
             return;
         }
         // Keeps the order where both streams go to one place.
         fflush(stdout);
-        m_stream = stderr;
-        fputs(severity == db::Severity::Error ? "Error: " : "Warning: ", stderr);
+        m_stream = severity < db::Severity::Warning && m_quiet ? nullptr : stderr;
+        if (severity >= db::Severity::Warning) fputs(severity == db::Severity::Error ? "Error: " : "Warning: ", stderr);
     }
 
     bool m_quiet;
+    bool m_listing = false;
     bool m_sawError = false;
     bool m_lineOpen = false;
     FILE* m_stream = nullptr;
@@ -64,10 +69,13 @@ int run(const app::Plan& plan)
     Console console(plan.quiet);
     app::Interruption interruption;
     bool interrupted = false;
+    bool failed = false;
+    bool differed = false;
     db::setMessageHandler([&console](const db::Message& message) { console.print(message); });
     db::setProgressHandler([&console](const db::Progress& progress) { console.showProgress(progress); });
     for (const app::PlannedStep& planned : plan.steps) {
-        if (console.sawError() && !plan.keepGoing) break;
+        if (failed && !plan.keepGoing) break;
+        console.startStep(planned.step->printsListing());
         try {
             db::startTimer();
             planned.step->run(*db::createLib(planned.libName));
@@ -75,14 +83,16 @@ int run(const app::Plan& plan)
             db::reportException();
         }
         console.endLine();
+        if (console.takeError()) (planned.step->differs() ? differed : failed) = true;
         // What was read up to Ctrl-C is not for the steps after it.
         interrupted = interruption.taken();
         if (interrupted) break;
     }
     if (fflush(stdout) != 0 || ferror(stdout)) db::error("Unable to write to standard output\n");
+    failed = console.takeError() || failed;
     db::setProgressHandler(nullptr);
     db::setMessageHandler(nullptr);
-    return console.sawError() || interrupted ? 1 : 0;
+    return failed || differed || interrupted ? 1 : 0;
 }
 
 } // namespace

@@ -122,6 +122,7 @@ class WriteNetlist : public WriteStep {
 
 class FlattenCdl : public Step {
     bool usesLibrary() const override { return false; }
+    bool printsListing() const override { return m_printsHierarchy || !m_printedDevice.empty(); }
 
     void declare(Options& options) override
     {

@@ -9,6 +9,8 @@ namespace {
 
 class ReadOasis : public Step {
 public:
+    bool printsListing() const override { return m_listProperties; }
+
     void declare(Options& options) override
     {
         io_OasisIn& in = *m_reader;

@@ -186,9 +186,12 @@ public:
         if (m_outOnCompared) m_options.outLayer = cdb::kNoLayer;
 
         const int differences = compare(first, second);
+        m_differs = differences > 0;
         // A layer that is skipped for having shapes on one side only draws no more than a warning.
-        if (differences > 0 && m_byNumber && m_layer.isGiven()) db::error("The layouts differ\n");
+        if (m_differs && m_byNumber && m_layer.isGiven()) db::error("The layouts differ\n");
     }
+
+    bool differs() const override { return m_differs; }
 
 private:
     // A layer that only one technology had would itself count as a difference.
@@ -218,6 +221,7 @@ private:
     LayerArgument m_out;
     bool m_byNumber = false;
     bool m_outOnCompared = false;
+    bool m_differs = false;
     int m_markersIn = 1;
     io_Compare::Options m_options;
     TileArguments m_tiles;

@@ -71,6 +71,36 @@ TEST_F(CommandLine, EveryListedStepExplainsItself)
     }
 }
 
+TEST_F(CommandLine, StandardOutputCarriesListingsAlone)
+{
+    writeFile("in.cdl", ".SUBCKT top a\nM1 a b n n nch\n.ENDS\n");
+    const std::string map = test::sourcePath("examples/stream.map");
+    struct Case {
+        std::vector<std::string> words;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"read-tech", "--map", map, "list"}, "library work units 1000", "Read 8 layer mappings\n"},
+        {{"flatten-cdl", "in.cdl", "out.cdl", "--cell", "top", "--print-hierarchy"},
+         "Pins (in order): a\n",
+         "Writing flat netlist to out.cdl\n"},
+        {{"read-tech", "--map", map, "list", "--cell", "absent"}, "", "Error: Library work has no cell absent\n"},
+    };
+    for (const Case& c : cases) {
+        for (const bool quiet : {false, true}) {
+            std::vector<std::string> words = c.words;
+            if (quiet) words.insert(words.begin(), "--quiet");
+            const test::ProgramResult result = runHost(words);
+            EXPECT_THAT(result.out, testing::StartsWith(c.out)) << c.words[0] << quiet;
+            EXPECT_THAT(result.out, testing::Not(HasSubstr(c.err)));
+            // Quiet keeps warnings and errors alone.
+            EXPECT_EQ(result.err.find(c.err) != std::string::npos, !quiet || c.err.starts_with("Error"))
+                << c.words[0] << result.err;
+        }
+    }
+}
+
 TEST_F(CommandLine, AMistakeIsNamedWithWhatWasMeant)
 {
     const std::pair<std::vector<std::string>, std::string> cases[] = {

@@ -19,15 +19,15 @@ TEST_F(DrawingSteps, LaffGoesToDxfAndBack)
 TEST_F(DrawingSteps, MergesOnRequestAndRefusesWhatIsNoDxf)
 {
     writeFile("in.dxf", "0\nSECTION\n0\nARC\n40\n1\n51\n360\n0\nEOF\n");
-    EXPECT_THAT(runHost({"read-dxf", "in.dxf", "--cell", "top", "--merge-layers"}).out,
+    EXPECT_THAT(runHost({"read-dxf", "in.dxf", "--cell", "top", "--merge-layers"}).err,
                 HasSubstr("Post merge shape count = 1\n"));
 
     writeFile("in.gbr", "%FSLAX13Y13*%X1Y2D03*");
     const test::ProgramResult result =
         runHost({"read-gerber", "in.gbr", "--cell", "mask", "read-dxf", "in.gbr", "--cell", "top"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "Got coord 1 2\n");
-    EXPECT_EQ(result.err, "Error: in.gbr is not an ASCII DXF file\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "Got coord 1 2\nError: in.gbr is not an ASCII DXF file\n");
 }
 
 } // namespace

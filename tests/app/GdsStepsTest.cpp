@@ -59,7 +59,7 @@ TEST_F(GdsSteps, AChainOf100000StructuresIsReadAndWritten)
     for (int level = 0; level < kDepth; ++level) chain += structure(name(level), sref(name(level + 1), 1, 0));
     writeFile("in.gds", library(chain + structure(name(kDepth), box(1, 0, 0, 1, 1))));
 
-    const auto result = runHost({"read-gds", "in.gds", "--check", "write-gds", "out.gds", "--cell", "C0"});
+    const auto result = runHost({"--quiet", "read-gds", "in.gds", "--check", "write-gds", "out.gds", "--cell", "C0"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(test::countOf(test::readFile(path("out.gds")), record(ENDEL) + record(ENDSTR)), kDepth + 1U);

@@ -21,7 +21,7 @@ TEST_F(OasisSteps, TheDefaultsKeepTheLayoutAlsoThroughGds)
     const test::ProgramResult written = runHost({"read-gds", "a.gds", "write-oasis", "out.oas"});
     const test::ProgramResult back = runHost({"--quiet", "read-oasis", "out.oas", "list"});
     EXPECT_EQ(direct.status + written.status + back.status, 0);
-    EXPECT_THAT(written.out, HasSubstr("using strict mode\nOASIS file is using CBLOCK compression\n"));
+    EXPECT_THAT(written.err, HasSubstr("using strict mode\nOASIS file is using CBLOCK compression\n"));
     EXPECT_THAT(direct.out, HasSubstr("leaf"));
     EXPECT_EQ(back.out, direct.out);
 }

@@ -14,7 +14,9 @@ class StreamOutCorpus : public test::Fixture {
 protected:
     void run(const std::vector<std::string>& arguments) const
     {
-        const test::ProgramResult result = runHost(arguments);
+        std::vector<std::string> words = arguments;
+        words.insert(words.begin(), "--quiet");
+        const test::ProgramResult result = runHost(words);
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_LE(test::countOf(result.err, "\n"), 8U) << result.err;
     }

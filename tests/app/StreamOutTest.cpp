@@ -35,7 +35,7 @@ protected:
     // What the file holds, as GDSII.
     std::string written() const
     {
-        EXPECT_EQ(run("read-" + GetParam() + " out write-gds back.gds").err, "");
+        EXPECT_EQ(run("--quiet read-" + GetParam() + " out write-gds back.gds").err, "");
         return test::readFile(path("back.gds"));
     }
 };

@@ -17,7 +17,7 @@ TEST_F(TechCorpus, BothReadersAgreeOnAKitsRulesAndVias)
     EXPECT_EQ(lines.status, 0) << lines.err;
     // The kit's own layers all have their packets; some of the editor's don't.
     EXPECT_EQ(countOf(script.err, "Error"), countOf(script.err, "Error: Packet"));
-    EXPECT_THAT(script.out, HasSubstr("Found 264 layerDisplays."));
+    EXPECT_THAT(script.err, HasSubstr("Found 264 layerDisplays."));
 
     for (const std::string& out : {lines.out, script.out}) {
         EXPECT_EQ(countOf(out, "\nvia "), 14U);
@@ -33,8 +33,9 @@ TEST_F(TechCorpus, AKitWithALayerMap)
     const std::string tf = corpusPath("tech/freepdk3.tf");
     const std::string drf = corpusPath("tech/freepdk3.drf");
     const std::string map = corpusPath("tech/freepdk3.layermap");
-    for (const auto& result : {runHost({"read-tech", tf, "--display", drf, "--map", map, "list"}),
-                               runHost({"read-skill", drf, "read-skill", tf, "read-tech", "--map", map, "list"})}) {
+    for (const auto& result :
+         {runHost({"--quiet", "read-tech", tf, "--display", drf, "--map", map, "list"}),
+          runHost({"--quiet", "read-skill", drf, "read-skill", tf, "read-tech", "--map", map, "list"})}) {
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(countOf(result.out, " stream "), 94U);

@@ -46,7 +46,7 @@ TEST_F(TechSteps, AScriptGetsItsGroupAndItsFailureEndsTheRun)
 {
     writeFile("t.tf", "constraintGroups((\"g\" spacingTables()))\nunbound");
     const auto result = runHost({"read-skill", "t.tf", "--constraint-group", "g"});
-    EXPECT_THAT(result.out, HasSubstr("entries in group g,"));
+    EXPECT_THAT(result.err, HasSubstr("entries in group g,"));
     EXPECT_THAT(result.err, HasSubstr("line 2: Symbol 'unbound' is unbound"));
     EXPECT_EQ(result.status, 1);
 }

@@ -100,16 +100,17 @@ TEST_F(Terminal, AReadShowsItsProgressOnATerminalAndClearsItAtTheEnd)
     EXPECT_THAT(result.terminal, HasSubstr("\rReading big.gds.gz: "));
     const size_t lastLine = result.terminal.rfind("\rReading");
     const size_t lineEnd = result.terminal.find('\r', lastLine + 1);
-    EXPECT_EQ(result.terminal.substr(lineEnd), "\r" + std::string(lineEnd - lastLine - 1, ' ') + "\r");
+    // The messages after it start on a clean line.
+    EXPECT_EQ(result.terminal.substr(lineEnd),
+              "\r" + std::string(lineEnd - lastLine - 1, ' ') + "\rOptimising...\r\nElapsed 00:00:00.0 s\r\n");
     const size_t redraws = test::countOf(result.terminal, "\rReading");
     EXPECT_LE(redraws, result.seconds * 10 + 1);
-    EXPECT_THAT(result.out, HasSubstr("Optimising...\n"));
-    EXPECT_THAT(result.out, Not(HasSubstr("Reading big.gds.gz")));
+    EXPECT_EQ(result.out, "");
 
     std::vector<std::string> quiet = read;
     quiet.insert(quiet.begin(), "--quiet");
     EXPECT_EQ(runOnTerminal(quiet).terminal, "");
-    EXPECT_EQ(runHost(read).err, "");
+    EXPECT_THAT(runHost(read).err, Not(HasSubstr("Reading big.gds.gz")));
 }
 
 TEST_F(Terminal, CtrlCEndsAReadAsTheAbortButtonDoes)

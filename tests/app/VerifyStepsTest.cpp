@@ -1,5 +1,7 @@
 #include "support/Fixture.h"
 
+#include <filesystem>
+
 using testing::HasSubstr;
 
 namespace {
@@ -79,6 +81,24 @@ TEST_F(VerifySteps, CompareSucceedsOnlyWhenNothingDiffers)
         run("read-gds more.gds read-gds a.gds --lib new compare --cell top --with-lib new --by-number --layer 3/0")
             .status,
         1);
+}
+
+TEST_F(VerifySteps, DifferencesAreAResultAndTheStepsAfterThemRun)
+{
+    writeSquares("a.gds", {{1, 100}, {2, 50}});
+    writeSquares("grown.gds", {{1, 100}, {2, 51}});
+    const std::string compare = "read-gds a.gds read-gds grown.gds --lib new compare --with-lib new --out 1000/0";
+    const test::ProgramResult differing = run(compare + " --cell top write-gds markers.gds");
+    EXPECT_EQ(differing.status, 1);
+    EXPECT_THAT(differing.err, HasSubstr("Error: A total of 1 differences found"));
+    EXPECT_THAT(run("--quiet read-gds markers.gds list").out, HasSubstr("stream 1000/0"));
+
+    // A comparison that could not be made still ends the run.
+    const test::ProgramResult failed = run(compare + " --cell absent write-gds none.gds");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(path("none.gds")));
+    EXPECT_EQ(
+        run("read-gds a.gds read-gds a.gds --lib new compare --with-lib new --cell top write-gds same.gds").status, 0);
 }
 
 TEST_F(VerifySteps, DrcResultsBecomeMarkers)
