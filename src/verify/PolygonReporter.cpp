@@ -3,6 +3,8 @@
 #include "platform/utility/cppException.h"
 #include "platform/utility/cppNumber.h"
 
+#include <cmath>
+
 namespace verify {
 
 void PolygonReporter::operator()(std::span<const cdb::Point> ring, bool isHole)
@@ -24,10 +26,10 @@ void PolygonReporter::finish()
 
 namespace {
 
-// The sign of the outward normal of an edge along x or y, the material lying to the edge's left.
-int outwards(int64_t step)
+// The side towards which a component of an outward normal points; the material lies to the left of each edge.
+int outwards(double component)
 {
-    return step > 0 ? 1 : step < 0 ? -1 : 0;
+    return component > 0 ? 1 : component < 0 ? -1 : 0;
 }
 
 // Rounds value × ratio up for a positive side, down for a negative one, and to the nearest for none.
@@ -44,26 +46,32 @@ int scaledTowards(int value, cmpPolygonReporter::Units units, int side)
 
 } // namespace
 
-// Each edge moves outwards with both its ends, as far as the grid makes it; where the two edges of a corner disagree,
-// the corner becomes a short edge between their two choices.
+// Each edge moves outwards with both its ends, as far as the grid makes it. Where the two edges of a corner disagree,
+// the corner goes round the grid point that lies outwards of the vertex itself, between their two choices.
 void cmpPolygonReporter::scale(std::span<const cdb::Point> ring)
 {
     m_scaled.clear();
     const size_t n = ring.size();
+    const auto add = [&](cdb::Point p, int xSide, int ySide) {
+        const cdb::Point q(scaledTowards(p.x, m_units, xSide), scaledTowards(p.y, m_units, ySide));
+        if (m_scaled.empty() || m_scaled.back() != q) m_scaled.push_back(q);
+    };
     for (size_t i = 0; i < n; ++i) {
         const cdb::Point before = ring[(i + n - 1) % n];
         const cdb::Point p = ring[i];
         const cdb::Point after = ring[(i + 1) % n];
         // The outward normal of an edge from a to b is (b.y - a.y, a.x - b.x).
-        const int inX = outwards(int64_t{p.y} - before.y);
-        const int inY = outwards(int64_t{before.x} - p.x);
-        const int outX = outwards(int64_t{after.y} - p.y);
-        const int outY = outwards(int64_t{p.x} - after.x);
-        for (const auto& [x, y] : {std::pair(inX != 0 ? inX : outX, inY != 0 ? inY : outY),
-                                   std::pair(outX != 0 ? outX : inX, outY != 0 ? outY : inY)}) {
-            const cdb::Point q(scaledTowards(p.x, m_units, x), scaledTowards(p.y, m_units, y));
-            if (m_scaled.empty() || m_scaled.back() != q) m_scaled.push_back(q);
-        }
+        const cdb::PointF in{static_cast<double>(p.y) - before.y, static_cast<double>(before.x) - p.x};
+        const cdb::PointF out{static_cast<double>(after.y) - p.y, static_cast<double>(p.x) - after.x};
+        const double inLength = std::max(std::hypot(in.x, in.y), 1.0);
+        const double outLength = std::max(std::hypot(out.x, out.y), 1.0);
+        const int inX = outwards(in.x);
+        const int inY = outwards(in.y);
+        const int outX = outwards(out.x);
+        const int outY = outwards(out.y);
+        add(p, inX != 0 ? inX : outX, inY != 0 ? inY : outY);
+        add(p, outwards(in.x / inLength + out.x / outLength), outwards(in.y / inLength + out.y / outLength));
+        add(p, outX != 0 ? outX : inX, outY != 0 ? outY : inY);
     }
     while (m_scaled.size() > 1 && m_scaled.back() == m_scaled.front()) m_scaled.pop_back();
 }

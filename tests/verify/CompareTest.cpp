@@ -174,28 +174,38 @@ TEST_F(Compare, MarkersKeepTheirAreaInOtherUnits)
     one->dbCreateRect({100, 0, 1100, 1000}, 1);
     two->dbCreatePolygon(Ring{{100, 0}, {1100, 0}, {1101, 1000}, {100, 1000}}, 1);
     const Ring slanted{{1100, 0}, {1101, 1000}, {1100, 1000}};
+    // Its corner at (2094, 1) falls between the choices of its two edges.
+    const Ring pointed{{2094, 1}, {2085, 99}, {2008, 20}};
+    one->dbCreatePolygon(pointed, 1);
     io_Compare::Options options;
     options.outLayer = -1;
 
     library* fresh = db::createLib("fresh");
-    EXPECT_EQ(tool.compareCells3(kOld, kNew, {"fresh", "xor", "layout"}, options), 2);
+    EXPECT_EQ(tool.compareCells3(kOld, kNew, {"fresh", "xor", "layout"}, options), 3);
     const cellView* exact = fresh->dbFindCellViewByName("xor", "layout");
     EXPECT_EQ(exact->dbuPerUU(), 10000);
     EXPECT_THAT(ringsOn(exact, 0), testing::ElementsAre(Ring{{3, 3}, {4, 3}, {4, 4}, {3, 4}}));
-    EXPECT_EQ(areaOn(exact, 1) * 2, cdb::doubleArea(slanted));
+    EXPECT_EQ(areaOn(exact, 1), (cdb::doubleArea(slanted) + cdb::doubleArea(pointed)) / 2);
 
     // Ten times coarser, each marker still covers its difference.
     library* coarse = db::createLib("coarse");
     coarse->dbOpenCellView("precious", "layout", 'w');
-    EXPECT_EQ(tool.compareCells3(kOld, kNew, {"coarse", "xor", "layout"}, options), 2);
+    EXPECT_EQ(tool.compareCells3(kOld, kNew, {"coarse", "xor", "layout"}, options), 3);
     const cellView* rounded = coarse->dbFindCellViewByName("xor", "layout");
     EXPECT_EQ(rounded->dbuPerUU(), 1000);
     EXPECT_EQ(boxOn(rounded, coarse->tech()->getLayerNum("m1", "drawing")), Rect(0, 0, 1, 1));
     const std::vector<Ring> markers = ringsOn(rounded, coarse->tech()->getLayerNum("m2", "drawing"));
-    ASSERT_EQ(markers.size(), 1U);
-    Ring refined;
-    for (const Point p : markers[0]) refined.emplace_back(p.x * 10, p.y * 10);
-    for (const Point p : slanted) EXPECT_TRUE(cdb::ptInPoly(refined, p, true)) << p.x << ' ' << p.y;
+    ASSERT_EQ(markers.size(), 2U);
+    for (const Ring& difference : {slanted, pointed}) {
+        for (const Point p : difference) {
+            const auto covers = [&](const Ring& marker) {
+                Ring refined;
+                for (const Point q : marker) refined.emplace_back(q.x * 10, q.y * 10);
+                return cdb::ptInPoly(refined, p, true);
+            };
+            EXPECT_TRUE(std::ranges::any_of(markers, covers)) << p.x << ' ' << p.y;
+        }
+    }
     EXPECT_EQ(messages.warnings.find("no area"), std::string::npos);
 }
 
