@@ -212,8 +212,9 @@ const cdb::shape* io_DxfIn::createPolylineShape(short layer)
 
     const size_t numSegments = m_polyline.isClosed ? points.size() : points.size() - 1;
     const int width = widths[0].first;
-    const bool isTapered = std::any_of(widths.begin(), widths.begin() + static_cast<ptrdiff_t>(numSegments),
-                                       [&](std::pair<int, int> w) { return w.first != width || w.second != width; });
+    const bool isTapered =
+        points.size() > 1 && std::any_of(widths.begin(), widths.begin() + static_cast<ptrdiff_t>(numSegments),
+                                         [&](std::pair<int, int> w) { return w.first != width || w.second != width; });
     if (isTapered) return createTaperedPolyline(layer);
 
     if (m_polyline.isClosed && width == 0) {
