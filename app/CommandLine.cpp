@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "platform/host/application.h"
+#include "platform/utility/cppNumber.h"
 
 #include <CLI/CLI.hpp>
 
@@ -165,6 +166,17 @@ Plan parseCommandLine(Words given, const StepKinds& kinds)
     CLI::App front("Runs a list of steps, in order, on libraries that live for this one run", kProgram);
     front.add_flag("--quiet", plan.quiet, "Print only warnings, errors and listings");
     front.add_flag("--keep-going", plan.keepGoing, "Run the later steps after one has failed; the status stays 1");
+    const auto takeMaxMessages = [&plan](const std::string& text) {
+        const std::optional<int> number = cppParseInt(text);
+        if (!number || *number < 1) throw CLI::ValidationError("--max-messages", "expected a count, not " + text);
+        plan.maxMessages = *number;
+    };
+    front
+        .add_option_function<std::string>(
+            "--max-messages", takeMaxMessages,
+            "Give at most this many messages of one kind, and then how many others there were")
+        ->type_name("INTEGER")
+        ->default_str(std::to_string(plan.maxMessages));
     front.set_version_flag("--version", db::m_version);
     front.footer(stepList(kinds));
     plan.exitStatus = consume(front, words, kinds);

@@ -67,6 +67,7 @@ private:
 int run(const app::Plan& plan)
 {
     Console console(plan.quiet);
+    db::m_MaxErrCount = plan.maxMessages;
     app::Interruption interruption;
     bool interrupted = false;
     bool failed = false;

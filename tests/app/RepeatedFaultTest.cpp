@@ -1,0 +1,69 @@
+#include "support/Fixture.h"
+#include "support/oasisBytes.h"
+
+#include <regex>
+
+namespace {
+
+using RepeatedFault = test::Fixture;
+
+constexpr int kRepeats = 10'000;
+// Of a terminal of 80 by 24.
+constexpr size_t kScreenful = 24;
+
+std::string repeated(const std::function<std::string(int)>& piece)
+{
+    std::string text;
+    for (int i = 0; i < kRepeats; ++i) text += piece(i);
+    return text;
+}
+
+std::string name(const char* prefix, int i)
+{
+    return prefix + std::to_string(i);
+}
+
+// Each reader, given one fault 10,000 times, prints a screenful at most, and says how many messages it left out.
+TEST_F(RepeatedFault, EveryReaderPrintsAScreenfulAndCountsTheRest)
+{
+    struct Case {
+        const char* file;
+        std::function<std::string()> content;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"masters.def",
+         [] {
+             return "DESIGN top ; COMPONENTS 10000 ;\n" +
+                    repeated([](int i) { return "- " + name("c", i) + " x ;\n"; }) + "END COMPONENTS\nEND DESIGN\n";
+         },
+         {"read-def", "masters.def"}},
+        {"numbers.laff",
+         [] { return "library work\ncell top\n" + repeated([](int) { return "rectangle 1 0 0 x 1\n"; }); },
+         {"read-laff", "numbers.laff"}},
+        {"instances.dspf",
+         [] {
+             return "*|DSPF 1.3\n.SUBCKT top a\n*|NET a 0\n" +
+                    repeated([](int i) { return "*|I (" + name("X", i) + ":A " + name("X", i) + " A I 0)\n"; }) +
+                    ".ENDS\n";
+         },
+         {"read-dspf", "instances.dspf"}},
+        {"cells.oas",
+         [] { return test::oasisFile(repeated([](int) { return "0e 'TOP' "; })); },
+         {"read-oasis", "cells.oas"}},
+    };
+    for (const Case& c : cases) {
+        writeFile(c.file, c.content());
+        const test::ProgramResult result = runHost(c.arguments);
+        const std::string all = result.out + result.err;
+        EXPECT_LE(test::countOf(all, "\n"), kScreenful) << c.file << ":\n" << all;
+        std::smatch count;
+        if (!std::regex_search(result.err, count, std::regex("Suppressed ([0-9]+) more"))) {
+            ADD_FAILURE() << c.file << " gives no count:\n" << all;
+            continue;
+        }
+        EXPECT_GE(std::stoi(count[1]), kRepeats - static_cast<int>(kScreenful)) << c.file;
+    }
+}
+
+} // namespace
