@@ -115,9 +115,9 @@ void io_DefIn::addVia(cdb::via via)
         return;
     }
 
-    std::string ownName = name + '_' + cellView().cellName();
+    std::string ownName = ownViaName(name, 1);
     for (int number = 2; lib().getViaByName(ownName) && !isSame(lib().getViaByName(ownName)); ++number)
-        ownName = cppFormat("%s_%s_%d", name.c_str(), cellView().cellName().c_str(), number);
+        ownName = ownViaName(name, number);
     db::warnNoPrompt("Via %s of the design differs from the library's via of that name; the design keeps its own, "
                      "which the library calls %s\n",
                      name.c_str(), ownName.c_str());
@@ -127,6 +127,26 @@ void io_DefIn::addVia(cdb::via via)
     own.nameInDesign = name;
     lib().addVia(std::move(own), false);
     m_ownVias[name] = ownName;
+}
+
+std::string io_DefIn::ownViaName(const std::string& name, int number) const
+{
+    const std::string stem = name + '_' + cellView().cellName();
+    return number < 2 ? stem : stem + '_' + std::to_string(number);
+}
+
+// An update reads no VIAS, but its pins may place the design's own vias.
+void io_DefIn::findOwnVias()
+{
+    for (const cdb::via* via : lib().vias()) {
+        if (via->nameInDesign.empty()) continue;
+        const std::string stem = ownViaName(via->nameInDesign, 1);
+        const std::string_view rest = std::string_view(via->name()).substr(std::min(stem.size(), via->name().size()));
+        const bool isNumbered =
+            rest.size() > 1 && rest[0] == '_' && rest.find_first_not_of("0123456789", 1) == std::string_view::npos;
+        if (via->name().starts_with(stem) && (rest.empty() || isNumbered))
+            m_ownVias.insert_or_assign(via->nameInDesign, via->name());
+    }
 }
 
 const std::string& io_DefIn::viaName(const std::string& nameInDesign) const
@@ -161,6 +181,7 @@ void io_DefIn::parseDesign(const std::string& name)
     if (!update) m_cellView->createDate(m_cellView->modDate());
     m_cellView->getView()->viewType(cdb::ViewType::Design);
     m_cellView->dbAddProp("def_file", true);
+    if (update) findOwnVias();
 }
 
 void io_DefIn::parseDesignEnd()

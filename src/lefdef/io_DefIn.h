@@ -93,6 +93,9 @@ private:
     void createRow(const LefDefParser::defiRow& row, const cdb::Rect& site);
     std::string gridText(const LefDefParser::defiGrid& grid) const;
     void processComps();
+    // The library's name for the design's own via of that name, the first or a later one.
+    std::string ownViaName(const std::string& name, int number) const;
+    void findOwnVias();
 
     bool countItem();
     void closeSection();

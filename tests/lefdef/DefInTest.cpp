@@ -195,6 +195,12 @@ TEST_F(DefIn, ADesignKeepsItsOwnViaOfALefViaName)
               Texts({"m1:pin rect -400 -400 600 600", "m2:pin rect 91 91 109 109"}));
     EXPECT_EQ(lib->getViaByName("v12")->layers().size(), 3U);
     EXPECT_EQ(lib->getViaByName("v12_top")->defName(), "v12");
+
+    io_DefIn::Options update;
+    update.updatePlacement = true;
+    readDef("PINS 1 ; - p + NET n + VIA v12 ( 0 0 ) + FIXED ( 0 0 ) N ; END PINS", update);
+    EXPECT_EQ(describeAll(top, top.dbFindPinByName("p")->ports()),
+              Texts({"m1:pin rect -500 -500 500 500", "m2:pin rect -9 -9 9 9"}));
 }
 
 TEST_F(DefIn, ConnectsNetsWithOrWithoutTheirRouting)
