@@ -42,6 +42,11 @@ short LayerArgument::resolve(cdb::library& lib, bool create) const
     return layer;
 }
 
+void requireCells(const cdb::library& lib)
+{
+    if (lib.cells().empty()) cppRaise(cppFormat("Library %s holds no cell\n", lib.libName().c_str()));
+}
+
 cdb::cellView& findCellView(const cdb::library& lib, const std::string& cell, const std::string& view,
                             std::initializer_list<const char*> preferredViews)
 {

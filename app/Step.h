@@ -67,6 +67,9 @@ private:
 cdb::cellView& findCellView(const cdb::library& lib, const std::string& cell, const std::string& view,
                             std::initializer_list<const char*> preferredViews = {"layout", "autoLayout"});
 
+// Raises for a library that holds no cell, as one that no step has filled: there is nothing to write.
+void requireCells(const cdb::library& lib);
+
 inline bool isGzipName(const std::string& fileName)
 {
     return fileName.ends_with(".gz");

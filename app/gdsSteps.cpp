@@ -1,4 +1,6 @@
 #include "platform/cdb/Layer.h"
+#include "platform/cdb/openLibraries.h"
+#include "platform/utility/cppException.h"
 #include "steps.h"
 #include "stream/io_GdsIn.h"
 #include "stream/io_GdsOut.h"
@@ -110,6 +112,21 @@ public:
 
     void run(cdb::library& lib) override
     {
+        requireCells(lib);
+        // The writer would report a mistyped name, and still write the file without the cell.
+        const std::vector<std::string> views = splitNameList(m_write.viewList);
+        for (const std::string& given : m_cells) {
+            const bool isOneName = lib.dbFindCellByName(given) != nullptr;
+            for (const std::string& name : isOneName ? std::vector{given} : splitNameList(given)) {
+                const auto hasIt = [&](const cdb::library* other) {
+                    const cdb::cell* cell = other->dbFindCellByName(name);
+                    return cell && firstListedView(*cell, views);
+                };
+                if (!hasIt(&lib) && std::none_of(db::m_libs.begin(), db::m_libs.end(), hasIt))
+                    cppRaise(cppFormat("Library %s has no cell %s with a view of '%s'\n", lib.libName().c_str(),
+                                       name.c_str(), m_write.viewList.c_str()));
+            }
+        }
         m_write.useGzip = isGzipName(m_file);
         m_write.allCells = m_cells.empty();
         m_write.topCells = joinNameList(m_cells);

@@ -2,6 +2,7 @@
 #include "lefdef/io_DefOut.h"
 #include "lefdef/io_LefIn.h"
 #include "lefdef/io_LefOut.h"
+#include "platform/cdb/techFile.h"
 #include "steps.h"
 
 namespace app {
@@ -87,6 +88,8 @@ class WriteLef : public Step {
 
     void run(cdb::library& lib) override
     {
+        // A library of technology alone makes a LEF file of its own.
+        if (lib.tech()->numUserLayers() == 0) requireCells(lib);
         if (!m_cell.empty()) m_view = findCellView(lib, m_cell, m_view, {"abstract", "layout"}).viewName();
         if (m_busBitChars.empty()) m_busBitChars = lib.lefBusBitChars;
         if (!m_busBitChars.empty()) m_options.busBitChars = m_busBitChars;

@@ -93,6 +93,7 @@ public:
 
     void run(cdb::library& lib) override
     {
+        requireCells(lib);
         const std::unique_ptr<io_OasisOut> out = std::move(m_writer);
         out->library = &lib;
         out->setViews(m_views.c_str());

@@ -104,6 +104,30 @@ TEST_F(EveryWriter, LeavesTheFileAsItWasWhenTheWriteFails)
     EXPECT_EQ(scratchFiles(), std::vector<std::string>{});
 }
 
+TEST_F(EveryWriter, WritesNothingWhenThereIsNothingToWrite)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"DESIGN write-gds OUT --cell TYPO --views autoLayout", "Library work has no cell TYPO with a view of"},
+        {"DESIGN write-gds OUT --cell buffer,TYPO --views autoLayout", "has no cell TYPO"},
+        {"write-gds OUT", "Library work holds no cell\n"},
+        {"DESIGN write-oasis OUT --lib other", "Library other holds no cell\n"},
+        {"write-lef OUT", "Library work holds no cell\n"},
+    };
+    for (const auto& [command, message] : cases) {
+        for (const bool existed : {false, true}) {
+            std::filesystem::remove(path("out"));
+            if (existed) writeFile("out", "yesterday");
+            const test::ProgramResult result = run(command, "out");
+            EXPECT_EQ(result.status, 1) << command;
+            EXPECT_THAT(result.err, testing::HasSubstr(message)) << command;
+            EXPECT_EQ(std::filesystem::exists(path("out")), existed) << command;
+            if (existed) {
+                EXPECT_EQ(test::readFile(path("out")), "yesterday") << command;
+            }
+        }
+    }
+}
+
 TEST_F(EveryWriter, ReplacesTheFileThatALinkNamesAndKeepsItsMode)
 {
     writeFile("old", "yesterday");

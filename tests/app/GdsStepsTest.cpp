@@ -37,12 +37,12 @@ TEST_F(GdsSteps, FaultsEndWithAMessageAndStatus1)
     const std::string cycle = library(structure("A", sref("B")) + structure("B", sref("A")));
     writeFile("cycle.gds", cycle);
     writeFile("short.gds", cycle.substr(0, 100));
-    writeFile("empty.gds", library(""));
+    writeFile("one.gds", library(structure("A", "")));
     const std::pair<std::vector<std::string>, const char*> cases[] = {
         {{"--keep-going", "read-gds", "cycle.gds", "write-gds", "out.gds", "list"},
          "Recursive placement of inst I__0 in cell B!"},
         {{"read-gds", "short.gds"}, "Unexpected end of GDS file"},
-        {{"read-gds", "empty.gds", "write-gds", "/dev/full"}, "/dev/full"},
+        {{"read-gds", "one.gds", "write-gds", "/dev/full"}, "/dev/full"},
     };
     for (const auto& [arguments, message] : cases) {
         const auto result = runHost(arguments);
