@@ -26,26 +26,6 @@ bool needsVariableEnds(const cdb::stroke& pen)
     return pen.style == db_PathStyle::HalfWidth && (isOwn(pen.beginExt) || isOwn(pen.endExt));
 }
 
-// Collects the pieces of a polygon: lower left, lower right, upper right, upper left.
-class gdsTrapReporter final : public geom_PartitionReporter {
-public:
-    using Trapezoid = std::array<Point, 4>;
-
-    void operator()(std::span<const Point> ring, bool isHole) override
-    {
-        if (isHole || ring.size() < 4) return;
-        const Point ll = ring[0];
-        const Point lr = ring[1];
-        const Point ur = ring[2];
-        const Point ul = ring[3];
-        CPP_ASSERT(ll.x == ul.x);
-        CPP_ASSERT(lr.x == ur.x);
-        trapezoids.push_back(lr.x >= ll.x ? Trapezoid{ll, lr, ur, ul} : Trapezoid{lr, ll, ul, ur});
-    }
-
-    std::vector<Trapezoid> trapezoids;
-};
-
 } // namespace
 
 void io_GdsOut::gdsWriteShapes(const cdb::shape& shape)
@@ -166,11 +146,13 @@ void io_GdsOut::splitPolygon(const cdb::shape& shape, Points ring)
     db::warnNoPrompt("Splitting polygon with %zu vertices on layer %s\n", ring.size(), layerName());
     geom_EdgeLayer edges;
     edges.AddPolygon(ring);
-    gdsTrapReporter reporter;
-    geom_Boolean().Traplize(edges, reporter);
+    // The cuts run between vertices, so that no piece has a point of its own that would have to be rounded.
+    geom_PolygonReporter reporter;
+    geom_Boolean().Partition(edges, m_maxVertices, reporter);
+    const std::unique_ptr<geom_EdgeLayer> pieces = reporter.getBaseLayer();
 
     for (const cdb::StreamPair pair : *m_pairs) {
-        for (const gdsTrapReporter::Trapezoid& piece : reporter.trapezoids) writeBoundary(shape, pair, piece);
+        for (uint32_t i = 0; i < pieces->numRings(); ++i) writeBoundary(shape, pair, pieces->ring(i));
     }
 }
 

@@ -259,6 +259,24 @@ TEST_F(GdsOut, ShapesTooLargeForARecordAreSplitWithoutLosingArea)
     EXPECT_THAT(writtenPoints(), ElementsAre(testing::SizeIs(8191), testing::SizeIs(11)));
 }
 
+TEST_F(GdsOut, PiecesOfASlantedPolygonCoverItExactly)
+{
+    // Cut at the crossings of vertical lines, the slanted edges would need points between units.
+    const std::vector<Point> ring = {{0, 0}, {7, 3}, {13, 1}, {20, 9}, {17, 16}, {11, 12}, {6, 17}, {2, 11}, {5, 6}};
+    top->dbCreatePolygon(ring, m1);
+    options.maxVertices = 4;
+    int64_t area = 0;
+    std::set<Point> corners;
+    for (const std::vector<Point>& piece : writtenPoints()) {
+        ASSERT_LE(piece.size(), 5U);
+        ASSERT_EQ(piece.front(), piece.back());
+        area += static_cast<int64_t>(cdb::doubleArea(piece));
+        corners.insert(piece.begin(), piece.end());
+    }
+    EXPECT_EQ(area, static_cast<int64_t>(cdb::doubleArea(ring)));
+    EXPECT_EQ(corners, std::set<Point>(ring.begin(), ring.end()));
+}
+
 TEST_F(GdsOut, CirclesAndArcsSnapToTheArcGrid)
 {
     top->dbCreateEllipse({1, 0}, 100, 50, m1, 4);

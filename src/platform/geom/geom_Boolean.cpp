@@ -47,3 +47,8 @@ void geom_Boolean::Traplize(const geom_EdgeLayer& set, geom_PartitionReporter& r
 {
     FeedThru(geom::trapezoids(geom::merge(polygonsOf(set)), false), reporter);
 }
+
+void geom_Boolean::Partition(const geom_EdgeLayer& set, size_t maxVertices, geom_PartitionReporter& reporter) const
+{
+    FeedThru(geom::partition(geom::merge(polygonsOf(set)), maxVertices), reporter);
+}

@@ -32,6 +32,10 @@ public:
     // Reports the area as pieces of four points with vertical sides: lower left, lower right, upper right, upper
     // left. One side of a piece may have no length.
     void Traplize(const geom_EdgeLayer& set, geom_PartitionReporter& reporter) const;
+    // Reports the area as counter-clockwise pieces of at most `maxVertices` vertices, 4 or more, cut only along lines
+    // between vertices, so that the pieces cover the area exactly. Only where slanted edges cross are the points
+    // rounded, as in every operation.
+    void Partition(const geom_EdgeLayer& set, size_t maxVertices, geom_PartitionReporter& reporter) const;
 
     // Reports each pair of polygons that are in a contact of the mask. Both operands must be results of the engine.
     void SelectAndMark(const geom_EdgeLayer& a, const geom_EdgeLayer& b, geom_SelectionReporter& reporter,

@@ -87,6 +87,8 @@ geom_EdgeLayer merge(const Polygons& polygons, const Rect& window = kEverywhere)
 geom_EdgeLayer resize(const geom_EdgeLayer& merged, int distance);
 // With `keepSlivers`, a polygon whose pieces all round to nothing stays whole.
 geom_EdgeLayer trapezoids(const geom_EdgeLayer& merged, bool keepSlivers);
+// Pieces of at most `maxVertices` vertices, which is 4 or more, cut along diagonals between vertices.
+geom_EdgeLayer partition(const geom_EdgeLayer& merged, size_t maxVertices);
 
 // ---- The Manhattan kernel (ManhattanSet.cpp), which is exact.
 
@@ -132,6 +134,9 @@ std::vector<Ring> resizeAnyAngle(const Polygon& merged, int distance);
 // ---- From edges to polygons (rings.cpp).
 
 using Edge = std::pair<Point, Point>;
+
+// Whether, after `arrival`, going on to `a` turns further left than going on to `b`. Turning back comes last.
+bool turnsFurtherLeft(const Edge& arrival, Point a, Point b);
 
 // Follows the edges, as many of which must enter each point as leave it, taking the leftmost turn at a junction.
 std::vector<Ring> traceRings(std::vector<Edge> edges);

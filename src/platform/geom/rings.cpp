@@ -59,17 +59,6 @@ std::vector<Edge> netEdges(const std::vector<Ring>& rings)
     return edges;
 }
 
-// Whether, after `arrival`, going on to `a` turns further left than going on to `b`. Turning back comes last.
-bool turnsFurtherLeft(const Edge& arrival, Point a, Point b)
-{
-    const auto sector = [&](Point p) {
-        const __int128 side = cdb::crossProduct(arrival.first, arrival.second, p);
-        if (side != 0) return side > 0 ? 3 : 1;
-        return (arrival.first < arrival.second) == (arrival.second < p) ? 2 : 0;
-    };
-    return sector(a) != sector(b) ? sector(a) > sector(b) : cdb::crossProduct(arrival.second, b, a) > 0;
-}
-
 // Cuts a ring wherever it comes back to a vertex. Rounding can tie an outline to a hole there, and the area of the
 // whole would then say nothing of either.
 void appendLoops(Ring ring, std::vector<Ring>& loops)
@@ -111,6 +100,16 @@ std::vector<Rect> outerBoxes(const std::vector<Ring>& rings, const std::vector<_
 }
 
 } // namespace
+
+bool turnsFurtherLeft(const Edge& arrival, Point a, Point b)
+{
+    const auto sector = [&](Point p) {
+        const __int128 side = cdb::crossProduct(arrival.first, arrival.second, p);
+        if (side != 0) return side > 0 ? 3 : 1;
+        return (arrival.first < arrival.second) == (arrival.second < p) ? 2 : 0;
+    };
+    return sector(a) != sector(b) ? sector(a) > sector(b) : cdb::crossProduct(arrival.second, b, a) > 0;
+}
 
 std::vector<Ring> traceRings(std::vector<Edge> edges)
 {

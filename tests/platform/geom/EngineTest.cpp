@@ -322,6 +322,78 @@ TEST_F(Engine, TrapezoidsHaveVerticalSides)
                                               Rings{{{10, 0}, {30, 0}, {30, 0}, {10, 20}}}, Rings{box(50, 0, 60, 5)}));
 }
 
+// A star of random radii with holes cut in. Each hole hangs on a vertex of the outline by a cut that runs along the
+// ray from the centre, there and back, so the ring touches itself along the cuts alone.
+Ring starWithHoles(std::mt19937& random, int count, int holes)
+{
+    constexpr double kRadius = 1e8;
+    const auto uniform = [&](double low, double high) { return low + (high - low) * (random() / 4294967296.0); };
+    const auto at = [](double centreX, double centreY, double radius, double angle) {
+        return Point(static_cast<int>(std::lround(centreX + radius * std::cos(angle))),
+                     static_cast<int>(std::lround(centreY + radius * std::sin(angle))));
+    };
+    Ring ring;
+    for (int k = 0; k < count; ++k) {
+        const double angle = 2 * M_PI * k / count;
+        ring.push_back(at(0, 0, uniform(0.6, 1) * kRadius, angle));
+        if (k % (count / holes) != 0 || k / (count / holes) >= holes) continue;
+        const double centreX = 0.3 * kRadius * std::cos(angle);
+        const double centreY = 0.3 * kRadius * std::sin(angle);
+        const int points = 50 + static_cast<int>(random() % 150);
+        const Point hook = at(centreX, centreY, 0.05 * kRadius, angle);
+        ring.push_back(hook);
+        for (int i = 1; i < points; ++i)
+            ring.push_back(at(centreX, centreY, uniform(0.02, 0.05) * kRadius, angle - 2 * M_PI * i / points));
+        ring.push_back(hook);
+        ring.push_back(ring[ring.size() - points - 2]);
+    }
+    return ring;
+}
+
+TEST_F(Engine, PartsOfALargePolygonCoverItExactly)
+{
+    std::mt19937 random(7);
+    for (const int count : {10'000, 60'000, 200'000}) {
+        const Ring ring = starWithHoles(random, count, 12);
+        Collector pieces;
+        geom_Boolean().Partition(layerOf({ring}), 8190, pieces);
+        __int128 area = 0;
+        Rings flat;
+        for (const Rings& piece : pieces.polygons) {
+            ASSERT_EQ(piece.size(), 1U);
+            ASSERT_LE(piece[0].size(), 8190U);
+            ASSERT_GT(cdb::doubleArea(piece[0]), 0);
+            area += cdb::doubleArea(piece[0]);
+            flat.push_back(piece[0]);
+        }
+        EXPECT_TRUE(area == cdb::doubleArea(ring)) << count;
+        Collector difference;
+        geom_Boolean().Xor(layerOf({ring}), layerOf(flat), difference, geom_Boolean::Slivers::Mark);
+        EXPECT_TRUE(difference.polygons.empty()) << count;
+    }
+
+    // Where edges cross, the merged polygon is what the pieces must cover: it may touch itself, and hold runs of
+    // edges in one line.
+    for (int i = 0; i < 300; ++i) {
+        const geom_EdgeLayer drawn = layerOf(randomRings(random, i % 2 == 0 ? Angles::Any : Angles::Diagonal, 6));
+        Collector merged;
+        geom_Boolean().Merge(drawn, merged);
+        geom_PolygonReporter kept;
+        geom_Boolean().Merge(drawn, kept);
+        Collector pieces;
+        geom_Boolean().Partition(drawn, 4 + i % 5, pieces);
+        Rings flat;
+        for (const Rings& piece : pieces.polygons) {
+            ASSERT_LE(piece[0].size(), 4U + i % 5);
+            flat.push_back(piece[0]);
+        }
+        EXPECT_EQ(pieces.area, merged.area) << i;
+        Collector difference;
+        geom_Boolean().Xor(*kept.getBaseLayer(), layerOf(flat), difference, geom_Boolean::Slivers::Mark);
+        EXPECT_TRUE(difference.polygons.empty()) << i;
+    }
+}
+
 TEST_F(Engine, SelectionTellsOverlapFromAbutment)
 {
     enum Contact { None, Abuts, Overlaps };
