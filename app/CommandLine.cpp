@@ -199,6 +199,7 @@ Plan parseCommandLine(Words given, const StepKinds& kinds)
         CLI::App parser(kind.summary, kProgram + (" " + kind.name));
         Options options(parser);
         planned.step->declare(options);
+        planned.files = options.files();
         if (planned.step->usesLibrary())
             options.optional("--lib", planned.libName, "The library to work on; it is created when missing");
         plan.exitStatus = consume(parser, words, kinds);

@@ -9,6 +9,7 @@ namespace app {
 struct PlannedStep {
     std::unique_ptr<Step> step;
     std::string libName = "work";
+    Options::Files files;
 };
 
 struct Plan {

@@ -35,6 +35,24 @@ public:
         add(name, value, help, Need::Required);
     }
 
+    // A file that the step reads or writes. Where a failure does not say which file or why, the host adds it.
+    void input(const std::string& name, std::string& file, const std::string& help, Need need = Need::Required)
+    {
+        add(name, file, help, need);
+        m_files.inputs.push_back(&file);
+    }
+    void output(const std::string& name, std::string& file, const std::string& help, Need need = Need::Required)
+    {
+        add(name, file, help, need);
+        m_files.outputs.push_back(&file);
+    }
+
+    struct Files {
+        std::vector<const std::string*> inputs;
+        std::vector<const std::string*> outputs;
+    };
+    const Files& files() const { return m_files; }
+
     // A word that turns the variable from its present value to the other. It is "--no-name" where that value is
     // true, and "--name" where it is false; `help` says what the word does.
     void flag(const std::string& name, bool& value, const std::string& help);
@@ -73,6 +91,7 @@ private:
                    const std::function<void(const std::string&)>& choose, const std::string& help, Need need);
 
     CLI::App& m_parser;
+    Files m_files;
 };
 
 } // namespace app

@@ -12,7 +12,7 @@ class ReadDxf final : public Step {
 public:
     void declare(Options& options) override
     {
-        options.required("FILE", m_file, "The ASCII DXF file; its values are taken as microns");
+        options.input("FILE", m_file, "The ASCII DXF file; its values are taken as microns");
         options.required("--cell", m_cell, "The new cell for all that stands outside the blocks");
         options.optional("--units", m_units,
                          "Database units per micron, for a library without cells; 0 keeps the library's");
@@ -37,7 +37,7 @@ class WriteDxf final : public Step {
 public:
     void declare(Options& options) override
     {
-        options.required("FILE", m_file, "The DXF file to write, in microns");
+        options.output("FILE", m_file, "The DXF file to write, in microns");
         options.required("--cell", m_cell, "The cell whose layout view is written; the cells below it become blocks");
         options.flag("--no-labels", m_options.writeLabels, "Leave labels out");
         options.flag("--no-invisible-layers", m_options.allLayers, "Leave out the layers that the technology hides");
@@ -60,7 +60,7 @@ class ReadGerber final : public Step {
 public:
     void declare(Options& options) override
     {
-        options.required("FILE", m_file, "The Gerber RS-274X file");
+        options.input("FILE", m_file, "The Gerber RS-274X file");
         options.required("--cell", m_cell, "The new cell, which stays empty");
         options.optional("--view", m_view, "Its view");
     }
@@ -82,8 +82,7 @@ public:
 
     void declare(Options& options) override
     {
-        options.required("FILE", m_file,
-                         "The LAFF text file. Its cells go to the library it names, else to \"default\"");
+        options.input("FILE", m_file, "The LAFF text file. Its cells go to the library it names, else to \"default\"");
     }
 
     void run(cdb::library&) override { io_LaffIn().read(m_file.c_str()); }

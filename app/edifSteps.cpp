@@ -14,7 +14,7 @@ public:
 
     void declare(Options& options) override
     {
-        options.required("FILE", m_file, "The EDIF file; it names the libraries to fill");
+        options.input("FILE", m_file, "The EDIF file; it names the libraries to fill");
         options.flag("--no-file-units", m_fileUnits, "Give new libraries 160 units per inch, whatever the file says");
     }
 
@@ -29,7 +29,7 @@ class WriteEdif final : public Step {
 public:
     void declare(Options& options) override
     {
-        options.required("FILE", m_file, "The EDIF file to write");
+        options.output("FILE", m_file, "The EDIF file to write");
         options.required("--cell", m_cell, "The top cell");
         options.optional("--view", m_view, "Its view, if not its schematic");
         options.optional("--external", m_externalLibs,

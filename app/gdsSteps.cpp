@@ -14,7 +14,7 @@ class ReadGds : public Step {
 public:
     void declare(Options& options) override
     {
-        options.required("FILE", m_file, "The GDSII file, plain or gzip");
+        options.input("FILE", m_file, "The GDSII file, plain or gzip");
         options.optional("--view", m_read.viewName, "The view that the structures become");
         declareExistingCellMode(options, m_read.existingCellMode);
         m_cellMap.declare(options, "Read the structure NAME into this cellView; may be repeated");
@@ -47,7 +47,8 @@ public:
 
         options.flag("--check", m_read.checkMode, "Report wrong record lengths, doubtful vertices and missing masters");
         options.flag("--verbose", m_read.verboseCells, "Name each cell as it is read");
-        options.optional("--dump", m_read.dumpFile, "Write every record, readably, to this file");
+        options.output("--dump", m_read.dumpFile, "Write every record, readably, to this file",
+                       Options::Need::Optional);
     }
 
     void run(cdb::library& lib) override
@@ -81,7 +82,7 @@ class WriteGds : public Step {
 public:
     void declare(Options& options) override
     {
-        options.required("FILE", m_file, "The GDSII file to write; gzip if its name ends in .gz");
+        options.output("FILE", m_file, "The GDSII file to write; gzip if its name ends in .gz");
         options.optional("--cell", m_cells, "Write this cell and those below it, not all cells; may be repeated");
         options.flag("--no-hierarchy", m_write.addHierarchy, "Leave out the cells below those named");
         declareViewList(options, m_write.viewList);

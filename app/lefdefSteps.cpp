@@ -21,7 +21,7 @@ void declareLabels(Options& options, ReaderOptions& reader)
 class ReadLef : public Step {
     void declare(Options& options) override
     {
-        options.required("FILE", m_file, "The LEF file, plain or gzip");
+        options.input("FILE", m_file, "The LEF file, plain or gzip");
         declareLabels(options, m_options);
         options.flag("--label-every-shape", m_options.labelEveryShape,
                      "Label every shape of a pin, not only the first");
@@ -40,7 +40,7 @@ class ReadLef : public Step {
 class ReadDef : public Step {
     void declare(Options& options) override
     {
-        options.required("FILE", m_file, "The DEF file, plain or gzip");
+        options.input("FILE", m_file, "The DEF file, plain or gzip");
         options.optional("--view", m_view, "The view that receives the design");
         options.names("--master-views", m_options.viewList, "The views in which masters are sought, in order");
         options.flag("--update-placement", m_options.updatePlacement,
@@ -70,7 +70,7 @@ class WriteLef : public Step {
     void declare(Options& options) override
     {
         using Case = io_LefOut::NamesCase;
-        options.required("FILE", m_file, "The LEF file to write");
+        options.output("FILE", m_file, "The LEF file to write");
         options.optional("--cell", m_cell, "Write only this cell as a macro, not every abstract");
         options.optional("--view", m_view, "The view of that cell; by default its abstract, else its layout");
         options.flag("--all-macros", m_options.allMacros, "Write every abstract, also when a cell is named");
@@ -106,7 +106,7 @@ class WriteLef : public Step {
 class WriteDef : public Step {
     void declare(Options& options) override
     {
-        options.required("FILE", m_file, "The DEF file to write");
+        options.output("FILE", m_file, "The DEF file to write");
         options.required("--cell", m_cell, "The design");
         options.optional("--view", m_view, "Its view; by default autoLayout, else layout");
         options.flag("--no-components", m_options.comps, "Leave out COMPONENTS");

@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "FileNotes.h"
 #include "Interruption.h"
 #include "TerminalProgress.h"
 #include "platform/host/application.h"
@@ -19,7 +20,13 @@ public:
     // Whether an error came since the last call.
     bool takeError() { return std::exchange(m_sawError, false); }
     // The plain messages of a step that prints a listing are that listing.
-    void startStep(bool printsListing) { m_listing = printsListing; }
+    void startStep(bool printsListing)
+    {
+        m_listing = printsListing;
+        m_stepErrors.clear();
+    }
+    // The texts of the errors since startStep().
+    const std::string& stepErrors() const { return m_stepErrors; }
 
     void print(const db::Message& message)
     {
@@ -27,6 +34,7 @@ public:
         m_progress.clear();
         if (message.severity != db::Severity::Plain || !m_lineOpen) startMessage(message.severity);
         m_lineOpen = !message.text.ends_with('\n');
+        if (m_inError) m_stepErrors += message.text;
         if (m_stream) fwrite(message.text.data(), 1, message.text.size(), m_stream);
     }
 
@@ -45,7 +53,8 @@ private:
     void startMessage(db::Severity severity)
     {
         endLine();
-        m_sawError = m_sawError || severity == db::Severity::Error;
+        m_inError = severity == db::Severity::Error;
+        m_sawError = m_sawError || m_inError;
         if (severity == db::Severity::Plain && m_listing) {
             m_stream = stdout;
             return;
@@ -58,6 +67,8 @@ private:
 
     bool m_quiet;
     bool m_listing = false;
+    bool m_inError = false;
+    std::string m_stepErrors;
     bool m_sawError = false;
     bool m_lineOpen = false;
     FILE* m_stream = nullptr;
@@ -77,14 +88,23 @@ int run(const app::Plan& plan)
     for (const app::PlannedStep& planned : plan.steps) {
         if (failed && !plan.keepGoing) break;
         console.startStep(planned.step->printsListing());
+        bool raised = false;
         try {
             db::startTimer();
             planned.step->run(*db::createLib(planned.libName));
         } catch (...) {
+            raised = true;
             db::reportException();
         }
         console.endLine();
-        if (console.takeError()) (planned.step->differs() ? differed : failed) = true;
+        if (console.takeError() && planned.step->differs()) {
+            differed = true;
+        } else if (!console.stepErrors().empty()) {
+            failed = true;
+            for (const std::string& note : app::notesOnFiles(planned.files, console.stepErrors(), raised))
+                db::error("%s\n", note.c_str());
+            console.takeError();
+        }
         // What was read up to Ctrl-C is not for the steps after it.
         interrupted = interruption.taken();
         if (interrupted) break;

@@ -36,7 +36,7 @@ class WriteStep : public Step {
 protected:
     void declareTarget(Options& options, const std::string& viewHelp)
     {
-        options.required("FILE", m_file, "The file to write");
+        options.output("FILE", m_file, "The file to write");
         options.required("--cell", m_cell, "The cell to write");
         options.optional("--view", m_view, viewHelp);
     }
@@ -72,7 +72,7 @@ void declareModelOptions(Options& options, io_NetlistOutOptions& settings)
 }
 
 class ReadCdl : public Step {
-    void declare(Options& options) override { options.required("FILE", m_file, "The netlist to read"); }
+    void declare(Options& options) override { options.input("FILE", m_file, "The netlist to read"); }
     void run(cdb::library& lib) override { io_CDLIn(m_file.c_str(), lib.libName().c_str()).read(); }
 
     std::string m_file;
@@ -126,8 +126,8 @@ class FlattenCdl : public Step {
 
     void declare(Options& options) override
     {
-        options.required("IN", m_input, "The hierarchical netlist to read");
-        options.required("OUT", m_output, "The flat netlist to write");
+        options.input("IN", m_input, "The hierarchical netlist to read");
+        options.output("OUT", m_output, "The flat netlist to write");
         options.required("--cell", m_cell, "The top subcircuit");
         options.optional("--separator", m_separator, "The text between the parts of a flat name");
         options.flag("--print-hierarchy", m_printsHierarchy, "Print the top subcircuit and everything below it");
@@ -159,7 +159,7 @@ class FlattenCdl : public Step {
 class ReadDspf : public Step {
     void declare(Options& options) override
     {
-        options.required("FILE", m_file, "The parasitic netlist to read");
+        options.input("FILE", m_file, "The parasitic netlist to read");
         declareText(options, "--nets", m_settings.netFilter, "Read only these nets");
         options.flag("--no-capacitors", m_settings.readCapacitors, "Leave out the capacitors");
         options.flag("--no-resistors", m_settings.readResistors, "Leave out the resistors");

@@ -14,7 +14,7 @@ public:
     void declare(Options& options) override
     {
         io_OasisIn& in = *m_reader;
-        options.required("FILE", m_file, "The OASIS file");
+        options.input("FILE", m_file, "The OASIS file");
         options.optional("--view", m_view, "The view that the cells become");
         declareExistingCellMode(options, in.existingCellMode);
         m_cellMap.declare(options, "Read the cell NAME into this cellView; may be repeated");
@@ -63,7 +63,7 @@ public:
     {
         io_OasisOut& out = *m_writer;
         out.strictMode = out.cblock = true;
-        options.required("FILE", m_file, "The OASIS file to write");
+        options.output("FILE", m_file, "The OASIS file to write");
         options.optional("--cell", m_cells, "Write this cell and those below it, not all cells; may be repeated");
         options.flag("--no-hierarchy", out.addHierarchy,
                      "Leave out the cells below those named, and with a choice of layers also the instances");

@@ -9,7 +9,7 @@ namespace {
 class ReadSkill : public Step {
     void declare(Options& options) override
     {
-        options.required("FILE", m_file, "A technology file, display file or layout script");
+        options.input("FILE", m_file, "A technology file, display file or layout script");
         options.optional("--constraint-group", m_group, "The constraint group whose spacing tables are read");
     }
 

@@ -12,9 +12,11 @@ class ReadTech : public Step {
 
     void declare(Options& options) override
     {
-        options.optional("FILE", m_techFile, "The technology file");
-        options.optional("--display", m_displayFile, "The file of colours, stipples and line styles that it uses");
-        options.optional("--map", m_mapFile, "A layer map: lines of layer, purpose, stream layer and datatype");
+        options.input("FILE", m_techFile, "The technology file", Options::Need::Optional);
+        options.input("--display", m_displayFile, "The file of colours, stipples and line styles that it uses",
+                      Options::Need::Optional);
+        options.input("--map", m_mapFile, "A layer map: lines of layer, purpose, stream layer and datatype",
+                      Options::Need::Optional);
         options.choice("--dialect", m_dialect, {{"paren", Dialect::Parenthesised}, {"brace", Dialect::Braces}},
                        "Whether sections are written as keyword( ... ) or as keyword { ... }");
         options.custom(

@@ -232,7 +232,7 @@ class ReadResultsStep : public Step {
 public:
     void declare(Options& options) override
     {
-        options.required("FILE", m_file, "The results to read");
+        options.input("FILE", m_file, "The results to read");
         options.required("--cell", m_cell, "The cell that gets the markers; it is created when missing");
         options.optional("--view", m_view, "Its view");
     }

@@ -34,7 +34,7 @@ class ReadVerilog : public Step {
 public:
     void declare(Options& options) override
     {
-        options.required("FILE", m_file, "The netlist; its leaf cells must have been read before it");
+        options.input("FILE", m_file, "The netlist; its leaf cells must have been read before it");
         options.optional("--power-net", m_options.powerNet,
                          "The net for the constant 1 and for terminals of this name");
         options.optional("--ground-net", m_options.groundNet,
@@ -72,7 +72,7 @@ class WriteVerilog : public Step {
 public:
     void declare(Options& options) override
     {
-        options.required("FILE", m_file, "The netlist to write");
+        options.output("FILE", m_file, "The netlist to write");
         options.required("--cell", m_cell, "The top cell");
         options.optional("--view", m_view, "Its view; by default the first of verilog, schematic and autoLayout");
         options.flag("--top-only", m_topOnly, "Write no modules for the cells below the top");
@@ -100,7 +100,7 @@ class ApplyEco : public Step {
 public:
     void declare(Options& options) override
     {
-        options.required("FILE", m_file, "The file of changes");
+        options.input("FILE", m_file, "The file of changes");
         options.required("--cell", m_cell, "The design to change");
         options.optional("--view", m_view, "Its view; by default the first of autoLayout and layout");
     }

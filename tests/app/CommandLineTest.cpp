@@ -1,5 +1,7 @@
 #include "support/Fixture.h"
 
+#include <filesystem>
+
 namespace {
 
 using testing::HasSubstr;
@@ -123,6 +125,33 @@ TEST_F(CommandLine, AMistakeIsNamedWithWhatWasMeant)
     // A file may have the name of a step.
     writeFile("list", "");
     EXPECT_EQ(runHost({"read-gds", "./list"}).status, 1);
+}
+
+TEST_F(CommandLine, AFailureSaysWhichFileAndWhy)
+{
+    writeFile("cut.gds", std::string("\0\x06\0\x02\x02\x58", 6));
+    writeFile("in.cdl", ".SUBCKT top a\n.ENDS\n");
+    std::filesystem::create_directory(path("folder"));
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"read-gds", "cut.gds"},
+         "Error: Unexpected end of GDS file (no ENDLIB record)\n"
+         "Error: in cut.gds, which ends at byte 6\n"},
+        {{"read-gds", "folder"}, "Error: Unable to open input file folder for read\nError: folder: Is a directory\n"},
+        {{"read-lef", "absent"}, "Error: Can't open LEF file absent\nError: absent: No such file or directory\n"},
+        {{"read-tech", "--map", "absent"}, "Error: absent: No such file or directory\n"},
+        {{"read-cdl", "in.cdl", "write-cdl", "no/out", "--cell", "top"},
+         "Error: Unable to open CDL file for write: no/out\nError: no/out: No such file or directory\n"},
+        // Nothing is added to a message that says it all.
+        {{"read-oasis", "absent"}, "Error: Unable to open file absent for read: No such file or directory\n"},
+        {{"read-lef", "absent", "--no-pin-labels", "list"}, "Error: absent: No such file or directory\n"},
+    };
+    for (const auto& [words, text] : cases) {
+        std::vector<std::string> quiet = words;
+        quiet.insert(quiet.begin(), "--quiet");
+        const test::ProgramResult result = runHost(quiet);
+        EXPECT_EQ(result.status, 1) << words[0];
+        EXPECT_THAT(result.err, testing::EndsWith(text)) << words[0];
+    }
 }
 
 TEST_F(CommandLine, ListsTakeCommasOrBlanks)
