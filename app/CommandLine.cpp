@@ -153,7 +153,10 @@ std::string stepList(const StepKinds& kinds)
 {
     std::string text = "Steps:\n";
     for (const StepKind& kind : kinds) text += cppFormat("  %-16s%s\n", kind.name.c_str(), kind.summary.c_str());
-    return text + "\n'layoutio STEP --help' explains a step's options.";
+    return text + "\n'layoutio STEP --help' explains a step's options.\n\n"
+                  "Messages go to standard error, and what a step is asked to print to standard output. A file\n"
+                  "that a step writes takes the place of the one before only once it is complete. The status is 1\n"
+                  "after an error or a comparison that finds differences, and 2 for a wrong command line.";
 }
 
 } // namespace
