@@ -51,6 +51,7 @@ void io_GdsIn::read(cdb::library* lib, const char* fileName, const GdsReadOption
             delete unwritten;
         }
         m_dump.reset();
+        m_records.reset();
         m_reader.reset();
     });
     if (!openFiles(fileName)) return;
@@ -70,7 +71,6 @@ void io_GdsIn::resetState()
     m_skipStruct = false;
     m_mappedCellViews.clear();
     m_cellPropName.reset();
-    m_propAttr = 0;
     m_isAstray = false;
     m_droppedProperties = 0;
     m_droppedAttributes.clear();
@@ -86,6 +86,7 @@ bool io_GdsIn::openFiles(const char* fileName)
         db::errorNoPrompt("Unable to open input file %s for read\n", fileName);
         return false;
     }
+    m_records.emplace(*m_reader);
     const cppFileKind kind = cppSniff(*m_reader);
     m_compressed = m_reader->isGzip();
     if (kind != cppFileKind::Gdsii && kind != cppFileKind::Unknown) {

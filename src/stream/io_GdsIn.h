@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/gds/GdsRecordReader.h"
 #include "platform/host/StatusProgress.h"
 #include "platform/host/messages.h"
 #include "platform/utility/cppStreamReader.h"
 #include "platform/utility/cppStreamWriter.h"
-#include "stream/GdsInRecord.h"
 #include "stream/StreamCellMap.h"
 
 #include <QElapsedTimer>
@@ -73,27 +73,39 @@ public Q_SLOTS:
     void abort_reading();
 
 private:
-    enum class ElementKind { None, Boundary, Path, Box, Sref, Aref, Text, Node };
+    enum class ElementKind : uint8_t { None, Boundary, Path, Box, Sref, Aref, Text, Node };
 
-    // What the records of one element have said so far.
+    // Where a text of the element is kept in m_elementTexts; 0 for none.
+    using TextRef = uint32_t;
+
+    // What the records of one element have said so far; its points and texts are kept apart, in buffers that are
+    // reused. A property between elements names the next one. Small enough to be reset with a few plain stores.
     struct Element {
-        ElementKind kind = ElementKind::None;
         // Of its start record.
         int64_t offset = 0;
-        std::optional<uint16_t> layer;
-        std::optional<uint16_t> datatype;
-        std::optional<uint16_t> textType;
-        std::optional<uint16_t> boxType;
+        double magnification = 1.0;
         int width = 0;
         int pathType = 0;
         int beginExt = 0;
         int endExt = 0;
-        double magnification = 1.0;
-        int quarterTurns = 0;
+        std::optional<uint16_t> layer;
+        std::optional<uint16_t> datatype;
+        std::optional<uint16_t> textType;
+        std::optional<uint16_t> boxType;
+        TextRef sname = 0;
+        TextRef text = 0;
+        TextRef netName = 0;
+        TextRef devName = 0;
+        TextRef instName = 0;
+        uint16_t numCols = 0;
+        uint16_t numRows = 0;
+        uint16_t propAttr = 0;
+        ElementKind kind = ElementKind::None;
+        int8_t quarterTurns = 0;
         bool reflected = false;
         cdb::db_TextAlign alignment = cdb::db_TextAlign::TopLeft;
-        bool hasText = false;
     };
+    static_assert(sizeof(Element) <= 80);
 
     struct Dates {
         cdb::DateTime created;
@@ -119,15 +131,14 @@ private:
 
     // ---- Records and their fields (io_GdsInRecords.cpp).
     gds::Record gdsReadRecord();
-    [[gnu::cold]] void bufferRecord();
     // Of the current record, in the data as read (so of gzip data unpacked).
-    int64_t recordOffset() const;
+    int64_t recordOffset() const { return m_records->offsetOf(m_record); }
     void checkLength(int expected, const char* decoder = __builtin_FUNCTION()) const;
     void gdsIgnoreRecord();
     void ignoreUnlessMisplaced(const char* missing, gds::Place here);
     void reportDamage();
     void reportDroppedProperties() const;
-    void gdsReadString(std::string& text) const;
+    void gdsReadString(std::string& text);
     Dates readDates(const char* title);
     void gdsReadHeader();
     void gdsBeginLib();
@@ -172,6 +183,10 @@ private:
     bool setCellProperty(const std::string& value);
 
     // ---- Elements (io_GdsInElements.cpp).
+    TextRef keepText(std::string_view text);
+    // Both empty for a missing text.
+    cppText viewOf(TextRef text) const;
+    const char* textOf(TextRef text) const { return viewOf(text).data(); }
     void readElement(ElementKind kind);
     void gdsEndElem();
     void buildElement();
@@ -202,9 +217,10 @@ private:
     std::unique_ptr<cppStreamWriter> m_dump;
     std::unique_ptr<ReadProgress> m_progress;
     QElapsedTimer m_timer;
+    std::optional<GdsRecordReader> m_records;
     // Since the last look at the progress.
     unsigned m_byteCount = 0;
-    GdsInRecord m_record;
+    GdsRecord m_record;
     std::string m_strBuf;
 
     double m_unitScale = 1.0;
@@ -221,17 +237,12 @@ private:
     std::optional<std::string> m_cellPropName;
 
     Element m_element;
+    // Its layer in the technology, once mapped.
     short m_layer = cdb::kNoLayer;
     std::vector<cdb::Point> m_points;
+    // After a byte that no text starts at, each text with its length before it and a NUL after it.
+    std::string m_elementTexts;
     size_t m_bufSize = 0;
-    int m_numCols = 0;
-    int m_numRows = 0;
-    std::string m_sname;
-    std::string m_text;
-    uint16_t m_propAttr = 0;
-    std::string m_netName;
-    std::string m_devName;
-    std::string m_instName;
 
     // Since the last record in its place: one error tells of a lost element start.
     bool m_isAstray = false;

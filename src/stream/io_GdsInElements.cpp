@@ -76,14 +76,26 @@ void io_GdsIn::cleanup()
 {
     m_element = {};
     m_points.clear();
-    m_numCols = m_numRows = 0;
-    m_sname.clear();
-    m_text.clear();
-    m_netName.clear();
-    m_devName.clear();
-    m_instName.clear();
+    m_elementTexts.resize(1);
 }
 
+io_GdsIn::TextRef io_GdsIn::keepText(std::string_view text)
+{
+    // The reader keeps no text longer than its 2-byte length can say.
+    const auto kept = static_cast<TextRef>(m_elementTexts.size());
+    m_elementTexts += static_cast<char>(text.size() >> 8);
+    m_elementTexts += static_cast<char>(text.size());
+    m_elementTexts += text;
+    m_elementTexts += '\0';
+    return kept;
+}
+
+cppText io_GdsIn::viewOf(TextRef text) const
+{
+    if (text == 0) return "";
+    const auto* length = reinterpret_cast<const uint8_t*>(m_elementTexts.data() + text);
+    return std::string_view(m_elementTexts.data() + text + 2, size_t{length[0]} << 8 | length[1]);
+}
 void io_GdsIn::buildElement()
 {
     const ElementKind kind = m_element.kind;
@@ -99,8 +111,8 @@ void io_GdsIn::buildElement()
                           : kind == ElementKind::Text ? buildLabel()
                                                       : buildPolygon();
     if (!created) return;
-    if (!m_netName.empty()) created->setNet(m_cellView->dbCreateNet(m_netName));
-    if (!m_devName.empty()) created->dbAddProp("devName", m_devName);
+    if (m_element.netName != 0) created->setNet(m_cellView->dbCreateNet(viewOf(m_element.netName)));
+    if (m_element.devName != 0) created->dbAddProp("devName", std::string(viewOf(m_element.devName)));
 }
 
 void io_GdsIn::skipElement(const char* reason)
@@ -314,59 +326,62 @@ cdb::orient_t io_GdsIn::gdsAdjustOrient() const
 cdb::shape* io_GdsIn::buildLabel()
 {
     const Point origin = m_points.front();
-    if (!m_element.hasText) {
+    if (m_element.text == 0) {
         db::warnNoPrompt("Skipping TEXT with no STRING at (%d %d) in cell %s\n", origin.x, origin.y,
                          m_cellView->cellName().c_str());
         return nullptr;
     }
-    return m_cellView->dbCreateLabel(origin, m_text, gdsAdjustOrient(), m_element.magnification * m_options.scaleFactor,
-                                     m_element.alignment, m_layer);
+    return m_cellView->dbCreateLabel(origin, viewOf(m_element.text), gdsAdjustOrient(),
+                                     m_element.magnification * m_options.scaleFactor, m_element.alignment, m_layer);
 }
 
 void io_GdsIn::buildPlacement()
 {
     const bool isArray = m_element.kind == ElementKind::Aref;
-    if (m_sname.empty()) return skipElement("no SNAME");
+    const cppText sname = viewOf(m_element.sname);
+    if (sname.empty()) return skipElement("no SNAME");
     if (m_points.empty()) return skipElement("no XY");
     if (isArray && m_points.size() < 3) return skipElement("fewer than 3 points");
     const cdb::array::Grid grid = isArray ? colRows() : cdb::array::Grid{};
 
     cppText lib = m_lib->libName();
-    cppText cell = m_sname;
+    cppText cell = sname;
     cppText view = m_options.viewName;
-    if (const gdsReadCellMap* entry = m_cellMap.find(m_sname)) {
+    if (const gdsReadCellMap* entry = m_cellMap.find(sname)) {
         if (StreamCellMap::libraryOf(*entry, *m_lib)) {
             lib = entry->libName;
             cell = entry->cellName;
             view = entry->viewName;
         } else {
             db::error("Failed to find mapping library name %s for sref %s\n", cppText(entry->libName).data(),
-                      m_sname.c_str());
+                      textOf(m_element.sname));
         }
     }
 
     // A name that is taken gives way to a generated one, so that the placement isn't lost.
-    if (m_cellView->dbFindInstByName(m_instName)) m_instName.clear();
+    if (m_cellView->dbFindInstByName(viewOf(m_element.instName))) m_element.instName = {};
     if (isArray)
         m_cellView->dbCreateArray(lib, cell, view, m_points[0], gdsAdjustOrient(), m_element.magnification, grid,
-                                  m_instName);
+                                  viewOf(m_element.instName));
     else
-        m_cellView->dbCreateInst(lib, cell, view, m_points[0], gdsAdjustOrient(), m_element.magnification, m_instName);
+        m_cellView->dbCreateInst(lib, cell, view, m_points[0], gdsAdjustOrient(), m_element.magnification,
+                                 viewOf(m_element.instName));
 }
 
 cdb::array::Grid io_GdsIn::colRows() const
 {
-    CPP_ASSERT(m_numRows > 0);
-    CPP_ASSERT(m_numCols > 0);
+    // The checks keep the names that their messages have always given.
+    if (m_element.numRows <= 0) cppRaiseCheck("Assertion failed: ", "m_numRows > 0");
+    if (m_element.numCols <= 0) cppRaiseCheck("Assertion failed: ", "m_numCols > 0");
     const auto stepTowards = [this](Point corner, int count, const char* direction) {
         const int64_t dx = int64_t{corner.x} - m_points[0].x;
         const int64_t dy = int64_t{corner.y} - m_points[0].y;
         if (dx != 0 && dy != 0)
-            db::warnNoPrompt("Non-orthogonal %s spacing for array %s in cell %s.\n", direction, m_sname.c_str(),
+            db::warnNoPrompt("Non-orthogonal %s spacing for array %s in cell %s.\n", direction, textOf(m_element.sname),
                              m_cellView->cellName().c_str());
         // Only the step of a single row or column can pass 32 bits, and that one places nothing.
         return Point(cppClampToInt(dx / count), cppClampToInt(dy / count));
     };
-    const Point columnStep = stepTowards(m_points[1], m_numCols, "column");
-    return {m_numRows, m_numCols, stepTowards(m_points[2], m_numRows, "row"), columnStep};
+    const Point columnStep = stepTowards(m_points[1], m_element.numCols, "column");
+    return {m_element.numRows, m_element.numCols, stepTowards(m_points[2], m_element.numRows, "row"), columnStep};
 }

@@ -14,25 +14,13 @@ constexpr size_t kMaxElementPoints = 32768;
 // How far a computed value may lie from the whole number, or the quarter turn, that it stands for.
 constexpr double kTolerance = 1e-6;
 
-constexpr const char* kBadLength = "Invalid GDS record length (corrupt or truncated file)";
-
-size_t recordLength(std::string_view bytes)
+// Of the year, only the last two digits are kept: some writers count from 1900, and so give 123 for 2023.
+cdb::DateTime takeDate(GdsRecord& record)
 {
-    return static_cast<uint8_t>(bytes[0]) << 8 | static_cast<uint8_t>(bytes[1]);
-}
-
-bool holdsRecord(std::string_view bytes)
-{
-    return bytes.size() >= gds::kHeaderSize && bytes.size() >= recordLength(bytes);
-}
-
-cdb::DateTime takeDate(GdsInRecord& record)
-{
-    cdb::DateTime date;
-    date.year = static_cast<uint8_t>(record.takeUInt16() % 100);
-    for (uint8_t* field : {&date.month, &date.day, &date.hour, &date.minute, &date.second})
-        *field = static_cast<uint8_t>(record.takeUInt16());
-    return date;
+    const gds::Date date = record.takeDate();
+    const auto byte = [](uint16_t value) { return static_cast<uint8_t>(value); };
+    return {byte(date.year % 100), byte(date.month),  byte(date.day),
+            byte(date.hour),       byte(date.minute), byte(date.second)};
 }
 
 void dumpDate(cppStreamWriter& dump, const char* title, cdb::DateTime date)
@@ -50,34 +38,9 @@ gds::Record io_GdsIn::gdsReadRecord()
         m_progress->update(m_reader->position());
     }
 
-    if (!holdsRecord(m_reader->buffered())) bufferRecord();
-    const std::string_view bytes = m_reader->buffered();
-    const size_t length = recordLength(bytes);
-    if (length < gds::kHeaderSize) gdsFatal(kBadLength);
-
-    // The fourth byte is the data type, which the record type implies.
-    m_record = {static_cast<gds::Record>(bytes[2]), bytes.data(), length};
-    m_reader->skipBuffered(length);
-    m_byteCount += length;
+    m_record = m_records->next();
+    m_byteCount += gds::kHeaderSize + m_record.remaining();
     return m_record.type();
-}
-
-// Half a record is never acted on: half a structure name would overwrite the wrong cell.
-void io_GdsIn::bufferRecord()
-{
-    while (!holdsRecord(m_reader->buffered())) {
-        if (m_reader->fillBuf()) continue;
-        const std::string_view rest = m_reader->buffered();
-        // A missing second byte of the length reads as 0.
-        const size_t length = rest.size() >= 2 ? recordLength(rest) : static_cast<uint8_t>(rest.front()) << 8;
-        const bool hasBadLength = !rest.empty() && length < gds::kHeaderSize;
-        gdsFatal(m_compressed || hasBadLength ? kBadLength : "Unexpected end of GDS file (no ENDLIB record)");
-    }
-}
-
-int64_t io_GdsIn::recordOffset() const
-{
-    return m_reader->offsetOf(m_record.header());
 }
 
 void io_GdsIn::checkLength(int expected, const char* decoder) const
@@ -143,12 +106,9 @@ void io_GdsIn::reportDroppedProperties() const
                      numbers.c_str());
 }
 
-void io_GdsIn::gdsReadString(std::string& text) const
+void io_GdsIn::gdsReadString(std::string& text)
 {
-    // The text is padded to an even length with a NUL; every other byte is its own.
-    std::string_view data = m_record.data();
-    while (data.ends_with('\0')) data.remove_suffix(1);
-    text.assign(data.substr(0, kMaxStringLength));
+    text.assign(m_record.takeText().substr(0, kMaxStringLength));
     convertCase(text, m_options.caseMode);
 }
 
@@ -369,7 +329,7 @@ void io_GdsIn::gdsReadXY()
     }
     if (total >= m_bufSize) checkBufSize(total);
 
-    GdsInRecord record = m_record;
+    GdsRecord record = m_record;
     for (size_t i = first; i < total; ++i) {
         const int x = record.takeInt32();
         m_points.emplace_back(x, record.takeInt32());
@@ -393,24 +353,25 @@ cdb::Point io_GdsIn::scalePoint(cdb::Point stored)
 
 void io_GdsIn::gdsReadSname()
 {
-    gdsReadString(m_sname);
-    if (m_debug) db::msgNoPrompt("Process struct %s\n", m_sname.c_str());
-    if (m_dump) *m_dump << "\t\tStructure Name : " << m_sname << '\n';
+    gdsReadString(m_strBuf);
+    m_element.sname = keepText(m_strBuf);
+    if (m_debug) db::msgNoPrompt("Process struct %s\n", m_strBuf.c_str());
+    if (m_dump) *m_dump << "\t\tStructure Name : " << m_strBuf << '\n';
 }
 
 void io_GdsIn::gdsReadTextString()
 {
-    gdsReadString(m_text);
-    m_element.hasText = true;
-    if (m_dump) *m_dump << "\t\tText : " << m_text << '\n';
+    gdsReadString(m_strBuf);
+    m_element.text = keepText(m_strBuf);
+    if (m_dump) *m_dump << "\t\tText : " << m_strBuf << '\n';
 }
 
 void io_GdsIn::gdsReadColRow()
 {
     checkLength(4);
-    m_numCols = m_record.takeUInt16();
-    m_numRows = m_record.takeUInt16();
-    if (m_dump) *m_dump << "\t\tColumns : " << m_numCols << " Rows : " << m_numRows << '\n';
+    m_element.numCols = m_record.takeUInt16();
+    m_element.numRows = m_record.takeUInt16();
+    if (m_dump) *m_dump << "\t\tColumns : " << m_element.numCols << " Rows : " << m_element.numRows << '\n';
 }
 
 void io_GdsIn::gdsReadPresentation()
@@ -463,16 +424,16 @@ void io_GdsIn::gdsReadAngle()
     const int wholeDegrees = cppClampToInt(angle);
     if (std::abs(angle) < 361 && wholeDegrees % 90 == 0) m_element.quarterTurns = wholeDegrees / 90;
     if (m_element.kind == ElementKind::Text)
-        db::warnNoPrompt("Unsupported rotation %3.3f for text %s\n", angle, m_text.c_str());
+        db::warnNoPrompt("Unsupported rotation %3.3f for text %s\n", angle, textOf(m_element.text));
     else
-        db::warnNoPrompt("Unsupported rotation %3.3f for inst %s\n", angle, m_sname.c_str());
+        db::warnNoPrompt("Unsupported rotation %3.3f for inst %s\n", angle, textOf(m_element.sname));
 }
 
 void io_GdsIn::gdsReadPropAttr()
 {
     checkLength(2);
-    m_propAttr = m_record.takeUInt16();
-    if (m_dump) *m_dump << "\t\tAttribute Number : " << m_propAttr << '\n';
+    m_element.propAttr = m_record.takeUInt16();
+    if (m_dump) *m_dump << "\t\tAttribute Number : " << m_element.propAttr << '\n';
 }
 
 void io_GdsIn::gdsReadPropValue()
@@ -486,20 +447,20 @@ void io_GdsIn::gdsReadPropValue()
                          (kind != ElementKind::Sref && kind != ElementKind::Aref && kind != ElementKind::Node);
     const bool isPlacement = kind == ElementKind::None || kind == ElementKind::Sref || kind == ElementKind::Aref;
     bool isUsed = false;
-    if (m_propAttr == m_options.netNameAttr) {
-        m_netName = m_strBuf;
+    if (m_element.propAttr == m_options.netNameAttr) {
+        m_element.netName = keepText(m_strBuf);
         isUsed = isShape;
     }
-    if (m_propAttr == m_options.devNameAttr) {
-        m_devName = m_strBuf;
+    if (m_element.propAttr == m_options.devNameAttr) {
+        m_element.devName = keepText(m_strBuf);
         isUsed = isUsed || isShape;
     }
-    if (m_propAttr == m_options.instNameAttr) {
-        m_instName = m_strBuf;
+    if (m_element.propAttr == m_options.instNameAttr) {
+        m_element.instName = keepText(m_strBuf);
         isUsed = isUsed || isPlacement;
     }
     if (m_options.cellProps && m_cellView && !m_skipStruct) isUsed = setCellProperty(m_strBuf) || isUsed;
     if (isUsed || m_skipStruct) return;
     ++m_droppedProperties;
-    m_droppedAttributes.insert(m_propAttr);
+    m_droppedAttributes.insert(m_element.propAttr);
 }

@@ -143,10 +143,10 @@ bool io_GdsIn::setCellProperty(const std::string& value)
         if (m_cellPropName)
             m_cellView->dbAddProp(*m_cellPropName, std::move(typed));
         else
-            m_skipWarnings.warn("Skipping property %d with no name in cell %s\n", m_propAttr,
+            m_skipWarnings.warn("Skipping property %d with no name in cell %s\n", m_element.propAttr,
                                 m_cellView->cellName().c_str());
     };
-    switch (static_cast<gds::CellAttribute>(m_propAttr)) {
+    switch (static_cast<gds::CellAttribute>(m_element.propAttr)) {
     case gds::CellAttribute::PropName: m_cellPropName = value; break;
     case gds::CellAttribute::String:
     case gds::CellAttribute::Text: add(value); break;

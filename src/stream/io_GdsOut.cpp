@@ -27,7 +27,7 @@ void io_GdsOut::gdsWrite(cdb::library* library, const GdsWriteOptions& options)
 
     const cppScopeExit releaseAll([this] { release(); });
     try {
-        m_writer = std::make_unique<GdsRecordWriter>(m_fileName, options.useGzip);
+        m_writer = std::make_unique<GdsGeometryWriter>(m_fileName, options.useGzip);
         writeLibrary();
     } catch (cppException* failure) {
         // Only the faults of the file are reported here; any other is the host's to hear of.

@@ -3,7 +3,7 @@
 #include "platform/cdb/cdb.h"
 #include "platform/host/StatusProgress.h"
 #include "platform/host/messages.h"
-#include "stream/GdsRecordWriter.h"
+#include "stream/GdsGeometryWriter.h"
 #include "stream/StreamCellMap.h"
 #include "stream/ViaCells.h"
 #include "stream/WrittenViews.h"
@@ -141,7 +141,7 @@ private:
     cppStringSet m_filteredNets;
     StreamCellMap m_cellMap;
 
-    std::unique_ptr<GdsRecordWriter> m_writer;
+    std::unique_ptr<GdsGeometryWriter> m_writer;
     std::unique_ptr<WriteProgress> m_progress;
     std::unique_ptr<ViaCells> m_viaCells;
 

@@ -125,7 +125,7 @@ TEST_F(GdsOut, AFailedFileIsAnErrorAndLeavesNoViaCellBehind)
 
 TEST_F(GdsOut, RecordsThatCannotBeEncodedAreLeftOutWhole)
 {
-    GdsRecordWriter writer(path("records"), false);
+    GdsGeometryWriter writer(path("records"), false);
     const double values[] = {0, -1.5, 1e80};
     writer.gdsWriteRecord(gds::Record::Mag, gds::Data::Real8, values, 3);
     writer.gdsWriteRecord(gds::Record::Mag, gds::Data{7}, values, 1);

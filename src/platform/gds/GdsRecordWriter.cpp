@@ -1,7 +1,8 @@
-#include "stream/GdsRecordWriter.h"
+#include "platform/gds/GdsRecordWriter.h"
 
-#include "platform/host/messages.h"
 #include "platform/utility/cppException.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -10,27 +11,27 @@ constexpr int64_t kBlockSize = 2048;
 // The size of one item, by data type.
 constexpr uint8_t recsize[] = {0, 2, 2, 4, 4, 8, 1};
 
-bool refuse(const char* problem, gds::Data dataType, gds::Record type)
+} // namespace
+
+bool GdsRecordWriter::refuse(const char* problem, gds::Data dataType, gds::Record type) const
 {
-    db::errorNoPrompt("gdsWriteRecord: %s %d for record %d\n", problem, static_cast<int>(dataType),
-                      static_cast<int>(type));
+    m_reportError(cppFormat("gdsWriteRecord: %s %d for record %d\n", problem, static_cast<int>(dataType),
+                            static_cast<int>(type)));
     return false;
 }
 
-bool isKnown(gds::Data dataType, gds::Record type)
+bool GdsRecordWriter::isKnown(gds::Data dataType, gds::Record type) const
 {
     return dataType <= gds::Data::Ascii || refuse("Unknown data type", dataType, type);
 }
 
-bool realsFit(std::span<const double> values)
+bool GdsRecordWriter::realsFit(std::span<const double> values) const
 {
     if (std::all_of(values.begin(), values.end(), [](double value) { return gds::encodeReal(value).has_value(); }))
         return true;
-    db::errorNoPrompt("gdsWriteReal : overflow\n");
+    m_reportError("gdsWriteReal : overflow\n");
     return false;
 }
-
-} // namespace
 
 void GdsRecordWriter::gdsWriteRecord(gds::Record type, gds::Data dataType, const void* data, size_t len)
 {
@@ -62,29 +63,18 @@ void GdsRecordWriter::gdsWriteRecord(gds::Record type, gds::Data dataType, const
     }
 }
 
-void GdsRecordWriter::gdsWriteRecord(gds::Record type, gds::Data dataType, std::span<const cdb::Point> points,
-                                     Chain chain)
+char* GdsRecordWriter::startPoints(gds::Record type, gds::Data dataType, size_t count)
 {
-    if (dataType > gds::Data::Ascii && !refuse("Unknown datatype", dataType, type)) return;
-    const bool repeatsFirst = chain == Chain::Closed && !points.empty();
-    const size_t full_len = gds::kHeaderSize + gds::kPointSize * (points.size() + (repeatsFirst ? 1 : 0));
+    if (dataType > gds::Data::Ascii && !refuse("Unknown datatype", dataType, type)) return nullptr;
+    const size_t full_len = gds::kHeaderSize + gds::kPointSize * count;
     CPP_ASSERT(full_len <= 65534);
-
-    char* out = startRecord(type, dataType, full_len - gds::kHeaderSize);
-    for (const cdb::Point p : points) out = storePoint(out, p);
-    if (repeatsFirst) storePoint(out, points.front());
+    return startRecord(type, dataType, full_len - gds::kHeaderSize);
 }
 
-void GdsRecordWriter::gdsWriteRecord(gds::Record type, gds::Data dataType, const cdb::Rect& box)
-{
-    const cdb::Point corners[] = {box.lowerLeft(), {box.left, box.top}, box.upperRight(), {box.right, box.bottom}};
-    if (isKnown(dataType, type)) gdsWriteRecord(type, dataType, corners, Chain::Closed);
-}
-
-void GdsRecordWriter::gdsWriteRecord(gds::Record type, gds::Data dataType, cdb::Point point)
+void GdsRecordWriter::writePoint(gds::Record type, gds::Data dataType, int32_t x, int32_t y)
 {
     if (dataType == gds::Data::Int32 || refuse("Incorrect data type", dataType, type))
-        storePoint(startRecord(type, dataType, gds::kPointSize), point);
+        storePoint(startRecord(type, dataType, gds::kPointSize), x, y);
 }
 
 void GdsRecordWriter::gdsWriteRecord(gds::Record type, gds::Data dataType, uint16_t value)

@@ -1,4 +1,4 @@
-#include "stream/gdsFormat.h"
+#include "platform/gds/gdsFormat.h"
 
 #include <cmath>
 #include <iterator>

@@ -1,11 +1,15 @@
 #pragma once
 
-#include "platform/cdb/geometry.h"
+#include "platform/gds/gdsFormat.h"
 #include "platform/utility/cppStreamWriter.h"
-#include "stream/gdsFormat.h"
 
-// Encodes GDSII records into a file. A record that would be too long raises a cppException, one with a wrong data
-// type or a real out of range is reported as an error; of neither is anything written.
+#include <functional>
+#include <span>
+#include <string>
+
+// Encodes GDSII records into a file, and knows nothing of what they mean. A record that would be too long raises a
+// cppException; one with a wrong data type or a real out of range goes to the error handler, and nothing of it is
+// written.
 class GdsRecordWriter {
 public:
     // The most points of a ring whose XY record, with the closing point, has a valid length.
@@ -13,18 +17,29 @@ public:
 
     enum class Chain { Open, Closed };
 
-    GdsRecordWriter(cppText fileName, bool gzip) : m_file(fileName, gzip) {}
+    using ErrorHandler = std::function<void(const std::string& text)>;
+
+    GdsRecordWriter(cppText fileName, bool gzip, ErrorHandler reportError)
+        : m_file(fileName, gzip), m_reportError(std::move(reportError))
+    {}
 
     cppStreamWriter& file() { return m_file; }
 
     // `data` holds `len` items: uint16_t, int32_t, double for both kinds of real, or char.
     void gdsWriteRecord(gds::Record type, gds::Data dataType, const void* data, size_t len);
-    // A closed chain gets its first point once more.
-    void gdsWriteRecord(gds::Record type, gds::Data dataType, std::span<const cdb::Point> points, Chain chain);
-    // Five corners, clockwise from the lower left.
-    void gdsWriteRecord(gds::Record type, gds::Data dataType, const cdb::Rect& box);
-    void gdsWriteRecord(gds::Record type, gds::Data dataType, cdb::Point point);
     void gdsWriteRecord(gds::Record type, gds::Data dataType, uint16_t value);
+
+    // A record of points of any type with `x` and `y`; a closed chain gets its first point once more.
+    template <class Point>
+    void writePoints(gds::Record type, gds::Data dataType, std::span<const Point> points, Chain chain)
+    {
+        const bool repeatsFirst = chain == Chain::Closed && !points.empty();
+        char* out = startPoints(type, dataType, points.size() + (repeatsFirst ? 1 : 0));
+        if (!out) return;
+        for (const Point& p : points) out = storePoint(out, p.x, p.y);
+        if (repeatsFirst) storePoint(out, points.front().x, points.front().y);
+    }
+    void writePoint(gds::Record type, gds::Data dataType, int32_t x, int32_t y);
 
     void writeEmpty(gds::Record type) { startRecord(type, gds::Data::None, 0); }
     void writeInt16(gds::Record type, int value)
@@ -41,7 +56,14 @@ public:
     // Fills the file with zeros to a whole number of tape blocks.
     void pad();
 
+protected:
+    // Each false, after the error.
+    bool refuse(const char* problem, gds::Data dataType, gds::Record type) const;
+    bool isKnown(gds::Data dataType, gds::Record type) const;
+
 private:
+    bool realsFit(std::span<const double> values) const;
+
     template <class Word>
     static char* store(char* target, Word word)
     {
@@ -49,10 +71,13 @@ private:
         for (size_t i = 0; i < sizeof(Word); ++i) target[i] = static_cast<char>(word >> 8 * (sizeof(Word) - 1 - i));
         return target + sizeof(Word);
     }
-    static char* storePoint(char* target, cdb::Point p)
+    static char* storePoint(char* target, int32_t x, int32_t y)
     {
-        return store(store(target, static_cast<uint32_t>(p.x)), static_cast<uint32_t>(p.y));
+        return store(store(target, static_cast<uint32_t>(x)), static_cast<uint32_t>(y));
     }
+
+    // The room for `count` points, or null for a data type that no record has.
+    char* startPoints(gds::Record type, gds::Data dataType, size_t count);
 
     // Writes the header, and returns the room for `size` bytes of data.
     char* startRecord(gds::Record type, gds::Data dataType, size_t size)
@@ -63,4 +88,5 @@ private:
     }
 
     cppStreamWriter m_file;
+    ErrorHandler m_reportError;
 };

@@ -70,7 +70,7 @@ std::string recordName(Record type);
 
 enum class Data : uint8_t { None, Bits, Int16, Int32, Real4, Real8, Ascii };
 
-// The attribute numbers of the structure properties that carry a cellView's own properties and PCell data.
+// The attribute numbers of the structure properties that carry a cell's own properties and PCell data.
 enum class CellAttribute : uint16_t {
     PropName = 11,
     String = 13,
@@ -81,6 +81,16 @@ enum class CellAttribute : uint16_t {
     Short = 18,
     PCellMaster = 19,
     PCellSubMaster = 20,
+};
+
+// As BGNLIB and BGNSTR give it; the year is what the writer made of it.
+struct Date {
+    uint16_t year = 0;
+    uint16_t month = 0;
+    uint16_t day = 0;
+    uint16_t hour = 0;
+    uint16_t minute = 0;
+    uint16_t second = 0;
 };
 
 inline constexpr unsigned kHeaderSize = 4;
