@@ -2,6 +2,7 @@
 
 // The interpreter's records. A host needs them only to set `skipIncludes`.
 
+#include "platform/host/messages.h"
 #include "skill/io_SkillTf.h"
 
 #include <deque>
@@ -48,6 +49,8 @@ struct Skill {
     bool skipIncludes = false;
     bool debug = false;
     cdb::techFile* techfile = nullptr;
+    // For the faults that each entry of a file may repeat.
+    db::MessageCaps messages;
 
     int status = kOk;
     SkillObj* result = nullptr;

@@ -112,7 +112,8 @@ void skill_dbcreatepin_func(void*, Skill* interp, SkillObj* call)
 }
 
 // name origin orientation; the magnification after them is ignored.
-cdb::inst* placeInstance(const SkillObj* call, Elements arguments, cdb::cellView& cv, const cdb::cellView* master)
+cdb::inst* placeInstance(Skill* interp, const SkillObj* call, Elements arguments, cdb::cellView& cv,
+                         const cdb::cellView* master)
 {
     const char* name = stringOf(arguments.take());
     const SkillObj* place = arguments.take();
@@ -120,17 +121,18 @@ cdb::inst* placeInstance(const SkillObj* call, Elements arguments, cdb::cellView
     const std::optional<cdb::Point> origin = place ? pointOf(place, cv) : cdb::Point();
     const std::optional<cdb::orient_t> orient = orientOf(arguments.take());
     if (!origin || !orient) {
-        warnNothingCreated(call, origin ? "the orientation is unknown" : "the origin must be written as two numbers");
+        warnNothingCreated(interp, call,
+                           origin ? "the orientation is unknown" : "the origin must be written as two numbers");
         return nullptr;
     }
     if (master && cv.wouldRecurse(master)) {
-        warnNothingCreated(call, "the cellView would be placed inside itself");
+        warnNothingCreated(interp, call, "the cellView would be placed inside itself");
         return nullptr;
     }
     cdb::inst* placed =
         master ? cv.dbCreateInst(master->libName(), master->cellName(), master->viewName(), *origin, *orient, 1.0, name)
                : cv.dbCreateInst(cv.libName(), "unbound", "unbound", *origin, *orient, 1.0, name);
-    if (!placed) warnNothingCreated(call, "the name is taken");
+    if (!placed) warnNothingCreated(interp, call, "the name is taken");
     return placed;
 }
 
@@ -144,10 +146,10 @@ void skill_dbcreateinst_func(void*, Skill* interp, SkillObj* call)
     cdb::cellView* cv = cellViewOf(interp, target);
     const cdb::cellView* master = cellViewOf(interp, placed);
     if (cv && !master && placed->data) {
-        warnNothingCreated(call, "the master is no open cellView");
+        warnNothingCreated(interp, call, "the master is no open cellView");
         cv = nullptr;
     }
-    setDbid(interp, cv ? placeInstance(call, arguments, *cv, master) : nullptr, "inst", cv);
+    setDbid(interp, cv ? placeInstance(interp, call, arguments, *cv, master) : nullptr, "inst", cv);
 }
 
 // net instance terminal
@@ -184,18 +186,19 @@ void skill_dbcreateprop_func(void*, Skill* interp, SkillObj* call)
     else if (isNumber(value) && cppFitsInt(toDouble(value->text)))
         cv->dbAddProp(name, cppAtoi(value->text));
     else if (isNumber(value))
-        warnNothingCreated(call, "the value is out of range");
+        warnNothingCreated(interp, call, "the value is out of range");
     setDbid(interp, cv->dbGetProp(name), "pListItem", cv);
 }
 
-void setUnits(const SkillObj* call, cdb::cellView& cv, double units)
+void setUnits(Skill* interp, const SkillObj* call, cdb::cellView& cv, double units)
 {
     if (units < 1 || !cppFitsInt(units)) return;
     cv.dbuPerUU(static_cast<int>(units));
     // Stream files have one unit, the library's, and nothing is rescaled for them.
     if (cv.dbuPerUU() != cv.lib()->dbuPerUU) {
-        db::warn("Line %d: Cell %s gets %d dbuPerUU but its library has %d, so it may be written at a wrong size\n",
-                 call->line, cv.cellName().c_str(), cv.dbuPerUU(), cv.lib()->dbuPerUU);
+        interp->messages.warn(
+            "Line %d: Cell %s gets %d dbuPerUU but its library has %d, so it may be written at a wrong size\n",
+            call->line, cv.cellName().c_str(), cv.dbuPerUU(), cv.lib()->dbuPerUU);
     }
 }
 
@@ -215,7 +218,7 @@ void skill_tilde_func(void*, Skill* interp, SkillObj* call)
     const cppText attribute = symbolOf(skill_nthelem(2, assignment));
     const SkillObj* value = skill_nthelem(3, assignment);
     if (cdb::cellView* cv = cellViewOf(interp, target); cv && attribute == "DBUPerUU") {
-        setUnits(call, *cv, isNumber(value) || isString(value) ? toDouble(value->text) : 0);
+        setUnits(interp, call, *cv, isNumber(value) || isString(value) ? toDouble(value->text) : 0);
     } else if (auto* text = objectOf<cdb::label>(interp, target, {"label"}); text && attribute == "isOverbar") {
         if (value && !isList(value)) text->setOverbar(value != interp->nil);
     }
@@ -260,9 +263,9 @@ std::optional<cdb::orient_t> orientOf(const SkillObj* name)
     return isOmitted(name) ? cdb::orient_t::R0 : setOrient(stringOf(name));
 }
 
-void warnNothingCreated(const SkillObj* call, const char* reason)
+void warnNothingCreated(Skill* interp, const SkillObj* call, const char* reason)
 {
-    db::warn("Line %d: %s creates nothing: %s\n", call->line, skill_fcall_name(call), reason);
+    interp->messages.warn("Line %d: %s creates nothing: %s\n", call->line, skill_fcall_name(call), reason);
 }
 
 void addDatabaseFunctions(Skill* interp)

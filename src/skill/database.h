@@ -23,6 +23,6 @@ std::optional<cdb::Point> pointOf(const SkillObj* form, const cdb::cellView& cv)
 // R0 when omitted; nothing for what is not the name of an orientation.
 std::optional<cdb::orient_t> orientOf(const SkillObj* name);
 
-void warnNothingCreated(const SkillObj* call, const char* reason);
+void warnNothingCreated(Skill* interp, const SkillObj* call, const char* reason);
 
 } // namespace skill

@@ -22,31 +22,33 @@ void readResources(Skill* interp, const SkillObj* call, const char* what, Define
         const char* device = symbolOf(entry.take());
         const char* name = symbolOf(entry.take());
         if (device) lastDevice = device;
-        if (name && cppText(device) == "display") used += define(*interp->techfile, name, entry);
+        if (name && cppText(device) == "display") used += define(*interp, name, entry);
     });
     db::info("Found %d %s, %d used for display %s.\n", count.value_or(0), what, used, lastDevice);
 }
 
 // red green blue
-bool defineColour(cdb::techFile& tech, const char* name, Elements entry)
+bool defineColour(Skill& interp, const char* name, Elements entry)
 {
+    cdb::techFile& tech = *interp.techfile;
     const int red = integerOf(entry.take());
     const int green = integerOf(entry.take());
     if (tech.colours.LookupHashBucket(name))
-        db::warn("Ignoring colour %s as already defined\n", name);
+        interp.messages.warn("Ignoring colour %s as already defined\n", name);
     else
         tech.colours.InsertNoCheck(name, qRgb(red, green, integerOf(entry.take())));
     return true;
 }
 
 // stipple lineStyle fill outline
-bool definePacket(cdb::techFile& tech, const char* name, Elements entry)
+bool definePacket(Skill& interp, const char* name, Elements entry)
 {
+    cdb::techFile& tech = *interp.techfile;
     const auto takeName = [&] { return std::string(cppText(symbolOf(entry.take()))); };
     const cdb::skillpacket packet{takeName(), takeName(), takeName(), takeName()};
     if (packet.stipple.empty() || packet.lineStyle.empty() || packet.fillColour.empty()) return false;
     if (tech.packets.LookupHashBucket(name))
-        db::warn("Ignoring packet %s as already defined\n", name);
+        interp.messages.warn("Ignoring packet %s as already defined\n", name);
     else
         tech.packets.InsertNoCheck(name, packet);
     return true;
@@ -63,8 +65,9 @@ void packRow(Elements cells, int width, uint8_t* bytes)
 }
 
 // ((cells) (cells) ...); any size but 4 x 4 is padded to multiples of 8.
-bool defineStipple(cdb::techFile& tech, const char* name, Elements entry)
+bool defineStipple(Skill& interp, const char* name, Elements entry)
 {
+    cdb::techFile& tech = *interp.techfile;
     constexpr int64_t kMaxCells = 1024 * 1024;
     const SkillObj* pattern = entry.take();
     Elements rows(pattern);
@@ -78,7 +81,7 @@ bool defineStipple(cdb::techFile& tech, const char* name, Elements entry)
         stipple.height = (stipple.height + 7) / 8 * 8;
     }
     if (int64_t{stipple.width} * stipple.height > kMaxCells) {
-        db::warn("Ignoring stipple %s as too large\n", name);
+        interp.messages.warn("Ignoring stipple %s as too large\n", name);
         return false;
     }
     stipple.bits.resize(rowBytes * stipple.height);
@@ -118,8 +121,9 @@ Qt::PenStyle penOf(std::string_view name)
 }
 
 // width (bits)
-bool defineLineStyle(cdb::techFile& tech, const char* name, Elements entry)
+bool defineLineStyle(Skill& interp, const char* name, Elements entry)
 {
+    cdb::techFile& tech = *interp.techfile;
     const int width = integerOf(entry.take());
     const std::vector<double> dashes = dashesOf(entry.take());
     tech.addLine({name, width, dashes.size() > 1 ? penOf(name) : Qt::SolidLine, dashes});
@@ -158,9 +162,9 @@ void readDisplay(Skill* interp, Elements entry)
 
     cdb::skillpacket packet;
     QRgb colour = 0;
-    if (!tech.packets.Lookup(packetName, packet)) return db::error("Packet %s not found!\n", packetName);
+    if (!tech.packets.Lookup(packetName, packet)) return interp->messages.error("Packet %s not found!\n", packetName);
     if (!tech.colours.Lookup(packet.fillColour, colour))
-        return db::error("Colour %s not found!\n", packet.fillColour.c_str());
+        return interp->messages.error("Colour %s not found!\n", packet.fillColour.c_str());
     tech.color(layer, QColor(colour));
     tech.setStipple(layer, packet.stipple);
     tech.setLine(layer, packet.lineStyle);

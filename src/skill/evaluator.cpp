@@ -87,7 +87,7 @@ void skill_call_function(Skill* interp, SkillObj* call)
     const char* name = symbol->text.c_str();
     const SkillObj* function = skill_symbol_value(symbol);
     if (!function) function = interp->deffunc;
-    if (!function) return db::warn("Function %s is unbound!\n", name);
+    if (!function) return interp->messages.warn("Function %s is unbound!\n", name);
     if (function->objtype != SKILL_FUNCTION) return skill_format_error(interp, "Symbol '%s' is not a function", name);
 
     if (function->func)

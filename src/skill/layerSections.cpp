@@ -34,7 +34,7 @@ void skill_mfggridresolution_func(void*, Skill* interp, SkillObj* call)
         if (grid && toUnits(interp, grid))
             interp->techfile->manufacturingGrid = *grid;
         else if (grid)
-            db::warn("Ignoring manufacturing grid %g as out of range\n", *grid);
+            interp->messages.warn("Ignoring manufacturing grid %g as out of range\n", *grid);
     });
 }
 
@@ -47,9 +47,9 @@ void skill_techlayers_func(void*, Skill* interp, SkillObj* call)
         if (!name || !isNumber(entry.peek())) return;
         const std::optional<uint16_t> number = sixteenBitsOf(entry.peek());
         if (!number)
-            db::warn("Ignoring layer %s as its number is out of range\n", name);
+            interp->messages.warn("Ignoring layer %s as its number is out of range\n", name);
         else if (names.LookupHashBucket(*number))
-            db::warn("Ignoring layer %s as already defined\n", name);
+            interp->messages.warn("Ignoring layer %s as already defined\n", name);
         else
             names.InsertNoCheck(*number, name);
     });
@@ -104,7 +104,8 @@ void skill_streamlayers_func(void*, Skill* interp, SkillObj* call)
         if (stream && datatype)
             interp->techfile->mapLayer(interp->techfile->createLayer(name, purpose), {*stream, *datatype});
         else
-            db::warn("Ignoring stream numbers of layer %s purpose %s as missing or out of range\n", name, purpose);
+            interp->messages.warn("Ignoring stream numbers of layer %s purpose %s as missing or out of range\n", name,
+                                  purpose);
     });
     db::info("Found %d streamLayers.\n", count);
 }

@@ -40,7 +40,7 @@ private:
         cdb::mppLayer record = (this->*readValues)(fields);
         if (!skill_ok(m_interp)) return false;
         if (!m_isSound) {
-            db::warn("Ignoring a part of mpp %s as its layer or a value is unusable\n", m_name);
+            m_interp->messages.warn("Ignoring a part of mpp %s as its layer or a value is unusable\n", m_name);
             return false;
         }
         record.layer = m_interp->techfile->createLayer(layer, m_purpose);

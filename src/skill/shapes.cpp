@@ -88,15 +88,16 @@ void createShape(Skill* interp, SkillObj* call, const char* className, Read read
     cdb::cellView* cv = cellViewOf(interp, target);
     setDbid(interp, nullptr, className, cv);
     if (!cv) return;
-    if (!isNumber(layerNumber)) return warnNothingCreated(call, "the layer must be written as list(number purpose)");
+    if (!isNumber(layerNumber))
+        return warnNothingCreated(interp, call, "the layer must be written as list(number purpose)");
     ShapeArguments values(*cv, arguments);
     const auto create = read(values);
-    if (values.fault()) return warnNothingCreated(call, values.fault());
+    if (values.fault()) return warnNothingCreated(interp, call, values.fault());
 
     const short layer = layerOfNumber(*cv->tech(), cppAtoi(layerNumber->text));
     cdb::shape* created = layer >= 0 ? create(*cv, layer) : nullptr;
     interp->result->data = created;
-    if (!created) warnNothingCreated(call, "its layer, points or text can't make a shape");
+    if (!created) warnNothingCreated(interp, call, "its layer, points or text can't make a shape");
 }
 
 // The radii are halved towards zero, and the centre lies that far from the first corner.

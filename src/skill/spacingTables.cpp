@@ -124,7 +124,7 @@ bool storeTable(Skill* interp, const char* name, const std::vector<Cell>& cells,
     if (hasDefault) dropRedundantStart(table);
 
     if (!interp->techfile->setLayerSpacingTable(layer, table.lengths, table.widths, table.spacings)) {
-        db::error("Failed to set minSpacing table for layer %s\n", name);
+        interp->messages.error("Failed to set minSpacing table for layer %s\n", name);
         return false;
     }
     db::info("Layer %s minSpacing table %zu widths x %zu lengths from group %s (%d entries filled)\n", name,

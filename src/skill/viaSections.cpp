@@ -78,7 +78,7 @@ bool addVia(Skill* interp, const char* name, const ViaPlan& plan)
 {
     std::optional<cdb::via> definition = buildVia(name, plan);
     if (!definition) {
-        db::warn("Ignoring via %s as a size is too large or no plain number\n", name);
+        interp->messages.warn("Ignoring via %s as a size is too large or no plain number\n", name);
         return false;
     }
     db::info("Creating via %s\n", name);

@@ -80,7 +80,7 @@ void TechLines::countBrackets()
             m_lowestDepth = std::min(m_lowestDepth, m_depth);
         }
     }
-    if (stray) db::error("Line %d: Closing bracket without an opening one\n", m_lineNum);
+    if (stray) m_strayBrackets.error("Line %d: Closing bracket without an opening one\n", m_lineNum);
 }
 
 bool TechLines::readLineIn(int section)

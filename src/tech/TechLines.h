@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/host/messages.h"
 #include "platform/utility/cppString.h"
 
 #include <limits>
@@ -57,6 +58,7 @@ private:
     int m_outerDepth = 0;
     int m_lowestDepth = kNothingClosed;
     int m_depth = 0;
+    db::MessageCap m_strayBrackets;
 };
 
 // The form of an entry's line, as a regular expression.

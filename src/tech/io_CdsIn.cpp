@@ -49,7 +49,7 @@ void io_CdsIn::parseTechParams()
 {
     parseSection("techParams", [this] {
         if (const Tokens withComment = tokensOf(m_lines.line(), "()"); withComment.size() < 2)
-            db::warn("%s\n", expecting(2, "techParams", withComment).c_str());
+            m_messages.warn("%s\n", expecting(2, "techParams", withComment).c_str());
         const Tokens words = tokensOf(m_lines.code(), "()");
         const std::optional<double> value = words.size() >= 2 ? realOf(words[1]) : std::nullopt;
         if (value) m_techParams.Insert(words[0], *value);
@@ -79,7 +79,7 @@ Tokens io_CdsIn::entryTokens(int least, const char* what) const
     if (!isEntry()) return {};
     Tokens words = tokensOf(m_lines.code());
     if (std::ssize(words) >= least) return words;
-    db::error("%s\n", expecting(least, what, words).c_str());
+    m_messages.error("%s\n", expecting(least, what, words).c_str());
     return {};
 }
 
@@ -87,7 +87,7 @@ std::optional<double> io_CdsIn::getTechParam(const std::string& name) const
 {
     double value = 0;
     if (m_techParams.Lookup(name, value)) return value;
-    db::error("No value for techParam %s\n", name.c_str());
+    m_messages.error("No value for techParam %s\n", name.c_str());
     return std::nullopt;
 }
 
@@ -103,6 +103,6 @@ std::optional<double> io_CdsIn::valueOf(std::string_view token) const
 std::optional<int> io_CdsIn::checked(double units) const
 {
     const std::optional<int> rounded = dbRoundIfFits(units);
-    if (!rounded) db::error("Line %d: Value out of range, entry ignored!\n", m_lines.lineNum());
+    if (!rounded) m_messages.error("Line %d: Value out of range, entry ignored!\n", m_lines.lineNum());
     return rounded;
 }

@@ -64,8 +64,8 @@ void io_CdsIn::parseStipples()
             pattern.addRow(cells);
             requireSupported(pattern);
             if (pattern.rows() > pattern.side()) {
-                db::error("Line %d: Stipple pattern Y bits (%d) greater than  X bits (%d)\n", m_lines.lineNum(),
-                          pattern.rows(), pattern.side());
+                m_messages.error("Line %d: Stipple pattern Y bits (%d) greater than  X bits (%d)\n", m_lines.lineNum(),
+                                 pattern.rows(), pattern.side());
             }
         }
         return addStipple(pattern);

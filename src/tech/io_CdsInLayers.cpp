@@ -64,7 +64,7 @@ void io_CdsIn::parseLayerPurposes()
         const Tokens words = entryTokens(3, "layer purposes");
         if (words.empty()) return false;
         const bool isNew = m_purposes.insert(words[1]).second;
-        if (!isNew) db::warn("Purpose %s already exists, ignored\n", words[1].c_str());
+        if (!isNew) m_messages.warn("Purpose %s already exists, ignored\n", words[1].c_str());
         return isNew;
     });
 }
@@ -75,7 +75,7 @@ void io_CdsIn::parseLayerNums()
         const Tokens words = entryTokens(3, "layer names");
         if (words.empty() || isReservedLayer(words[1])) return false;
         const bool isNew = m_layers.insert(words[1]).second;
-        if (!isNew) db::warn("Layer %s already exists, ignored\n", words[1].c_str());
+        if (!isNew) m_messages.warn("Layer %s already exists, ignored\n", words[1].c_str());
         return isNew;
     });
 }
@@ -96,7 +96,7 @@ void io_CdsIn::parseDisplayName()
         if (layer < 0) return false;
         const auto found = m_packets.find(words[2]);
         if (found == m_packets.end()) {
-            db::error("Line %d: Packet %s not found in display.drf.\n", m_lines.lineNum(), words[2].c_str());
+            m_messages.error("Line %d: Packet %s not found in display.drf.\n", m_lines.lineNum(), words[2].c_str());
             return false;
         }
         applyPacket(layer, found->second);
@@ -117,13 +117,13 @@ void io_CdsIn::applyPacket(short layer, const packet& look)
     else if (look.fillStyle == "outlineStipple" || look.fillStyle == "stipple")
         setFill(layer, look.stipple);
     else
-        db::error("Line %d: Unknown fill style %s.\n", m_lines.lineNum(), look.fillStyle.c_str());
+        m_messages.error("Line %d: Unknown fill style %s.\n", m_lines.lineNum(), look.fillStyle.c_str());
     setColour(layer, look.fill);
 
     if (const auto found = m_lineStyles.find(look.lineStyle); found != m_lineStyles.end()) {
         m_techFile->setLineWidth(layer, found->second.width);
     } else {
-        db::warnNoPrompt("Line %d: Setting linestyle %s to none.\n", m_lines.lineNum(), look.lineStyle.c_str());
+        m_messages.warn("Line %d: Setting linestyle %s to none.\n", m_lines.lineNum(), look.lineStyle.c_str());
         m_techFile->setLineStyle(layer, Qt::NoPen, {});
     }
     setPenByName(layer, look.lineStyle);
@@ -137,14 +137,14 @@ void io_CdsIn::parseLayerFuncs()
         if (!entry.matches(m_lines.line())) return false;
         const Tokens words = tokensOf(m_lines.line(), "()");
         if (words.size() < 2) {
-            db::warn("%s\n", expecting(2, "layer function", words).c_str());
+            m_messages.warn("%s\n", expecting(2, "layer function", words).c_str());
             return false;
         }
         const LayerName name{bareName(words[0])};
         if (const short layer = findLayer(name); layer >= 0)
             m_techFile->setLayerType(layer, typeOfFunction(bareName(words[1])));
         else
-            db::warn("Line %d: Invalid layer %s, ignored!\n", m_lines.lineNum(), name.name.c_str());
+            m_messages.warn("Line %d: Invalid layer %s, ignored!\n", m_lines.lineNum(), name.name.c_str());
         return true;
     });
 }
@@ -157,7 +157,7 @@ void io_CdsIn::parseStreamLayers()
         if (!entry.matches(m_lines.line())) return false;
         Tokens words = tokensOf(m_lines.code(), "()");
         if (words.size() < 5) {
-            db::warn("%s\n", expecting(5, "stream layer", words).c_str());
+            m_messages.warn("%s\n", expecting(5, "stream layer", words).c_str());
             return false;
         }
         if (words[4] != "t") return false;
@@ -171,8 +171,8 @@ void io_CdsIn::parseStreamLayers()
 short io_CdsIn::layerToMap(const LayerName& layer, cdb::StreamPair pair)
 {
     if (findLayer(layer) < 0) {
-        db::warn("Line %d: Unknown layer %s purpose %s for stream layer %d datatype %d\n", m_lines.lineNum(),
-                 layer.name.c_str(), layer.purpose.c_str(), pair.layer, pair.datatype);
+        m_messages.warn("Line %d: Unknown layer %s purpose %s for stream layer %d datatype %d\n", m_lines.lineNum(),
+                        layer.name.c_str(), layer.purpose.c_str(), pair.layer, pair.datatype);
     }
     return createLayer(layer);
 }

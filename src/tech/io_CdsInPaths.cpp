@@ -85,7 +85,7 @@ void io_CdsIn::parseMPPs()
         }
         ++count;
         while (last != PathLine::Unsupported && m_lines.readLineIn(entry)) last = parseSubPath(path);
-        if (last == PathLine::Unsupported) return db::error("MPP techParams not supported yet!\n");
+        if (last == PathLine::Unsupported) return m_messages.error("MPP techParams not supported yet!\n");
     }
     reportTotal(count, "multipart paths");
 }

@@ -29,7 +29,7 @@ void io_CdsIn::parseConstraints()
 {
     for (const int section = m_lines.section(); m_lines.readLineIn(section);) {
         if (!parseRuleSection() && m_lines.startsWith("spacingTables"))
-            db::error("spacingTables not yet supported, ignored!\n");
+            m_messages.error("spacingTables not yet supported, ignored!\n");
     }
 }
 
@@ -47,7 +47,7 @@ bool io_CdsIn::parseRuleSection()
 std::optional<int> io_CdsIn::ruleUnits(const std::string& rule, std::optional<double> value) const
 {
     if (value) return checked(*value * m_dbuPerUU * (rule == "minArea" ? m_dbuPerUU : 1));
-    db::warn("Line %d: No value for %s rule, ignored!\n", m_lines.lineNum(), rule.c_str());
+    m_messages.warn("Line %d: No value for %s rule, ignored!\n", m_lines.lineNum(), rule.c_str());
     return std::nullopt;
 }
 

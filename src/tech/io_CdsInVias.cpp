@@ -120,7 +120,7 @@ void io_CdsIn::parseStdViaDefs()
         }
         std::string text(m_lines.code());
         if (fieldsOf(text).size() < 4) {
-            db::warn("Line %d: Expecting the cut on the first line of a via, ignored!\n", m_lines.lineNum());
+            m_messages.warn("Line %d: Expecting the cut on the first line of a via, ignored!\n", m_lines.lineNum());
             m_lines.skipSection(entry);
             return true;
         }
@@ -129,7 +129,7 @@ void io_CdsIn::parseStdViaDefs()
         if (m_lines.hasClosed(entry))
             makeVia(ViaEntry(fieldsOf(text)));
         else
-            db::error("Line %d: Expecting implant1 definition\n", m_lines.lineNum());
+            m_messages.error("Line %d: Expecting implant1 definition\n", m_lines.lineNum());
         return true;
     });
 }
@@ -141,7 +141,7 @@ std::optional<int> io_CdsIn::viaLength(const std::string& word) const
     const std::optional<double> value = valueOf(word);
     if (!value) {
         if (!holdsTechParam(word))
-            db::error("Line %d: Expecting a number for via, found %s\n", m_lines.lineNum(), word.c_str());
+            m_messages.error("Line %d: Expecting a number for via, found %s\n", m_lines.lineNum(), word.c_str());
         return std::nullopt;
     }
     // Parameters reach a via with six significant digits.
@@ -184,7 +184,7 @@ void io_CdsIn::makeVia(const ViaEntry& entry)
     const int rows = integerOf(entry.array.word(0));
     const int cols = integerOf(entry.array.word(1));
     if (rows != 1 || cols != 1)
-        db::warn("Via %s definition with %d rows and %d cols, will use 1\n", entry.name.c_str(), rows, cols);
+        m_messages.warn("Via %s definition with %d rows and %d cols, will use 1\n", entry.name.c_str(), rows, cols);
     definition.setViaDefault(true);
     m_techFile->lib()->addVia(std::move(definition), false);
 }

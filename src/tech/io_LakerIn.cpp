@@ -13,7 +13,7 @@ bool io_LakerIn::opensBlock(std::string_view keyword) const
 
 bool io_LakerIn::isDefinition(const Tokens& words, const char* what) const
 {
-    if (words[0] != "def") db::error("Line %d: Expecting %s definition\n", m_lines.lineNum(), what);
+    if (words[0] != "def") m_messages.error("Line %d: Expecting %s definition\n", m_lines.lineNum(), what);
     return words[0] == "def";
 }
 
@@ -44,7 +44,7 @@ void io_LakerIn::parseTechnology()
         if (dbuPerUU > 0)
             setUnits(dbuPerUU);
         else
-            db::error("Line %d: Invalid dbScale, ignored!\n", m_lines.lineNum());
+            m_messages.error("Line %d: Invalid dbScale, ignored!\n", m_lines.lineNum());
     }
 }
 
@@ -59,7 +59,7 @@ void io_LakerIn::parseLayerTable()
         const Tokens words = entryTokens();
         if (words.size() != kGroupForm && words.size() != kExplicitForm) {
             const int nearest = words.size() < kExplicitForm - 1 ? kGroupForm : kExplicitForm;
-            db::error("%s\n", expecting(nearest, "display name", words).c_str());
+            m_messages.error("%s\n", expecting(nearest, "display name", words).c_str());
             return false;
         }
         if (!isDefinition(words, "layer table")) return false;
@@ -82,7 +82,7 @@ void io_LakerIn::applyAttributes(short layer, const Tokens& words)
     if (const auto found = m_stipples.find(words[5]); found != m_stipples.end())
         setStipple(layer, found->second);
     else
-        db::error("Line %d: Did not find stipple %s.\n", m_lines.lineNum(), words[5].c_str());
+        m_messages.error("Line %d: Did not find stipple %s.\n", m_lines.lineNum(), words[5].c_str());
     setLineWidth(layer, words[7]);
 }
 
@@ -90,7 +90,7 @@ bool io_LakerIn::applyGroup(short layer, const std::string& group)
 {
     const auto found = m_packets.find(group);
     if (found == m_packets.end()) {
-        db::warn("Line %d: Group %s not found in display.dsp.\n", m_lines.lineNum(), group.c_str());
+        m_messages.warn("Line %d: Group %s not found in display.dsp.\n", m_lines.lineNum(), group.c_str());
         return false;
     }
     const packet& look = found->second;
@@ -106,7 +106,7 @@ void io_LakerIn::setLineWidth(short layer, const std::string& lineStyle)
     if (const auto found = m_lineStyles.find(lineStyle); found != m_lineStyles.end())
         m_techFile->setLineWidth(layer, found->second.width);
     else
-        db::error("Line %d: Did not find linestyle %s.\n", m_lines.lineNum(), lineStyle.c_str());
+        m_messages.error("Line %d: Did not find linestyle %s.\n", m_lines.lineNum(), lineStyle.c_str());
 }
 
 // def { layer purpose stream datatype [kind] }
@@ -119,7 +119,7 @@ void io_LakerIn::parseStreamLayers()
         if (!hasFour && !fiveFields.matches(m_lines.line())) return false;
         const Tokens words = entryTokens();
         if (const int needed = hasFour ? 5 : 6; std::ssize(words) < needed) {
-            db::error("%s\n", expecting(needed, "tfSreamIoTable", words).c_str());
+            m_messages.error("%s\n", expecting(needed, "tfSreamIoTable", words).c_str());
             return false;
         }
         if (!isDefinition(words, "stream table")) return false;
@@ -142,8 +142,8 @@ void io_LakerIn::parseConnections()
             const LayerName name{words[i + 1]};
             layers[i] = findLayer(name);
             if (layers[i] >= 0) continue;
-            db::warn("Line %d: Invalid layer %s purpose %s, ignored!\n", m_lines.lineNum(), name.name.c_str(),
-                     name.purpose.c_str());
+            m_messages.warn("Line %d: Invalid layer %s purpose %s, ignored!\n", m_lines.lineNum(), name.name.c_str(),
+                            name.purpose.c_str());
             return false;
         }
         m_techFile->addConnLayer({layers[0], layers[2], layers[1]});

@@ -27,7 +27,7 @@ void io_LakerIn::parseColours()
         if (!hasFive && !fourWords.matches(m_lines.line())) return false;
         const Tokens words = entryTokens();
         if (const int expected = hasFive ? 5 : 4; std::ssize(words) != expected) {
-            db::error("%s\n", expecting(expected, "tfDisplayColor", words).c_str());
+            m_messages.error("%s\n", expecting(expected, "tfDisplayColor", words).c_str());
             return false;
         }
         addColour(words);
@@ -51,8 +51,8 @@ void io_LakerIn::parseStipples()
             if (cells.size() < 2) continue;
             pattern.addRow(cells);
             if (pattern.rows() > pattern.side()) {
-                db::warn("Line %d: Stipple pattern Y bits (%d) is greater than X bits (%d)\n", m_lines.lineNum(),
-                         pattern.rows(), pattern.side());
+                m_messages.warn("Line %d: Stipple pattern Y bits (%d) is greater than X bits (%d)\n", m_lines.lineNum(),
+                                pattern.rows(), pattern.side());
             }
         }
         return addStipple(pattern);
@@ -78,7 +78,7 @@ void io_LakerIn::parseGroups()
         if (!entry.matches(m_lines.line())) return false;
         const Tokens words = entryTokens();
         if (words.size() != 5) {
-            db::error("%s\n", expecting(5, "tfDisplayGroup", words).c_str());
+            m_messages.error("%s\n", expecting(5, "tfDisplayGroup", words).c_str());
             return false;
         }
         return addPacket(words[0], {words[2], words[4], words[1], "stipple"});

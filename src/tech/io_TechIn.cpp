@@ -51,6 +51,7 @@ void io_TechIn::read(cppText libName, const Files& files, unsigned dbuPerUU)
         open(*files.mapFile, m_mapSyntax, "layer map");
         parseLayerMap();
     }
+    m_messages.close();
     db::msg("Done.\n");
 }
 
@@ -81,8 +82,8 @@ short io_TechIn::createLayer(const LayerName& layer)
 {
     const short number = m_techFile->createLayer(layer.name, layer.purpose);
     if (number < 0) {
-        db::error("Line %d: Can't create layer %s purpose %s\n", m_lines.lineNum(), layer.name.c_str(),
-                  layer.purpose.c_str());
+        m_messages.error("Line %d: Can't create layer %s purpose %s\n", m_lines.lineNum(), layer.name.c_str(),
+                         layer.purpose.c_str());
     }
     return number;
 }
@@ -101,7 +102,7 @@ void io_TechIn::parseLayerMap()
         const Tokens words = tokensOf(m_lines.line());
         // Further columns tie a pair to one mask colour or qualifier. Without them it would get all the layer's shapes.
         if (words.size() != 4) {
-            db::error("%s\n", expecting(4, "stream layer", words).c_str());
+            m_messages.error("%s\n", expecting(4, "stream layer", words).c_str());
             continue;
         }
         const std::optional<cdb::StreamPair> pair = streamPairOf(words);
@@ -120,8 +121,8 @@ void io_TechIn::mapLayer(short layer, std::span<const std::string> words)
 {
     const std::optional<cdb::StreamPair> pair = streamPairOf(words);
     if (layer >= 0 && pair) return m_techFile->mapLayer(layer, *pair);
-    db::warn("Line %d: Invalid layer %s purpose %s for stream layer %d datatype %d, ignored!\n", m_lines.lineNum(),
-             words[0].c_str(), words[1].c_str(), integerOf(words[2]), integerOf(words[3]));
+    m_messages.warn("Line %d: Invalid layer %s purpose %s for stream layer %d datatype %d, ignored!\n",
+                    m_lines.lineNum(), words[0].c_str(), words[1].c_str(), integerOf(words[2]), integerOf(words[3]));
 }
 
 // ---- Display definitions.
@@ -133,7 +134,7 @@ void io_TechIn::addColour(std::span<const std::string> words)
 
 bool io_TechIn::isFirstDefinition(bool inserted, const char* what, const std::string& name) const
 {
-    if (!inserted) db::warn("Line %d: Ignoring duplicate %s %s\n", m_lines.lineNum(), what, name.c_str());
+    if (!inserted) m_messages.warn("Line %d: Ignoring duplicate %s %s\n", m_lines.lineNum(), what, name.c_str());
     return inserted;
 }
 
@@ -167,7 +168,7 @@ void io_TechIn::setColour(short layer, const std::string& name)
 {
     QRgb colour = 0xffffff;
     if (!m_colours.Lookup(name, colour))
-        db::error("Line %d: Did not find colour %s.\n", m_lines.lineNum(), name.c_str());
+        m_messages.error("Line %d: Did not find colour %s.\n", m_lines.lineNum(), name.c_str());
     m_techFile->color(layer, QColor(colour));
 }
 
@@ -190,7 +191,7 @@ void io_TechIn::setFill(short layer, const std::string& stipple)
             type = cdb::lyrFillType::Stipple;
             setStipple(layer, found->second);
         } else {
-            db::warn("Line %d: Did not find stipple %s, using outline.\n", m_lines.lineNum(), stipple.c_str());
+            m_messages.warn("Line %d: Did not find stipple %s, using outline.\n", m_lines.lineNum(), stipple.c_str());
         }
     }
     m_techFile->setFillType(layer, type);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/cpp_hashtableimpl.h"
+#include "platform/host/messages.h"
 #include "platform/utility/cppStringMap.h"
 #include "tech/TechLines.h"
 #include "tech/stipplePattern.h"
@@ -88,6 +89,8 @@ protected:
     void setPenByName(short layer, const std::string& lineStyle);
 
     TechLines m_lines;
+    // For the faults that each line may repeat.
+    mutable db::MessageCaps m_messages;
     cdb::techFile* m_techFile = nullptr;
     int m_dbuPerUU = 0;
     cppHashTable<std::string, unsigned> m_colours;

@@ -38,6 +38,15 @@ TEST_F(RepeatedFault, EveryReaderPrintsAScreenfulAndCountsTheRest)
                     repeated([](int i) { return "- " + name("c", i) + " x ;\n"; }) + "END COMPONENTS\nEND DESIGN\n";
          },
          {"read-def", "masters.def"}},
+        {"packets.tf",
+         [] {
+             return "layerDefinitions(\n techDisplays(\n" +
+                    repeated([](int) { return " ( M drawing p t t t t t )\n"; }) + "))\n";
+         },
+         {"read-tech", "packets.tf"}},
+        {"calls.il",
+         [] { return repeated([](int) { return "x = unknownFunction(1)\n"; }); },
+         {"read-skill", "calls.il"}},
         {"numbers.laff",
          [] { return "library work\ncell top\n" + repeated([](int) { return "rectangle 1 0 0 x 1\n"; }); },
          {"read-laff", "numbers.laff"}},

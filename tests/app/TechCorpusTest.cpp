@@ -12,8 +12,8 @@ TEST_F(TechCorpus, BothReadersAgreeOnAKitsRulesAndVias)
     const std::string tf = corpusPath("tech/freepdk45.tf");
     const std::string drf = corpusPath("tech/freepdk45.drf");
     const auto lines = runHost({"read-tech", tf, "--display", drf, "--dbu", "2000", "list"});
-    const auto script =
-        runHost({"--keep-going", "read-tech", "--dbu", "2000", "read-skill", drf, "read-skill", tf, "list"});
+    const auto script = runHost({"--keep-going", "--max-messages", "1000", "read-tech", "--dbu", "2000", "read-skill",
+                                 drf, "read-skill", tf, "list"});
     EXPECT_EQ(lines.status, 0) << lines.err;
     // The kit's own layers all have their packets; some of the editor's don't.
     EXPECT_EQ(countOf(script.err, "Error"), countOf(script.err, "Error: Packet"));

@@ -186,4 +186,43 @@ void MessageCap::reset()
     m_count = 0;
 }
 
+MessageCaps& MessageCaps::operator=(MessageCaps&& other)
+{
+    if (this == &other) return *this;
+    close();
+    m_atCap = other.m_atCap;
+    m_caps = std::move(other.m_caps);
+    return *this;
+}
+
+void MessageCaps::warn(const char* format, ...)
+{
+    DB_WITH_ARGUMENTS(capOf(format).send(Severity::Warning, format, arguments));
+}
+
+void MessageCaps::error(const char* format, ...)
+{
+    DB_WITH_ARGUMENTS(capOf(format).send(Severity::Error, format, arguments));
+}
+
+void MessageCaps::close()
+{
+    for (auto& [format, cap] : m_caps) cap.close();
+}
+
+void MessageCaps::reset()
+{
+    close();
+    m_caps.clear();
+}
+
+MessageCap& MessageCaps::capOf(const char* format)
+{
+    // A reader has a few dozen kinds at most.
+    for (auto& [known, cap] : m_caps) {
+        if (known == format) return cap;
+    }
+    return m_caps.emplace_back(format, MessageCap(m_atCap)).second;
+}
+
 } // namespace db

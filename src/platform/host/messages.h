@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace db {
 
@@ -75,6 +77,8 @@ public:
     void reset();
 
 private:
+    friend class MessageCaps;
+
     [[gnu::format(printf, 3, 0)]] void send(Severity severity, const char* format, va_list arguments);
 
     AtCap m_atCap;
@@ -84,6 +88,27 @@ private:
     long m_leftOut = 0;
     Severity m_severity = Severity::Warning;
     std::string m_first;
+};
+
+// A cap for each kind of message, told apart by its format, for a reader that may repeat any of its messages line
+// after line. The caps close in the order their kinds first came.
+class MessageCaps {
+public:
+    explicit MessageCaps(MessageCap::AtCap atCap = MessageCap::AtCap::Given) : m_atCap(atCap) {}
+    MessageCaps(MessageCaps&&) noexcept = default;
+    MessageCaps& operator=(MessageCaps&& other);
+    ~MessageCaps() { close(); }
+
+    [[gnu::format(printf, 2, 3)]] void warn(const char* format, ...);
+    [[gnu::format(printf, 2, 3)]] void error(const char* format, ...);
+    void close();
+    void reset();
+
+private:
+    MessageCap& capOf(const char* format);
+
+    MessageCap::AtCap m_atCap;
+    std::vector<std::pair<const char*, MessageCap>> m_caps;
 };
 
 } // namespace db

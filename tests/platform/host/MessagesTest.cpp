@@ -41,6 +41,21 @@ TEST_F(Messages, ACapEndsAKindOfMessageOnceAndCountsWhatItLeftOut)
     EXPECT_EQ(messages.warnings, "Further warnings will be suppressed\n");
 }
 
+TEST_F(Messages, EachFormatHasACapOfItsOwn)
+{
+    db::m_MaxErrCount = 2;
+    {
+        db::MessageCaps caps;
+        for (int line = 1; line <= 4; ++line) {
+            caps.error("Line %d: bad\n", line);
+            if (line % 2 == 0) caps.warn("Line %d: odd\n", line);
+        }
+    }
+    EXPECT_EQ(messages.all, "Line 1: bad\nLine 2: bad\nFurther errors will be suppressed\nLine 2: odd\n"
+                            "Line 4: odd\nFurther warnings will be suppressed\n"
+                            "Suppressed 2 more errors like: Line 1: bad\n");
+}
+
 TEST_F(Messages, EveryKindOfExceptionBecomesAnError)
 {
     const char* fileName = nullptr;
