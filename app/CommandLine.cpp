@@ -101,22 +101,48 @@ size_t editDistance(std::string_view a, std::string_view b)
     return d[a.size()][b.size()];
 }
 
-int refuseStep(const std::string& word, const StepKinds& kinds)
+// "; did you mean NAME?" with the names nearest to a mistyped word, or nothing when none is near enough.
+std::string meant(std::string_view word, const std::vector<std::string>& names)
 {
     constexpr size_t kMostEdits = 2;
     constexpr size_t kMostNames = 3;
-    std::vector<std::pair<size_t, std::string>> close;
-    for (const StepKind& kind : kinds) {
-        const size_t edits = editDistance(word, kind.name);
-        if (edits <= kMostEdits) close.emplace_back(edits, kind.name);
+    std::vector<std::pair<size_t, std::string>> near;
+    for (const std::string& name : names) {
+        const size_t edits = editDistance(word, name);
+        if (edits <= kMostEdits) near.emplace_back(edits, name);
     }
-    std::stable_sort(close.begin(), close.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    close.resize(std::min(close.size(), kMostNames));
-    std::string names;
-    for (const auto& [edits, name] : close) names += (names.empty() ? "" : ", ") + name;
-    std::cerr << kProgram << ": unknown step '" << word << "'" << (names.empty() ? "" : "; did you mean " + names + "?")
-              << "\nSee '" << kProgram << " --help'.\n";
+    std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    near.resize(std::min(near.size(), kMostNames));
+    std::string text;
+    for (const auto& [edits, name] : near) {
+        if (edits == near.front().first) text += (text.empty() ? "; did you mean " : ", ") + name;
+    }
+    return text.empty() ? text : text + "?";
+}
+
+int refuseStep(const std::string& word, const StepKinds& kinds)
+{
+    std::vector<std::string> names;
+    for (const StepKind& kind : kinds) names.push_back(kind.name);
+    std::cerr << kProgram << ": unknown step '" << word << "'" << meant(word, names) << "\nSee '" << kProgram
+              << " --help'.\n";
     return kUsageStatus;
+}
+
+// The first word of the command line that the parser did not know, with the options that it may stand for.
+std::string unknownOption(const CLI::App& parser, Words own)
+{
+    const std::vector<std::string> extras = parser.remaining();
+    const auto isExtra = [&](const std::string& word) {
+        return std::find(extras.begin(), extras.end(), word) != extras.end();
+    };
+    const auto first = std::find_if(own.begin(), own.end(), isExtra);
+    if (first == own.end()) return "";
+    std::vector<std::string> names;
+    for (const CLI::Option* option : parser.get_options()) {
+        for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    }
+    return "unknown option '" + *first + "'" + meant(first->substr(0, first->find('=')), names);
 }
 
 // "--help STEP" asks what "STEP --help" does.
@@ -143,7 +169,9 @@ std::optional<int> consume(CLI::App& parser, Words& words, const StepKinds& kind
     } catch (const CLI::Success& request) {
         return parser.exit(request);
     } catch (const CLI::ParseError& fault) {
-        std::cerr << parser.get_name() << ": " << fault.what() << "\nSee '" << parser.get_name() << " --help'.\n";
+        const std::string unknown = dynamic_cast<const CLI::ExtrasError*>(&fault) ? unknownOption(parser, own) : "";
+        std::cerr << parser.get_name() << ": " << (unknown.empty() ? fault.what() : unknown) << "\nSee '"
+                  << parser.get_name() << " --help'.\n";
         return kUsageStatus;
     }
     return std::nullopt;

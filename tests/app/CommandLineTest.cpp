@@ -111,6 +111,10 @@ TEST_F(CommandLine, AMistakeIsNamedWithWhatWasMeant)
         {{"read-gds", "a.gds", "b.gds"}, "layoutio: unknown step 'b.gds'\n"},
         {{"read-gds", "write-gds", "x.gds"}, "layoutio read-gds: FILE is required\n"},
         {{"list", "--cell", "c", "lsit"}, "unknown step 'lsit'; did you mean list?\n"},
+        {{"--qiuet", "list"}, "layoutio: unknown option '--qiuet'; did you mean --quiet?\n"},
+        {{"write-gds", "x", "--no-hierachy", "--frobnicate"},
+         "unknown option '--no-hierachy'; did you mean --no-hierarchy?"},
+        {{"list", "--frobnicate", "--cel", "c"}, "layoutio list: unknown option '--frobnicate'\n"},
         // Options that would change nothing are not taken.
         {{"flatten-cdl", "in.cdl", "out.cdl", "--cell", "top", "--lib", "x"}, "--lib"},
         {{"read-edif", "in.edif", "--lib", "x"}, "--lib"},
