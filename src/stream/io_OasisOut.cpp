@@ -107,7 +107,7 @@ void io_OasisOut::collectExtraCells(ViaCells& viaCells)
     for (const Cell& cell : m_cells) {
         const auto placedOn = [&](short layer) {
             const cdb::lpp* pair = cell.cv->getLpp(layer);
-            return pair && writeLayer(pair) ? pair->objects() : cdb::objectRange<cdb::figure>();
+            return pair && writeLayer(pair) ? pair->objects() : cdb::figureRange();
         };
         for (const cdb::figure* object : placedOn(viasAsCells ? cdb::kViaInstLayer : cdb::kNoLayer)) {
             const cdb::via* via = static_cast<const cdb::viaInst*>(object)->getVia();

@@ -103,9 +103,6 @@ std::vector<io_OasisOut::Group<Object>> io_OasisOut::groupsOf(const Objects<Obje
     Index index;
     typename Index::key_type key{};
     for (size_t i = 0; i < objects.size(); ++i) {
-        // The objects of one layer lie scattered among those of the others.
-        constexpr size_t kAhead = 16;
-        __builtin_prefetch(objects[std::min(i + kAhead, objects.size() - 1)]);
         const Object* object = objects[i];
         const Point reference = describe(*object, key);
         const auto [entry, isNew] = index.try_emplace(key, groups.size());

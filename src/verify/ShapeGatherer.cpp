@@ -1,6 +1,5 @@
 #include "verify/ShapeGatherer.h"
 
-#include "platform/cdb/prefetch.h"
 #include "platform/cdb/techFile.h"
 #include "platform/host/messages.h"
 #include "platform/utility/cppException.h"
@@ -26,8 +25,7 @@ constexpr double kScaleTolerance = 1e-5;
 template <class Visit>
 void forEachShape(const cdb::cellView& cv, short layer, Visit visit)
 {
-    const cdb::objectRange<cdb::figure> objects = cv.objectsOn(layer);
-    cdb::forEachPrefetched(objects.begin(), objects.end(), visit);
+    for (cdb::figure* object : cv.objectsOn(layer)) visit(*object);
 }
 
 const char* vertexWord(size_t count)

@@ -83,7 +83,9 @@ void cellView::mergeNets(net* target, net* source)
     };
     moveAll(source->m_pins, target->m_pins);
     moveAll(source->m_instPins, target->m_instPins);
-    moveAll(source->m_shapes, target->m_shapes);
+    for (shape* member : source->m_shapes) member->storeNet(target);
+    target->m_shapes.insert(target->m_shapes.end(), source->m_shapes.begin(), source->m_shapes.end());
+    source->m_shapes.clear();
     for (subNet* node : source->subNets())
         node->handOver(target->createSubNet(node->name(), node->origin.x, node->origin.y));
     if (source->m_parasitics) target->totalCapacitance(target->totalCapacitance() + source->totalCapacitance());
@@ -128,7 +130,7 @@ void cellView::dbDeleteObj(dbObj* object)
     auto* victim = static_cast<shape*>(object);
     victim->setNet(nullptr);
     unlinkPort(victim);
-    pair->take(victim);
+    pair->destroy(victim);
     figuresChanged();
 }
 
@@ -139,9 +141,12 @@ void cellView::deleteShapes(std::vector<shape*> shapes)
 
     std::unordered_set<net*> touchedNets;
     for (shape* victim : shapes) {
-        if (victim && victim->m_net) touchedNets.insert(std::exchange(victim->m_net, nullptr));
+        if (net* owner = victim ? victim->storedNet() : nullptr) {
+            touchedNets.insert(owner);
+            victim->storeNet(nullptr);
+        }
     }
-    for (net* touched : touchedNets) std::erase_if(touched->m_shapes, [](const shape* s) { return !s->m_net; });
+    for (net* touched : touchedNets) std::erase_if(touched->m_shapes, [](const shape* s) { return !s->storedNet(); });
     for (shape* victim : shapes) dbDeleteObj(victim);
 }
 
@@ -159,7 +164,7 @@ void cellView::deleteInst(inst* instance)
     for (instPin* connection : instance->instPins()) connection->setNet(nullptr);
     if (instance->getMaster()) dropUse(instance->getMaster());
     m_instances.erase(instance);
-    findLpp(kInstanceLayer)->take(instance);
+    findLpp(kInstanceLayer)->destroy(instance);
     figuresChanged();
 }
 
@@ -168,7 +173,7 @@ void cellView::deleteNet(net* victim)
     if (!victim) return;
     CPP_ASSERT(victim->owner() == this);
     for (pin* terminal : victim->m_pins) terminal->m_net = nullptr;
-    for (shape* wire : victim->m_shapes) wire->m_net = nullptr;
+    for (shape* wire : victim->m_shapes) wire->storeNet(nullptr);
     while (!victim->m_instPins.empty()) {
         instPin* connection = victim->m_instPins.back();
         connection->getInst()->dbDeleteInstPin(connection);
@@ -257,10 +262,10 @@ std::vector<lpp*> cellView::lpps() const
     return filled;
 }
 
-objectRange<figure> cellView::objectsOn(short layer) const
+figureRange cellView::objectsOn(short layer) const
 {
     const lpp* pair = findLpp(layer);
-    return pair ? pair->objects() : objectRange<figure>();
+    return pair ? pair->objects() : figureRange();
 }
 
 size_t cellView::getNumShapes() const

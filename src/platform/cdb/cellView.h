@@ -161,7 +161,7 @@ public:
     lpp* getLpp(short layer) const;
     // Those that hold something, by layer number. Instances are on kInstanceLayer.
     std::vector<lpp*> lpps() const;
-    objectRange<figure> objectsOn(short layer) const;
+    figureRange objectsOn(short layer) const;
     // All figures but the instances of cells.
     size_t getNumShapes() const;
     size_t getNumViaInsts() const { return objectsOn(kViaInstLayer).size(); }
@@ -196,11 +196,11 @@ private:
     using UseCounts = std::unordered_map<cellView*, size_t>;
 
     template <class Shape, class... Arguments>
-    Shape* addShape(Arguments&&... arguments);
+    Shape* addShape(short layer, Arguments&&... arguments);
     template <class Segment>
     Segment* addSegment(Point from, Point to, short layer, net* onNet, stroke pen);
-    template <class Instance>
-    Instance* addInstance(std::unique_ptr<Instance> instance);
+    template <class Instance, class... Arguments>
+    Instance* addInstance(cppText name, Arguments&&... arguments);
     lpp* findLpp(short layer) const;
     lpp& openLpp(short layer);
     void unlinkPort(shape* port);

@@ -35,37 +35,35 @@ bool isBox(std::span<const Point> p)
 } // namespace
 
 template <class Shape, class... Arguments>
-Shape* cellView::addShape(Arguments&&... arguments)
+Shape* cellView::addShape(short layer, Arguments&&... arguments)
 {
-    auto owned = std::make_unique<Shape>(std::forward<Arguments>(arguments)...);
-    Shape* const created = owned.get();
-    openLpp(created->layer()).add(std::move(owned));
+    Shape* const created = openLpp(layer).create<Shape>(std::forward<Arguments>(arguments)...);
     figuresChanged();
     return created;
 }
 
 rectangle* cellView::dbCreateRect(const Rect& box, short layer)
 {
-    return holdsPlainShapes(layer) && box != Rect() ? addShape<rectangle>(box, layer) : nullptr;
+    return holdsPlainShapes(layer) && box != Rect() ? addShape<rectangle>(layer, box, layer) : nullptr;
 }
 
 shape* cellView::dbCreatePolygon(std::span<const Point> ring, short layer, bool rectIfPossible)
 {
     if (!holdsPlainShapes(layer) || !hasPoints(ring, 3)) return nullptr;
-    if (rectIfPossible && isBox(ring)) return addShape<rectangle>(Rect(ring[0], ring[2]), layer);
-    return addShape<polygon>(ring, layer);
+    if (rectIfPossible && isBox(ring)) return addShape<rectangle>(layer, Rect(ring[0], ring[2]), layer);
+    return addShape<polygon>(layer, ring, layer);
 }
 
 path* cellView::dbCreatePath(std::span<const Point> centreLine, short layer, int width, db_PathStyle style,
                              int beginExt, int endExt)
 {
     if (!holdsPlainShapes(layer) || !hasPoints(centreLine, 1)) return nullptr;
-    return addShape<path>(centreLine, layer, stroke{magnitude(width), style, beginExt, endExt});
+    return addShape<path>(layer, centreLine, layer, stroke{magnitude(width), style, beginExt, endExt});
 }
 
 line* cellView::dbCreateLine(std::span<const Point> points, short layer)
 {
-    return holdsPlainShapes(layer) && hasPoints(points, 2) ? addShape<line>(points, layer) : nullptr;
+    return holdsPlainShapes(layer) && hasPoints(points, 2) ? addShape<line>(layer, points, layer) : nullptr;
 }
 
 template <class Segment>
@@ -76,7 +74,7 @@ Segment* cellView::addSegment(Point from, Point to, short layer, net* onNet, str
         std::swap(from, to);
         std::swap(pen.beginExt, pen.endExt);
     }
-    Segment* created = addShape<Segment>(from, to, m_lib->addSegParam({layer, pen}));
+    Segment* created = addShape<Segment>(layer, from, to, m_lib->addSegParam({layer, pen}));
     created->setNet(onNet);
     return created;
 }
@@ -98,13 +96,13 @@ VSeg* cellView::dbCreateVSeg(Point from, Point to, short layer, net* onNet, int 
 label* cellView::dbCreateLabel(Point origin, cppText text, orient_t orient, double height, db_TextAlign align,
                                short layer)
 {
-    return holdsPlainShapes(layer) ? addShape<label>(origin, text, orient, height, align, layer) : nullptr;
+    return holdsPlainShapes(layer) ? addShape<label>(layer, origin, text, orient, height, align, layer) : nullptr;
 }
 
 ellipse* cellView::dbCreateEllipse(Point centre, int xRadius, int yRadius, short layer, unsigned segments)
 {
     if (!holdsPlainShapes(layer)) return nullptr;
-    return addShape<ellipse>(centre, magnitude(xRadius), magnitude(yRadius), layer, segments);
+    return addShape<ellipse>(layer, centre, magnitude(xRadius), magnitude(yRadius), layer, segments);
 }
 
 ellipse* cellView::dbCreateCircle(Point centre, int radius, short layer, unsigned segments)
@@ -115,40 +113,41 @@ ellipse* cellView::dbCreateCircle(Point centre, int radius, short layer, unsigne
 arc* cellView::dbCreateArc(Point centre, int xRadius, int yRadius, double start, double sweep, short layer)
 {
     if (!holdsPlainShapes(layer) || !std::isfinite(start + sweep)) return nullptr;
-    return addShape<arc>(centre, magnitude(xRadius), magnitude(yRadius), start, sweep, layer);
+    return addShape<arc>(layer, centre, magnitude(xRadius), magnitude(yRadius), start, sweep, layer);
 }
 
 mpp* cellView::dbCreateMPP(cppText ruleName, std::span<const Point> centreLine)
 {
     const mppRule* rule = m_lib->getMPPRule(ruleName);
-    return rule && hasPoints(centreLine, 2) ? addShape<mpp>(centreLine, *rule) : nullptr;
+    return rule && hasPoints(centreLine, 2) ? addShape<mpp>(kMppLayer, centreLine, *rule) : nullptr;
 }
 
 viaInst* cellView::dbCreateViaInst(cppText viaName, Point origin, orient_t orient)
 {
     const via* definition = m_lib->getViaByName(viaName);
-    return definition ? addShape<viaInst>(definition, origin, orient) : nullptr;
+    return definition ? addShape<viaInst>(kViaInstLayer, definition, origin, orient) : nullptr;
 }
 
-template <class Instance>
-Instance* cellView::addInstance(std::unique_ptr<Instance> instance)
+template <class Instance, class... Arguments>
+Instance* cellView::addInstance(cppText name, Arguments&&... arguments)
 {
-    Instance* const created = instance.get();
+    if (!name.empty() && m_instances.find(name)) return nullptr;
+    Instance* const created =
+        openLpp(kInstanceLayer).create<Instance>(this, name, std::forward<Arguments>(arguments)...);
     const auto enterName = [&] { return m_instances.insert(std::unique_ptr<inst, Borrowed>(created)) != nullptr; };
     if (created->name().empty()) {
         do created->m_name = "I__" + std::to_string(m_generatedNames++);
         while (!enterName());
-    } else if (!enterName()) {
-        return nullptr;
+    } else {
+        CPP_ASSERT(enterName());
     }
-    openLpp(kInstanceLayer).add(std::move(instance));
     return created;
 }
 
 inst* cellView::dbCreateInst(cppText libName, cppText cellName, cppText viewName, Point origin, orient_t orient,
                              double magnification, cppText name)
 {
-    inst* created = addInstance(std::make_unique<inst>(this, name, origin, orient, magnification));
+    inst* created = addInstance<inst>(name, origin, orient, magnification);
     if (created) created->setMasterName(libName, cellName, viewName);
     return created;
 }
@@ -156,7 +155,7 @@ inst* cellView::dbCreateInst(cppText libName, cppText cellName, cppText viewName
 inst* cellView::dbCreateInst(cellView* master, Point origin, orient_t orient, double magnification, cppText name)
 {
     CPP_CHECK_NULL(master);
-    inst* created = addInstance(std::make_unique<inst>(this, name, origin, orient, magnification));
+    inst* created = addInstance<inst>(name, origin, orient, magnification);
     if (created && !created->setMaster(master))
         created->setMasterName(master->libName(), master->cellName(), master->viewName());
     return created;
@@ -166,7 +165,7 @@ array* cellView::dbCreateArray(cppText libName, cppText cellName, cppText viewNa
                                double magnification, const array::Grid& grid, cppText name)
 {
     if (std::min(grid.rows, grid.columns) < 0 || std::max(grid.rows, grid.columns) > array::kMaxCount) return nullptr;
-    array* created = addInstance(std::make_unique<array>(this, name, origin, orient, magnification, grid));
+    array* created = addInstance<array>(name, origin, orient, magnification, grid);
     if (created) created->setMasterName(libName, cellName, viewName);
     return created;
 }

@@ -2,7 +2,55 @@
 
 #include "platform/cdb/net.h"
 
+#include <mutex>
+#include <unordered_map>
+
 namespace cdb {
+
+namespace {
+
+struct SideTables {
+    std::mutex mutex;
+    std::unordered_map<const dbObj*, std::list<prop>> props;
+    std::unordered_map<const dbObj*, net*> nets;
+};
+
+SideTables& sideTables()
+{
+    // Never destroyed: objects with static lifetime may go at any point of the exit.
+    static auto* const instance = new SideTables;
+    return *instance;
+}
+
+} // namespace
+
+dbObj::~dbObj()
+{
+    if (m_sideEntries == 0) return;
+    SideTables& tables = sideTables();
+    const std::scoped_lock lock(tables.mutex);
+    if (m_sideEntries & kPropsEntry) tables.props.erase(this);
+    if (m_sideEntries & kNetEntry) tables.nets.erase(this);
+}
+
+net* dbObj::findSideNet() const
+{
+    SideTables& tables = sideTables();
+    const std::scoped_lock lock(tables.mutex);
+    return tables.nets.at(this);
+}
+
+void dbObj::sideNet(net* owner)
+{
+    if (!owner && !(m_sideEntries & kNetEntry)) return;
+    SideTables& tables = sideTables();
+    const std::scoped_lock lock(tables.mutex);
+    if (owner)
+        tables.nets.insert_or_assign(this, owner);
+    else
+        tables.nets.erase(this);
+    m_sideEntries = owner ? m_sideEntries | kNetEntry : m_sideEntries & ~kNetEntry;
+}
 
 const char* dbObj::objName() const
 {
@@ -41,17 +89,28 @@ prop* dbObj::dbAddProp(cppText name, prop::Value value)
         existing->value(std::move(value));
         return existing;
     }
-    if (!m_props) m_props = std::make_unique<std::list<prop>>();
-    return &m_props->emplace_back(name, std::move(value));
+    SideTables& tables = sideTables();
+    const std::scoped_lock lock(tables.mutex);
+    m_sideEntries |= kPropsEntry;
+    return &tables.props[this].emplace_back(name, std::move(value));
 }
 
 prop* dbObj::dbGetProp(cppText name) const
 {
-    if (!m_props) return nullptr;
-    for (prop& candidate : *m_props) {
-        if (candidate.name() == name) return &candidate;
+    // The list stays where it is while the object has properties, also when other objects add theirs.
+    for (const prop& candidate : dbGetPropList()) {
+        if (candidate.name() == name) return const_cast<prop*>(&candidate);
     }
     return nullptr;
+}
+
+void dbObj::dbDeleteProps()
+{
+    if (!hasProps()) return;
+    SideTables& tables = sideTables();
+    const std::scoped_lock lock(tables.mutex);
+    tables.props.erase(this);
+    m_sideEntries &= ~kPropsEntry;
 }
 
 const char* dbObj::dbGetStringProp(cppText name) const
@@ -92,7 +151,10 @@ void dbObj::dbCopyProps(const dbObj& source)
 const std::list<prop>& dbObj::dbGetPropList() const
 {
     static const std::list<prop> none;
-    return m_props ? *m_props : none;
+    if (!hasProps()) return none;
+    SideTables& tables = sideTables();
+    const std::scoped_lock lock(tables.mutex);
+    return tables.props.at(this);
 }
 
 } // namespace cdb

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdio>
+#include <limits>
 #include <list>
 #include <memory>
 
@@ -32,7 +33,7 @@ public:
     dbObj() = default;
     dbObj(const dbObj&) = delete;
     dbObj& operator=(const dbObj&) = delete;
-    virtual ~dbObj() = default;
+    virtual ~dbObj();
 
     virtual ObjType objType() const { return ObjType::None; }
     virtual const char* objName() const;
@@ -86,13 +87,24 @@ public:
     int dbGetIntProp(cppText name) const;
     double dbGetFloatProp(cppText name) const;
     void dbSetPropVisible(cppText name, bool visible);
-    void dbDeleteProps() { m_props.reset(); }
+    void dbDeleteProps();
     void dbCopyProps(const dbObj& source);
-    bool hasProps() const { return m_props && !m_props->empty(); }
+    bool hasProps() const { return (m_sideEntries & kPropsEntry) != 0; }
     const std::list<prop>& dbGetPropList() const;
 
+protected:
+    // Few objects have properties, and few shapes a net, so these live in tables beside the objects, which spares
+    // every other object the room. The tables are shared by all threads and guarded by a lock.
+    net* sideNet() const { return (m_sideEntries & kNetEntry) != 0 ? findSideNet() : nullptr; }
+    void sideNet(net* owner);
+
 private:
-    std::unique_ptr<std::list<prop>> m_props;
+    static constexpr uint8_t kPropsEntry = 1;
+    static constexpr uint8_t kNetEntry = 2;
+
+    net* findSideNet() const;
+
+    uint8_t m_sideEntries = 0;
 };
 
 } // namespace cdb

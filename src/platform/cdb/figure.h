@@ -25,10 +25,7 @@ protected:
     uint16_t m_flags = 0;
 
 private:
-    friend class lpp;
-
     short m_layer;
-    uint32_t m_slot = 0;
 };
 
 } // namespace cdb

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "foundation/cppOrderedHeap.h"
 #include "platform/cdb/figure.h"
 #include "platform/cdb/kdtree.h"
-#include "platform/cdb/objectRange.h"
 
 namespace cdb {
 
-// The figures of a cellView on one layer-purpose pair, in creation order. Its spatial index, and after a
-// change its box too, catch up with the figures when they are asked for.
+using figureRange = cppOrderedHeap<figure>::Range;
+
+// The figures of a cellView on one layer-purpose pair, and their owner. They lie in creation order, which is the
+// order of a walk. Its spatial index, and after a change its box too, catch up with the figures when they are asked
+// for.
 class lpp {
 public:
     explicit lpp(short layer) : m_layer(layer) {}
@@ -15,9 +18,9 @@ public:
     lpp& operator=(const lpp&) = delete;
 
     short layer() const { return m_layer; }
-    size_t size() const { return m_count; }
-    bool empty() const { return m_count == 0; }
-    objectRange<figure> objects() const { return {m_figures, m_count}; }
+    size_t size() const { return m_figures.size(); }
+    bool empty() const { return m_figures.empty(); }
+    figureRange objects() const { return m_figures.objects(); }
 
     Rect bBox() const;
     // The figures whose boxes overlap or touch `area`, in creation order.
@@ -26,26 +29,36 @@ public:
 private:
     friend class cellView;
 
-    // Indexes the slots from the end of the run before it up to `end`.
+    using Place = cppOrderedHeap<figure>::Place;
+
+    // Indexes the places from the end of the run before it up to `end`.
     struct Run {
-        size_t end;
+        Place end;
+        size_t count;
         kdtree tree;
     };
 
-    void add(std::unique_ptr<figure> object);
-    bool holds(const figure* object) const;
-    std::unique_ptr<figure> take(const figure* object);
+    template <class Figure, class... Arguments>
+    Figure* create(Arguments&&... arguments)
+    {
+        // A shape's box is cheapest now, while it is in the cache. An instance has yet to learn its master.
+        const bool extendsBox = m_boxedUpTo == m_figures.endPlace() && m_layer != kInstanceLayer;
+        Figure* const created = m_figures.template create<Figure>(std::forward<Arguments>(arguments)...);
+        if (extendsBox) bBox();
+        return created;
+    }
+    bool holds(const figure* object) const { return m_figures.holds(object); }
+    void destroy(const figure* object);
     void clear();
     void forgetBoxes();
     void forgetBoxOf(const figure* object);
-    size_t indexedSlots() const { return m_index.empty() ? 0 : m_index.back().end; }
+    Place indexedUpTo() const { return m_index.empty() ? 0 : m_index.back().end; }
     void indexNewFigures() const;
 
     short m_layer;
-    size_t m_count = 0;
-    Slots<figure> m_figures;
+    cppOrderedHeap<figure> m_figures;
     mutable Rect m_box;
-    mutable size_t m_boxedSlots = 0;
+    mutable Place m_boxedUpTo = 0;
     mutable std::vector<Run> m_index;
 };
 

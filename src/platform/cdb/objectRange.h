@@ -39,14 +39,6 @@ public:
         bool operator==(const Iterator& other) const { return m_index == other.m_index; }
         Iterator& operator++()
         {
-            // The objects of one layer lie far apart in memory, and a walk would wait for each in turn.
-            if (m_index + kLookAhead < m_slots->size()) {
-                const auto* ahead = reinterpret_cast<const char*>((*m_slots)[m_index + kLookAhead].get());
-                if (ahead) {
-                    __builtin_prefetch(ahead);
-                    __builtin_prefetch(ahead + kUsualSize - 1);
-                }
-            }
             ++m_index;
             skipGaps();
             return *this;
@@ -59,9 +51,6 @@ public:
         }
 
     private:
-        static constexpr size_t kLookAhead = 16;
-        static constexpr size_t kUsualSize = 56;
-
         void skipGaps()
         {
             while (m_index < m_end && (m_index >= m_slots->size() || !(*m_slots)[m_index])) ++m_index;

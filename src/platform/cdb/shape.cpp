@@ -7,10 +7,11 @@ namespace cdb {
 
 void shape::setNet(net* newNet)
 {
-    if (newNet == m_net) return;
-    if (m_net) eraseLast(m_net->m_shapes, this);
-    m_net = newNet;
-    if (m_net) m_net->m_shapes.push_back(this);
+    net* const oldNet = storedNet();
+    if (newNet == oldNet) return;
+    if (oldNet) eraseLast(oldNet->m_shapes, this);
+    storeNet(newNet);
+    if (newNet) newNet->m_shapes.push_back(this);
 }
 
 } // namespace cdb

@@ -9,9 +9,8 @@ class shape : public figure {
 public:
     // The net must be of the shape's cellView; null takes the shape off its net.
     void setNet(net* newNet) final;
-    net* getNet() const final { return m_net; }
+    net* getNet() const final { return storedNet(); }
 
-    uint16_t shapeFlags() const { return m_flags; }
     bool isSpecial() const final { return Special::get(m_flags); }
     void setSpecial(bool special) final { Special::set(m_flags, special); }
     WiringType wiringType() const { return Wiring::get(m_flags); }
@@ -30,10 +29,12 @@ protected:
     using Purpose = BitField<WireShape, 8, 4>;
     using Orient = BitField<orient_t, 12, 4>;
 
+    // Routing shapes, which nearly all have a net, keep it in themselves.
+    virtual net* storedNet() const { return sideNet(); }
+    virtual void storeNet(net* owner) { sideNet(owner); }
+
 private:
     friend class cellView;
-
-    net* m_net = nullptr;
 };
 
 } // namespace cdb

@@ -27,9 +27,12 @@ public:
 
 private:
     void translate(Point offset) override { m_origin = moved(m_origin, offset.x, offset.y); }
+    net* storedNet() const override { return m_net; }
+    void storeNet(net* owner) override { m_net = owner; }
 
     const via* m_via;
     Point m_origin;
+    net* m_net = nullptr;
 };
 
 } // namespace cdb

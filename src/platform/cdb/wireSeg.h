@@ -40,9 +40,12 @@ protected:
 
 private:
     void translate(Point offset) final;
+    net* storedNet() const final { return m_net; }
+    void storeNet(net* owner) final { m_net = owner; }
 
     std::array<Point, 2> m_ends;
     const dbSegParam* m_param;
+    net* m_net = nullptr;
 };
 
 class HSeg final : public wireSeg {
