@@ -7,6 +7,9 @@ namespace app {
 namespace {
 
 class ReadSkill : public Step {
+    // What a script prints with printf.
+    bool printsListing() const override { return true; }
+
     void declare(Options& options) override
     {
         options.input("FILE", m_file, "A technology file, display file or layout script");

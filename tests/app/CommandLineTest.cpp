@@ -76,6 +76,7 @@ TEST_F(CommandLine, EveryListedStepExplainsItself)
 TEST_F(CommandLine, StandardOutputCarriesListingsAlone)
 {
     writeFile("in.cdl", ".SUBCKT top a\nM1 a b n n nch\n.ENDS\n");
+    writeFile("script.il", "printf(\"hello %d\\n\" 2)\nunbound\n");
     const std::string map = test::sourcePath("examples/stream.map");
     struct Case {
         std::vector<std::string> words;
@@ -88,6 +89,7 @@ TEST_F(CommandLine, StandardOutputCarriesListingsAlone)
          "Pins (in order): a\n",
          "Writing flat netlist to out.cdl\n"},
         {{"read-tech", "--map", map, "list", "--cell", "absent"}, "", "Error: Library work has no cell absent\n"},
+        {{"read-skill", "script.il"}, "hello 2\n", "Error: Runtime error: Function"},
     };
     for (const Case& c : cases) {
         for (const bool quiet : {false, true}) {
