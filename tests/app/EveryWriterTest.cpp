@@ -4,6 +4,9 @@
 
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <optional>
 
@@ -128,15 +131,21 @@ TEST_F(EveryWriter, WritesNothingWhenThereIsNothingToWrite)
     }
 }
 
-TEST_F(EveryWriter, ReplacesTheFileThatALinkNamesAndKeepsItsMode)
+TEST_F(EveryWriter, ReplacesTheFileThatALinkNamesAndKeepsItsModeAndOwner)
 {
+    constexpr uid_t kOwner = 4321;
     writeFile("old", "yesterday");
     std::filesystem::permissions(path("old"), std::filesystem::perms(0640));
+    // Only a superuser gives a file away.
+    const bool isGiven = chown(path("old").c_str(), kOwner, kOwner) == 0;
     std::filesystem::create_symlink("old", path("out"));
     ASSERT_EQ(run(kCommands[0], "out").status, 0);
     EXPECT_TRUE(std::filesystem::is_symlink(path("out")));
     EXPECT_GT(test::readFile(path("old")).size(), 1000U);
     EXPECT_EQ(std::filesystem::status(path("old")).permissions(), std::filesystem::perms(0640));
+    struct stat status {};
+    ASSERT_EQ(stat(path("old").c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, isGiven ? kOwner : getuid());
     EXPECT_EQ(scratchFiles(), (std::vector<std::string>{"old", "out"}));
 }
 

@@ -42,7 +42,11 @@ int cppFileReplacement::create()
         const int descriptor = open(m_newFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
         if (descriptor >= 0) {
             m_target = place;
-            if (exists) fchmod(descriptor, target.st_mode & 07777);
+            // The file keeps its mode, and its owner and group where the system allows; the set-id bits only with them.
+            if (exists) {
+                const bool owned = fchown(descriptor, target.st_uid, target.st_gid) == 0;
+                fchmod(descriptor, target.st_mode & (owned ? 07777 : 0777));
+            }
             return descriptor;
         }
         if (errno != EEXIST) break;
