@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <random>
 
 namespace {
@@ -123,6 +124,25 @@ TEST_F(Streams, GzipIsUnpackedWhateverTheName)
     cppStreamReader plain(writeFile("y.gds", "\x1f"));
     EXPECT_EQ(cppSniff(plain), cppFileKind::Unknown);
     EXPECT_FALSE(plain.isGzip());
+}
+
+TEST_F(Streams, AWrittenFileTakesThePlaceOfTheOldOneOnlyWhenClosed)
+{
+    const std::string file = writeFile("file", "old");
+    for (const bool discarded : {false, true}) {
+        cppStreamWriter out(file);
+        out << "new";
+        out.flush();
+        if (discarded) out.discard();
+    }
+    EXPECT_EQ(test::readFile(file), "old");
+    cppStreamWriter out(file, true);
+    out << "new";
+    out.flush();
+    EXPECT_EQ(test::readFile(file), "old");
+    out.close();
+    EXPECT_EQ(test::readFile(file), "new");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("")), {}), 1);
 }
 
 TEST_F(Streams, EveryFailureNamesTheFile)
