@@ -8,8 +8,9 @@ void GdsRecordReader::fill()
         if (m_file.fillBuf()) continue;
         const std::string_view rest = m_file.buffered();
         // A missing second byte of the length reads as 0.
-        const size_t length = rest.size() >= 2 ? lengthOf(rest) : static_cast<size_t>(rest.front()) << 8;
-        if (m_file.isGzip() || (!rest.empty() && length < gds::kHeaderSize)) failBadLength();
+        const bool hasBadLength =
+            !rest.empty() && (rest.size() < 2 ? rest.front() == '\0' : lengthOf(rest) < gds::kHeaderSize);
+        if (m_file.isGzip() || hasBadLength) failBadLength();
         cppRaise("Unexpected end of GDS file (no ENDLIB record)");
     }
 }

@@ -59,6 +59,7 @@ TEST_F(GdsRecords, AreCutWholeWithTheirOffsetsPlainAndGzip)
         {bytes({0, 0}), "Invalid GDS record length (corrupt or truncated file)"},
         {bytes({0}), "Invalid GDS record length (corrupt or truncated file)"},
         {bytes({1}), "Unexpected end of GDS file (no ENDLIB record)"},
+        {"", "Unexpected end of GDS file (no ENDLIB record)"},
         {bytes({0, 8, 16, 3, 0, 0, 0}), "Unexpected end of GDS file (no ENDLIB record)"},
     };
     for (const auto& [data, fault] : faults) {
