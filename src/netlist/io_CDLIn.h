@@ -2,6 +2,7 @@
 
 #include "netlist/LineReader.h"
 #include "platform/cdb/cdb.h"
+#include "platform/host/messages.h"
 
 #include <unordered_set>
 
@@ -72,4 +73,5 @@ private:
     // The subcircuits and device masters of this file, which no later .SUBCKT may replace.
     std::unordered_set<const cdb::cellView*> m_defined;
     std::vector<WaitingCall> m_waitingCalls;
+    db::MessageCap m_ignoredTokens;
 };

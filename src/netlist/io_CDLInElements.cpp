@@ -62,10 +62,9 @@ void io_CDLIn::createDevice(const DeviceKind& kind)
     for (const std::string_view text : afterNets.subspan(given.tokens)) {
         const std::optional<Pair> field = splitPair(text, '=');
         if (!field || field->hasMoreParts) {
-            // A value beside the model must not be lost in silence.
-            if (kind.valueProp)
-                db::warn("Token %s of element %s ignored at line %d\n", std::string(text).c_str(), token(0).c_str(),
-                         lineNo());
+            // Such a token may be a second value, an area or even a node, which must not be lost in silence.
+            m_ignoredTokens.warn("Token %s of element %s ignored at line %d\n", std::string(text).c_str(),
+                                 token(0).c_str(), lineNo());
             continue;
         }
         addParameter(*instance, *field, lineNo());

@@ -75,7 +75,7 @@ TEST_F(CdlIn, ElementsBecomeConnectedInstances)
         EXPECT_EQ(describe(instance), c.instance);
         EXPECT_STREQ(instance.getMaster()->dbGetStringProp("type"), c.type) << c.line;
     }
-    EXPECT_EQ(messages.all, "");
+    EXPECT_EQ(messages.all, "Token nf of element m1 ignored at line 4\nToken a=b=c of element m1 ignored at line 4\n");
 }
 
 TEST_F(CdlIn, ResistorsAndCapacitorsKeepAModelAndAValueInEitherOrder)
@@ -96,6 +96,19 @@ TEST_F(CdlIn, ResistorsAndCapacitorsKeepAModelAndAValueInEitherOrder)
     readCdl(".SUBCKT top\nR1 a b 1k 2k m=2 x=y=z\nL1 a b 1n\n.ENDS\n");
     EXPECT_EQ(describe(*netlist("top")->dbFindInstByName("R1")), "resistor PLUS=a MINUS=b r=1000 m=2");
     EXPECT_EQ(messages.all, "Token 2k of element R1 ignored at line 2\nToken x=y=z of element R1 ignored at line 2\n");
+}
+
+TEST_F(CdlIn, TokensThatNoDeviceTakesAreReportedUpToTheCap)
+{
+    // An area after the model, and a substrate node that pushes the model along.
+    db::m_MaxErrCount = 3;
+    readCdl(".SUBCKT top\nD1 a c dn 2\nQ1 c b e s npn\nJ1 d g s njf 3 OFF\nM1 d g s b nch 4\n.ENDS\n");
+    EXPECT_EQ(describe(*netlist("top")->dbFindInstByName("D1")), "dn A=a C=c");
+    EXPECT_EQ(messages.warnings, "Token 2 of element D1 ignored at line 2\n"
+                                 "Token npn of element Q1 ignored at line 3\n"
+                                 "Token 3 of element J1 ignored at line 4\n"
+                                 "Further warnings will be suppressed\n"
+                                 "Suppressed 2 more warnings like: Token 2 of element D1 ignored at line 2\n");
 }
 
 TEST_F(CdlIn, MastersAreGeneratedOnceWithTheirSymbols)
@@ -132,7 +145,8 @@ TEST_F(CdlIn, FaultsAreReportedAndTheReadGoesOn)
             ".SUBCKT top a\n*.SCALE x\n*.PININFO a b:I a:x\nM1 a b c\nV1 a b 1\nX1 a /\nX2 w=1\n"
             "M2 a b c d nch w = 1u\nM2 a a a a nch\nX3 a nch\nX4 a nowhere\nX5 a b loop\n.ENDS\n"
             ".SUBCKT loop p\nX6 p loop\nM3 p p p p loop\n");
-    EXPECT_EQ(messages.warnings, "Unknown keyword .ENDS at line 2\n");
+    EXPECT_EQ(messages.warnings, "Unknown keyword .ENDS at line 2\nToken w of element M2 ignored at line 13\n"
+                                 "Token 1u of element M2 ignored at line 13\n");
     EXPECT_EQ(messages.errors, "Unknown token R0 at line 1 (device outside .subckt?)\n"
                                "Missing .SUBCKT name at line 3\n"
                                "No current cellView for MOS at line 4\n"
