@@ -90,14 +90,9 @@ std::vector<std::string> io_CDLOut::subcktPinOrder(const cellView* cv) const
 {
     CPP_CHECK_NULL(cv);
     std::vector<std::string> names;
-    if (const char* pinOrder = cv->dbGetStringProp("pinorder")) {
-        for (const std::string_view name : cppSplit(pinOrder)) {
-            if (cv->dbFindPinByName(name)) names.emplace_back(name);
-        }
-    } else {
-        for (const pin* terminal : pinsByDirection(*cv)) names.push_back(terminal->name());
+    for (const pin* terminal : pinsInOrder(*cv)) {
+        if (!isGlobal(terminal->name())) names.push_back(terminal->name());
     }
-    std::erase_if(names, [this](const std::string& name) { return isGlobal(name); });
     return names;
 }
 
@@ -178,28 +173,14 @@ const io_CDLOut::Master& io_CDLOut::describe(const cellView& master)
     const char letter = elementLetter(kind);
     const char* format = findTemplate(master);
     const bool isCall = letter == kCallLetter && !format;
-    const cellView* ordered = isCall ? pinOrderOf(master) : nullptr;
+    const cellView* ordered = isCall ? pinOrderSource(master) : nullptr;
     if (isCall && !ordered && !master.pins().empty()) {
-        db::warn("No netlist of %s gives its pin order, so its calls take the inputs and inouts first!\n",
-                 master.cellName().c_str());
+        m_unorderedCalls.warn("No netlist of %s gives its pin order, so its calls take the inputs and inouts first!\n",
+                              master.cellName().c_str());
     }
     const cellView& callee = ordered ? *ordered : master;
     entry->second = {kind, letter, format, subcktPinOrder(&callee), &callee};
     return entry->second;
-}
-
-// A call is joined with the subcircuit of its master's netlist, whatever view the master is: that netlist's
-// "pinorder" holds, then that of any other view of the cell. Null when none has one.
-const cellView* io_CDLOut::pinOrderOf(const cellView& master)
-{
-    const auto hasOrder = [](const cellView* cv) { return cv && cv->dbFindProp("pinorder"); };
-    const cell* owner = master.getCell();
-    if (!owner) return hasOrder(&master) ? &master : nullptr;
-    if (const cellView* netlist = owner->dbFindCellViewByView(kNetlistView); hasOrder(netlist)) return netlist;
-    if (hasOrder(&master)) return &master;
-    const std::vector<cellView*> views = owner->cellViews();
-    const auto found = std::find_if(views.begin(), views.end(), hasOrder);
-    return found == views.end() ? nullptr : *found;
 }
 
 void io_CDLOut::writeBuiltInLine(const inst& instance, const Master& master)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "netlist/io_NetlistOutBase.h"
+#include "platform/host/messages.h"
 
 struct io_CDLOutOptions : io_NetlistOutOptions {
     // The pins of the .SUBCKT line; when empty, those of subcktPinOrder().
@@ -21,8 +22,7 @@ public:
     // Appends a whole netlist to the file. False, with an error, when the file has failed.
     bool write(const cdb::cellView* cv);
 
-    // The pins that the "pinorder" property names, or without it all of them, inputs and inouts first. Global names
-    // are left out.
+    // The names of pinsInOrder(), without the global ones.
     std::vector<std::string> subcktPinOrder(const cdb::cellView* cv) const;
 
 private:
@@ -35,8 +35,6 @@ private:
         std::vector<std::string> pinOrder;
         const cdb::cellView* callee;
     };
-
-    static const cdb::cellView* pinOrderOf(const cdb::cellView& master);
 
     void writeSubCkt(const cdb::cellView& cv);
     std::unordered_set<const cdb::inst*> mergeCapacitors(const cdb::cellView& cv);
@@ -64,4 +62,5 @@ private:
 
     Options m_options;
     std::unordered_map<const cdb::cellView*, Master> m_masters;
+    db::MessageCap m_unorderedCalls;
 };

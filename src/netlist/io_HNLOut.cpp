@@ -174,7 +174,7 @@ const std::vector<io_HNLOut::Port>& io_HNLOut::portsOf(const cellView& cv)
     }
     if (!names.empty()) return ports;
 
-    for (const pin* terminal : pinsByDirection(cv)) {
+    for (const pin* terminal : pinsInOrder(cv)) {
         Port& port = ports.emplace_back(Port{terminal, memberNames(*terminal), {}});
         for (const std::string& bit : port.bits) port.omitted.push_back(isGlobal(bit));
     }
@@ -244,20 +244,22 @@ void io_HNLOut::writeElement(const inst& instance)
     } else {
         db::warn("No NLPDeviceFormat property found for instance %s, master %s!\n", instance.name().c_str(),
                  instance.cellName().c_str());
-        if (master.body) reportLostConnections(instance, *master.body);
-        for (int element = 0; element < instance.numBits(); ++element) writePlainLine(instance, master.body, element);
+        // A leaf is called as the netlist of its cell has it, where there is one.
+        const cellView* callee = master.body ? master.body : pinOrderSource(*instance.getMaster());
+        if (callee) reportLostConnections(instance, *callee);
+        for (int element = 0; element < instance.numBits(); ++element) writePlainLine(instance, callee, element);
     }
 }
 
-void io_HNLOut::writePlainLine(const inst& instance, const cellView* body, int element)
+void io_HNLOut::writePlainLine(const inst& instance, const cellView* callee, int element)
 {
     const auto bitsOf = [&](const net* signal, int width) {
         return netNames(signal, instance, {width, element, instance.numBits()});
     };
     out() << elementName(instance, element) << ' ';
-    if (body) {
+    if (callee) {
         const Connections connections(instance);
-        for (const Port& port : portsOf(*body)) {
+        for (const Port& port : portsOf(*callee)) {
             if (std::count(port.omitted.begin(), port.omitted.end(), false) == 0) continue;
             const std::vector<std::string> nets =
                 bitsOf(connections.netOn(port.terminal->name()), static_cast<int>(port.bits.size()));

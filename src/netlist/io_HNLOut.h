@@ -59,7 +59,8 @@ private:
     void writeSubCktPreamble(const cdb::cellView& cv);
     void writeDefaultParams(const cdb::cellView& cv);
     void writeElement(const cdb::inst& instance);
-    void writePlainLine(const cdb::inst& instance, const cdb::cellView* body, int element);
+    // Without a callee, the terminals go in the order in which they were connected.
+    void writePlainLine(const cdb::inst& instance, const cdb::cellView* callee, int element);
     void writeSubCktPostamble();
 
     const cdb::cellView* m_top = nullptr;

@@ -1,5 +1,6 @@
 #include "netlist/io_NetlistOutBase.h"
 
+#include "netlist/DeviceKind.h"
 #include "netlist/files.h"
 #include "netlist/spiceNumber.h"
 #include "platform/cdb/busbits.h"
@@ -8,6 +9,8 @@
 
 #include <QDateTime>
 #include <QLocale>
+
+#include <unordered_set>
 
 using namespace cdb;
 
@@ -180,10 +183,33 @@ void io_NetlistOutBase::writeReal(double value)
     out().write(text.data(), end - text.data());
 }
 
-std::vector<const pin*> io_NetlistOutBase::pinsByDirection(const cellView& cv)
+const cellView* io_NetlistOutBase::pinOrderSource(const cellView& cv)
 {
-    std::vector<const pin*> pins(cv.pins().begin(), cv.pins().end());
-    std::stable_partition(pins.begin(), pins.end(), [](const pin* terminal) {
+    const auto hasOrder = [](const cellView* view) { return view && view->dbFindProp("pinorder"); };
+    const cell* owner = cv.getCell();
+    if (!owner) return hasOrder(&cv) ? &cv : nullptr;
+    if (const cellView* netlist = owner->dbFindCellViewByView(netlist::kNetlistView); hasOrder(netlist)) return netlist;
+    if (hasOrder(&cv)) return &cv;
+    const std::vector<cellView*> views = owner->cellViews();
+    const auto found = std::find_if(views.begin(), views.end(), hasOrder);
+    return found == views.end() ? nullptr : *found;
+}
+
+std::vector<const pin*> io_NetlistOutBase::pinsInOrder(const cellView& cv)
+{
+    std::vector<const pin*> pins;
+    std::unordered_set<const pin*> ordered;
+    if (const cellView* source = pinOrderSource(cv)) {
+        // A name given twice stands for two nets of a call, as it does in the subcircuit.
+        for (const std::string_view name : cppSplit(source->dbGetStringProp("pinorder"))) {
+            if (const pin* terminal = cv.dbFindPinByName(name)) pins.push_back(*ordered.insert(terminal).first);
+        }
+    }
+    const auto rest = static_cast<ptrdiff_t>(pins.size());
+    for (const pin* terminal : cv.pins()) {
+        if (!ordered.contains(terminal)) pins.push_back(terminal);
+    }
+    std::stable_partition(pins.begin() + rest, pins.end(), [](const pin* terminal) {
         return terminal->pinDir() == db_PinDirection::Input || terminal->pinDir() == db_PinDirection::InOut;
     });
     return pins;

@@ -79,8 +79,11 @@ protected:
     void writePinInfo(std::string_view name, const cdb::pin& terminal);
     void writeReal(double value);
 
-    // Inputs and inouts first.
-    static std::vector<const cdb::pin*> pinsByDirection(const cdb::cellView& cv);
+    // The cellView whose "pinorder" a subcircuit's pins follow, wherever it is called or defined: that of its cell's
+    // netlist, else its own or that of any other view of its cell. Null when none has one.
+    static const cdb::cellView* pinOrderSource(const cdb::cellView& cv);
+    // The pins in that order, then those that it leaves out, inputs and inouts first.
+    static std::vector<const cdb::pin*> pinsInOrder(const cdb::cellView& cv);
     // A name with this netlist's bus characters. Every name of a net, pin or instance goes through here.
     std::string spell(std::string_view name) const;
     // "d<3>" to "d<0>" for "d<3:0>", still to be spelt; for any name but a bus, itself.

@@ -156,6 +156,32 @@ TEST_F(Writers, CdlCallsFollowThePinOrderOfTheCellsNetlist)
     EXPECT_EQ(messages.all, "No netlist of BUF gives its pin order, so its calls take the inputs and inouts first!\n");
 }
 
+TEST_F(Writers, CdlSubcircuitsOfAnyViewTakeThePinOrderOfTheirCalls)
+{
+    readCdl(".SUBCKT INV A ZN VDD VSS\n.ENDS\n");
+    cellView* schematic = cell("INV", "schematic", "vpb VSS");
+    schematic->dbCreatePin("ZN", schematic->dbCreateNet("ZN"), db_PinDirection::Output);
+    schematic->dbCreatePin("VDD", schematic->dbCreateNet("VDD"), db_PinDirection::InOut);
+    schematic->dbCreatePin("A", schematic->dbCreateNet("A"), db_PinDirection::Input);
+    cellView* top = cell("top", "schematic", "");
+    place(top, "1", cell("INV", "symbol", "vpb VSS ZN VDD A"), "A=a ZN=z VDD=p VSS=g vpb=p");
+    // The pin that the netlist lacks comes last, as a call leaves it out.
+    EXPECT_EQ(cdl(schematic), ".SUBCKT INV A ZN VDD VSS vpb\n*.PININFO vpb:B VSS:I ZN:O VDD:B A:I\n.ENDS\n");
+    EXPECT_EQ(cdl(top), ".SUBCKT top\nX1 a z p g INV\n.ENDS\n");
+    EXPECT_EQ(messages.all, "Net p is left off instance 1, as INV has no pin vpb!\n");
+
+    // Each cell of a design from LEF alone gives a warning, up to the cap.
+    top->dbDeleteObj(top->dbFindInstByName("1"));
+    messages = {};
+    db::m_MaxErrCount = 1;
+    for (const char* name : {"2", "3"}) place(top, name, cell(name, "abstract", "y a"), "a=a y=z");
+    cdl(top);
+    EXPECT_EQ(messages.warnings, "No netlist of 2 gives its pin order, so its calls take the inputs and inouts first!\n"
+                                 "Further warnings will be suppressed\n"
+                                 "Suppressed 1 more warning like: No netlist of 2 gives its pin order, so its calls "
+                                 "take the inputs and inouts first!\n");
+}
+
 TEST_F(Writers, CdlCallsOfADeviceModelAreConnectedAsTheFlattenerHasThem)
 {
     const std::string file = writeFile("in.cdl", ".SUBCKT top a b c d\nM1 a b c d nfet\nX1 d c b a nfet\n.ENDS\n");
@@ -313,6 +339,16 @@ TEST_F(Writers, HierarchyWithoutTemplatesIsCalledInTheOrderOfItsPins)
               "C1 y a 1\nC2 a y 2\nX1 unconnected_0 q<1> q<0> out blk\nX2 out unconnected_1 hidden\n");
     EXPECT_EQ(messages.all, "No NLPDeviceFormat property found for instance X1, master blk!\n"
                             "No NLPDeviceFormat property found for instance X2, master hidden!\n");
+}
+
+TEST_F(Writers, HierarchyWithoutTemplatesTakesThePinOrderOfTheCellsNetlist)
+{
+    readCdl(".SUBCKT blk y a\n.ENDS\n.SUBCKT INV A ZN\n.ENDS\n");
+    cellView* block = cell("blk", "schematic", "a y");
+    place(block, "X1", cell("INV", "symbol", "ZN A"), "ZN=y A=a");
+    cellView* top = cell("top", "schematic", "");
+    place(top, "X2", cell("blk", "symbol", "a y"), "a=in y=out");
+    EXPECT_EQ(hnl(top), ".SUBCKT blk y a\n*.PININFO a:I y:O\nX1 a y INV\n.ENDS\nX2 out in blk\n");
 }
 
 TEST_F(Writers, HierarchyHasItsBusesBitByBitWithoutTemplatesToo)
