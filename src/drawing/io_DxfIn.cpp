@@ -134,8 +134,13 @@ void io_DxfIn::processCodeValuePair(unsigned code, const std::string& value)
 
 void io_DxfIn::endRecord(const std::string& nextType)
 {
-    m_record = std::exchange(m_nextRecord, {});
+    // The two records take turns, so that the vertices of a long polyline are not allocated anew each time.
+    std::swap(m_record, m_nextRecord);
+    std::vector<Widths> vertexWidths = std::move(m_nextRecord.vertexWidths);
+    vertexWidths.clear();
+    m_nextRecord = {};
     m_nextRecord.type = nextType;
+    m_nextRecord.vertexWidths = std::move(vertexWidths);
 
     // dxflib passes over these without a word, which would leave the block's contents in the top cell.
     if (m_record.hasName) return;
