@@ -191,11 +191,9 @@ void io_DefIn::parseDesignEnd()
 
 void io_DefIn::parseUnits(double units)
 {
-    static constexpr int kLegalUnits[] = {100, 200, 400, 800, 1000, 2000, 4000, 8000, 10000, 20000};
     if (!m_cellView) db::errorNoPrompt("UNITS before DESIGN in DEF, setting to 1000!\n");
     const int defUnits = cppClampToInt(units);
-    if (std::count(std::begin(kLegalUnits), std::end(kLegalUnits), defUnits) == 0)
-        db::errorNoPrompt("Invalid DEF UNITS: %d\n", defUnits);
+    if (std::ranges::count(io_kDefUnits, defUnits) == 0) db::errorNoPrompt("Invalid DEF UNITS: %d\n", defUnits);
     if (defUnits <= 0) return;
 
     const int lefUnits = lib().lefUnits > 0 ? lib().lefUnits : lib().dbuPerUU;

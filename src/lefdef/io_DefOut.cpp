@@ -5,6 +5,7 @@
 #include "lefdef/io_DefKeepouts.h"
 #include "lefdef/io_DefOutRouting.h"
 #include "lefdef/io_DefOutSpecialWiring.h"
+#include "lefdef/io_LefDefBase.h"
 #include "lefdef/io_LefDefOutput.h"
 #include "platform/cdb/techFile.h"
 #include "platform/host/messages.h"
@@ -200,7 +201,8 @@ void io_DefOut::writeGcellGrid()
 }
 
 // A LEF holds its vias for every reader of the design, so only the design's own vias and those that no LEF defined
-// are written; of the design's own vias that the library knows by other names, those that the design places.
+// are written; of the design's own vias that the library knows by other names, those that the design places, in
+// place of the library's via of their name.
 std::vector<const cdb::via*> io_DefOut::writtenVias()
 {
     const auto libraryVias = m_cellView.lib()->vias();
@@ -210,31 +212,52 @@ std::vector<const cdb::via*> io_DefOut::writtenVias()
             placed.insert(static_cast<const cdb::viaInst*>(object)->getVia());
     }
     std::vector<const cdb::via*> vias;
+    cppStringSet ownNames;
     for (const cdb::via* via : libraryVias) {
         if (via->fromLef || (!via->nameInDesign.empty() && !placed.contains(via))) continue;
-        if (via->layers().empty())
+        if (via->layers().empty()) {
             m_omissions.report("Vias without shapes are not written", "via", via->name());
-        else
-            vias.push_back(via);
+            continue;
+        }
+        vias.push_back(via);
+        if (!via->nameInDesign.empty()) ownNames.insert(via->nameInDesign);
     }
+    std::erase_if(vias,
+                  [&](const cdb::via* via) { return via->nameInDesign.empty() && ownNames.contains(via->name()); });
     return vias;
 }
 
-// A via that the DEF units can't hold would grow or shrink for every reader, so the file takes the database units.
+// A via that the DEF units can't hold would grow or shrink for every reader, so the file takes finer units that DEF
+// allows: a multiple of the database units, which holds every length, or else a multiple of its own units that
+// holds the vias. Where none can, the via is cut with the rest.
 void io_DefOut::chooseUnits(const std::vector<const cdb::via*>& vias)
 {
-    for (const cdb::via* via : vias) {
-        for (const cdb::viaLayer& entry : via->layers()) {
+    const auto holds = [&](int units, const cdb::via& via) {
+        return std::ranges::all_of(via.layers(), [&](const cdb::viaLayer& entry) {
             const cdb::Rect& box = entry.box;
-            if (m_out.isExact(box.left) && m_out.isExact(box.bottom) && m_out.isExact(box.right) &&
-                m_out.isExact(box.top))
-                continue;
-            db::warnNoPrompt("DEF UNITS of %d can't hold via %s exactly; the file is written at %d units\n",
-                             m_out.units(), via->defName().c_str(), m_out.dbuPerUU());
-            m_out.units(m_out.dbuPerUU());
-            return;
-        }
-    }
+            return m_out.isExact(box.left, units) && m_out.isExact(box.bottom, units) &&
+                   m_out.isExact(box.right, units) && m_out.isExact(box.top, units);
+        });
+    };
+    const int present = m_out.units();
+    const auto odd = std::ranges::find_if(vias, [&](const cdb::via* via) { return !holds(present, *via); });
+    if (odd == vias.end()) return;
+
+    const auto holdsAll = [&](int units) {
+        return std::ranges::all_of(vias, [&](const cdb::via* via) { return holds(units, *via); });
+    };
+    const auto firstThat = [](const auto& fits) -> std::optional<int> {
+        const auto found = std::ranges::find_if(io_kDefUnits, fits);
+        return found == std::end(io_kDefUnits) ? std::nullopt : std::optional(*found);
+    };
+    std::optional<int> finer = firstThat([&](int units) { return units % m_out.dbuPerUU() == 0; });
+    if (!finer) finer = firstThat([&](int units) { return units % present == 0 && holdsAll(units); });
+    if (!finer)
+        return db::warnNoPrompt("No DEF UNITS can hold via %s exactly; it is cut to the DEF UNITS of %d\n",
+                                (*odd)->defName().c_str(), present);
+    db::warnNoPrompt("DEF UNITS of %d can't hold via %s exactly; the file is written at %d units\n", present,
+                     (*odd)->defName().c_str(), *finer);
+    m_out.units(*finer);
 }
 
 void io_DefOut::writeVias(const std::vector<const cdb::via*>& vias)

@@ -21,8 +21,9 @@ public:
     int dbuPerUU() const { return m_dbuPerUU; }
     // Before anything is written.
     void units(int defUnits) { m_defUnits = defUnits; }
-    // Whether the length comes out whole at the DEF units.
-    bool isExact(int64_t length) const { return length * m_defUnits % m_dbuPerUU == 0; }
+    // Whether the length comes out whole at the DEF units, or at those units.
+    bool isExact(int64_t length) const { return isExact(length, m_defUnits); }
+    bool isExact(int64_t length, int defUnits) const { return length * defUnits % m_dbuPerUU == 0; }
     int64_t scaled(int64_t length) { return m_defUnits == m_dbuPerUU ? length : rescaled(length); }
     const char* layerName(short layer) const;
 

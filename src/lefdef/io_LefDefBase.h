@@ -78,6 +78,9 @@ private:
     db::MessageCap m_layerErrors{db::MessageCap::AtCap::Replaced};
 };
 
+// The distance units per micron that DEF allows.
+inline constexpr int io_kDefUnits[] = {100, 200, 400, 800, 1000, 2000, 4000, 8000, 10000, 20000};
+
 // Where a pin's name stands on a shape.
 cdb::Point io_centreOf(const cdb::Rect& box);
 // Whether a DEF name pattern, in which each "*" stands for any run of characters, matches the whole name.

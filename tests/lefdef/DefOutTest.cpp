@@ -183,6 +183,54 @@ TEST_F(DefOut, LeavesLefViasToTheLefAndWritesEveryViaExactly)
               "  + RECT m2 ( -10 -10 ) ( 10 10 ) ;\n  - odd\n  + RECT m1 ( -35 -35 ) ( 35 35 ) ;\n");
 }
 
+// In units that DEF allows: those of the database where DEF allows them, else others that hold the via.
+TEST_F(DefOut, WritesAViaThatItsUnitsCantHoldInUnitsThatDefAllows)
+{
+    struct Case {
+        int dbuPerUU, defUnits, halfSize;
+        const char* units;
+        const char* box;
+        const char* warnings;
+    };
+    const Case cases[] = {
+        {500, 100, 1, "1000", "( -2 -2 ) ( 2 2 )",
+         "DEF UNITS of 100 can't hold via odd exactly; the file is written at 1000 units\n"},
+        {3000, 100, 15, "200", "( -1 -1 ) ( 1 1 )",
+         "DEF UNITS of 100 can't hold via odd exactly; the file is written at 200 units\n"},
+        {3000, 1000, 3, "1000", "( -1 -1 ) ( 1 1 )", ""},
+        {3000, 1000, 1, "1000", "( 0 0 ) ( 0 0 )",
+         "No DEF UNITS can hold via odd exactly; it is cut to the DEF UNITS of 1000\n"
+         "Lengths finer than the DEF UNITS of 1000 are cut short\n"},
+    };
+    io_DefOut::Options routingOnly;
+    routingOnly.comps = routingOnly.pins = routingOnly.specialNets = false;
+    for (const Case& c : cases) {
+        lib = db::createLib(cppFormat("at%d", c.dbuPerUU * 10 + c.halfSize));
+        lib->dbuPerUU = c.dbuPerUU;
+        readLef("LAYER m1 TYPE ROUTING ; WIDTH 0.1 ; END m1");
+        cdb::cellView* top = readDef(cppFormat("UNITS DISTANCE MICRONS %d ; NETS 1 ; - n ; END NETS", c.defUnits));
+        cdb::via odd("odd");
+        odd.addViaLayer(layer("m1", "net"), {-c.halfSize, -c.halfSize, c.halfSize, c.halfSize});
+        lib->addVia(odd, false);
+        top->dbCreateViaInst("odd", {0, 0}, cdb::orient_t::R0)->setNet(top->dbFindNetByName("n"));
+        messages = {};
+        const std::string text = writtenDef(routingOnly);
+        EXPECT_THAT(text, HasSubstr(cppFormat("UNITS DISTANCE MICRONS %s ;", c.units))) << c.dbuPerUU;
+        EXPECT_EQ(sectionOf(text, "VIAS"), cppFormat("VIAS 1 ;\n  - odd\n  + RECT m1 %s ;\n", c.box)) << c.dbuPerUU;
+        EXPECT_EQ(messages.warnings, c.warnings) << c.dbuPerUU;
+    }
+}
+
+// Another design's via of that name stays out, whichever of the two the library calls so.
+TEST_F(DefOut, GivesEachViaNameOneDefinition)
+{
+    const std::string other = writeFile("other.def", "DESIGN other ;\nVIAS 1 ; - v + RECT m1 ( -5 -5 ) ( 5 5 ) ; "
+                                                     "END VIAS\nEND DESIGN\n");
+    io_DefIn(other.c_str(), lib, "autoLayout").parse({});
+    readDef("VIAS 1 ; - v + RECT m2 ( -7 -7 ) ( 7 7 ) ; END VIAS NETS 1 ; - n + ROUTED m2 ( 0 0 ) v ; END NETS");
+    EXPECT_EQ(sectionOf(writtenDef(), "VIAS"), "VIAS 1 ;\n  - v\n  + RECT m2 ( -7 -7 ) ( 7 7 ) ;\n");
+}
+
 TEST_F(DefOut, WarnsOfWhatItLeavesOutAndKeepsAnEmptyNet)
 {
     readLef("VIA bare END bare");
