@@ -184,13 +184,27 @@ void io_DxfIn::endEntity()
     if (width == 0 || points.size() != 2 || !m_polyline.isAllHalfCircles)
         return checkCreated("POLYLINE", createPolylineShape(layer));
 
-    // Two half circles with a width are how drawings make a round pad.
+    // Two half circles with a width are how drawings make a round pad, and a ring where the width leaves a hole.
     const int64_t dx = int64_t{points[1].x} - points[0].x;
     const int64_t dy = int64_t{points[1].y} - points[0].y;
-    const double radius = std::round((std::hypot(dx, dy) + width) / 2);
+    const double diameter = std::hypot(dx, dy);
+    const double radius = std::round((diameter + width) / 2);
     if (!accept("POLYLINE", cppFitsInt(radius))) return;
     const cdb::Point centre = cdb::moved(points[0], dx / 2, dy / 2);
-    checkCreated("POLYLINE", m_current->dbCreateCircle(centre, dbRound(radius), layer, cdb::ellipse::kDefaultSegments));
+    const int holeRadius = dbRound((diameter - width) / 2);
+    if (holeRadius <= 0) {
+        return checkCreated("POLYLINE",
+                            m_current->dbCreateCircle(centre, dbRound(radius), layer, cdb::ellipse::kDefaultSegments));
+    }
+    const auto circle = [&](int r) {
+        std::vector<cdb::Point> outline(cdb::ellipse::kDefaultSegments);
+        for (size_t i = 0; i < outline.size(); ++i)
+            outline[i] = cdb::pointOnEllipse(centre, r, r, 360.0 * static_cast<double>(i) / outline.size());
+        return outline;
+    };
+    cdb::shape* ring = m_current->dbCreatePolygon(circle(dbRound(radius)), layer);
+    const std::vector<cdb::Point> hole = circle(holeRadius);
+    checkCreated("POLYLINE", ring ? m_current->dbCreateHole(hole, layer, ring) : nullptr);
 }
 
 // DXF draws the ends of a wide polyline flush and mitres its bends, as a path of flush ends does.

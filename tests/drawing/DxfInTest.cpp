@@ -81,7 +81,7 @@ TEST_F(DxfIn, MakesPolylines)
         {"0 LWPOLYLINE 90 4 70 129" + points, "0 polygon 0,0 200,0 200,200\n"},
         {"0 LWPOLYLINE 90 4 70 0" + points, "0 path w0 style 0 ext 0 0,0 200,0 200,200\n"},
         {"0 LWPOLYLINE 90 4 70 1 43 0.11" + points, "0 path w11 style 0 ext 0 100,100 0,0 200,0 200,200 100,100\n"},
-        {"0 LWPOLYLINE 90 2 70 1 43 2 10 0 20 0 42 1 10 10 20 0 42 1", "0 ellipse 500,0 r600,600\n"},
+        {"0 LWPOLYLINE 90 2 70 1 43 10 10 0 20 0 42 1 10 10 20 0 42 1", "0 ellipse 500,0 r1000,1000\n"},
         {"0 LWPOLYLINE 90 2 43 2 10 0 20 0 42 1 10 10 20 0", "0 path w200 style 0 ext 0 0,0 1000,0\n"},
         {"0 POLYLINE 8 m1 40 0.1 41 0.2" + vertices, "m1 polygon 0,-5 200,-10 200,10 0,5\n"},
         {"0 POLYLINE 40 0.1" + vertices + vertices, "0 polygon 0,-5 200,0 0,5\n"},
@@ -142,6 +142,19 @@ TEST_F(DxfIn, WidePolylinesEndFlushAndMitreTheirBends)
         wire->getStroke().outline(wire->points(), outline);
         EXPECT_EQ(cdb::doubleArea(outline), 2 * area) << groups;
     }
+}
+
+TEST_F(DxfIn, ARingOfTwoHalfCirclesKeepsItsHole)
+{
+    // Half circles between (0, 0) and (2, 0) microns, a quarter of a micron wide.
+    ASSERT_TRUE(read("0 LWPOLYLINE 90 2 70 1 43 0.5 10 0 20 0 42 1 10 2 20 0 42 1"));
+    const cdb::figure* ring = cell("top")->objectsOn(0).first();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->objType(), cdb::ObjType::Polygon);
+    const std::span<const cdb::Point> points(ring->ptlist(), ring->nPoints());
+    EXPECT_EQ(cdb::boundingBox(points), cdb::Rect(-25, -125, 225, 125));
+    EXPECT_NEAR(static_cast<double>(cdb::doubleArea(points)) / 2, std::numbers::pi * (125 * 125 - 75 * 75), 160);
+    EXPECT_FALSE(cdb::ptInPoly(points, {100, 0}, true));
 }
 
 TEST_F(DxfIn, MakesLabels)
