@@ -29,6 +29,7 @@ void io_VerilogIn::read(cppText fileName, cdb::library* lib, const Options& opti
     checkEndOfFile(file->fileName());
 
     pass2();
+    recordPinOrders();
     deleteBusPinMarkers();
     removeAssigns();
     if (m_options.flatten) flattenTopCell(m_options.topCell);

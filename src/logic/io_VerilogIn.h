@@ -56,6 +56,8 @@ private:
         };
 
         cdb::cellView* cv = nullptr;
+        // The names of the header, in its order.
+        std::vector<std::string> ports;
         cppStringMap<verilogRange> busRanges;
         std::vector<Assign> assigns;
         cppStringSet assignedNets;
@@ -80,6 +82,7 @@ private:
     bool readDeclaredRange(std::optional<verilogRange>& range);
     bool admitBus(std::string_view name, const verilogRange& range);
     std::array<cdb::net*, 2> createSupplyNets(cdb::cellView* cv) const;
+    void recordPinOrders();
     void deleteBusPinMarkers();
     void removeAssigns();
 

@@ -37,8 +37,10 @@ void io_VerilogIn::processModuleHeader()
     m_module = module;
 
     if (m_scanner.accept('(')) {
-        for (std::string port; !(port = m_scanner.getName()).empty();)
+        for (std::string port; !(port = m_scanner.getName()).empty();) {
             createPinAndNet(cv, port, db_PinDirection::Input);
+            module->ports.push_back(std::move(port));
+        }
         m_scanner.accept(')');
     }
     expectEndOfDeclaration();
@@ -168,6 +170,21 @@ std::optional<std::string> io_VerilogIn::netOfConstant(std::string_view text)
     const auto isPadding = [this](const std::string& bit) { return bit.empty() || bit == m_options.groundNet; };
     if (!std::all_of(m_bits.begin(), m_bits.end() - 1, isPadding)) return std::nullopt;
     return m_bits.back();
+}
+
+// The ports keep the order of the header, a bus bit by bit, for the netlists that call a module by position.
+void io_VerilogIn::recordPinOrders()
+{
+    for (const Module& module : m_modules) {
+        std::string order;
+        for (const std::string& name : module.ports) {
+            const std::optional<verilogRange> range = busRangeOf(module.cv->dbFindPinByName(name));
+            if (!range) order.append(name) += ' ';
+            for (int64_t position = 0; range && position < range->width(); ++position)
+                order.append(range->bitName(name, position)) += ' ';
+        }
+        module.cv->dbAddProp("pinorder", std::move(order));
+    }
 }
 
 void io_VerilogIn::deleteBusPinMarkers()

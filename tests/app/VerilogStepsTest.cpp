@@ -23,4 +23,17 @@ TEST_F(VerilogSteps, ReadChangeAndWriteAHierarchy)
     EXPECT_EQ(runHost({"read-verilog", "in.v", "--flatten"}).status, 1);
 }
 
+TEST_F(VerilogSteps, AModuleIsCalledInTheOrderOfItsHeader)
+{
+    writeFile("in.v", "module top (z, d); output z; input [1:0] d; sub u (.y(z), .b(d[1]), .a(d[0])); endmodule\n"
+                      "module sub (y, b, a); input a, b; output y; endmodule\n");
+    const test::ProgramResult result = runHost({"--quiet", "read-verilog", "in.v", "write-cdl", "top.cdl", "--cell",
+                                                "top", "write-cdl", "sub.cdl", "--cell", "sub"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_THAT(test::readFile(path("top.cdl")), testing::AllOf(HasSubstr("\n.SUBCKT top z d[1] d[0] VDD VSS\n"),
+                                                                HasSubstr("\nXu z d[1] d[0] VDD VSS sub\n")));
+    EXPECT_THAT(test::readFile(path("sub.cdl")), HasSubstr("\n.SUBCKT sub y b a VDD VSS\n"));
+}
+
 } // namespace
