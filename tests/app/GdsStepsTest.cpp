@@ -41,7 +41,7 @@ TEST_F(GdsSteps, FaultsEndWithAMessageAndStatus1)
     const std::pair<std::vector<std::string>, const char*> cases[] = {
         {{"--keep-going", "read-gds", "cycle.gds", "write-gds", "out.gds", "list"},
          "Recursive placement of inst I__0 in cell B!"},
-        {{"read-gds", "short.gds"}, "Unexpected end of GDS file"},
+        {{"read-gds", "short.gds", "--dump", "dump.txt"}, "Unexpected end of GDS file"},
         {{"read-gds", "one.gds", "write-gds", "/dev/full"}, "/dev/full"},
     };
     for (const auto& [arguments, message] : cases) {
@@ -49,6 +49,8 @@ TEST_F(GdsSteps, FaultsEndWithAMessageAndStatus1)
         EXPECT_EQ(result.status, 1) << message;
         EXPECT_THAT(result.err, HasSubstr(message));
     }
+    // The dump shows how far the read got.
+    EXPECT_THAT(test::readFile(path("dump.txt")), HasSubstr("Library name : "));
 }
 
 TEST_F(GdsSteps, AChainOf100000StructuresIsReadAndWritten)
