@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/cdb/cdb.h"
+#include "platform/host/messages.h"
 #include "platform/utility/cppStreamReader.h"
 
 namespace verify {
@@ -23,6 +24,8 @@ protected:
     std::string m_line;
     bool m_atEnd = false;
     long m_linesRead = 0;
+    // For the faults that each line may repeat.
+    db::MessageCaps m_messages;
 
 private:
     std::unique_ptr<cppStreamReader> m_stream;

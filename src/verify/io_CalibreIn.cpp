@@ -104,7 +104,7 @@ void io_CalibreIn::parsePolygon(int count)
         if (const std::optional<cdb::Point> vertex = pointAt(0)) {
             ring.push_back(*vertex);
         } else {
-            db::error("Expecting 2 coordinates for line %s\n", m_line.c_str());
+            m_messages.error("Expecting 2 coordinates for line %s\n", m_line.c_str());
             inRange = inRange && m_words.size() < 2;
         }
     }
@@ -121,7 +121,7 @@ void io_CalibreIn::parseEdges(int count)
         if (from && to)
             explain(m_cv->dbCreatePath(std::array{*from, *to}, cdb::kMarkerLayer, 0));
         else
-            db::error("Expecting 4 coordinates for line %s\n", m_line.c_str());
+            m_messages.error("Expecting 4 coordinates for line %s\n", m_line.c_str());
     }
 }
 

@@ -50,7 +50,7 @@ void io_HercIn::parseErrorFlag()
 {
     while (readLine() && !withoutIndent(m_line).empty()) {
         if (!addRecord())
-            db::error("Expecting a cell name and 4 coordinates on line %ld: %s\n", m_linesRead, m_line.c_str());
+            m_messages.error("Expecting a cell name and 4 coordinates on line %ld: %s\n", m_linesRead, m_line.c_str());
     }
 }
 

@@ -47,6 +47,18 @@ TEST_F(RepeatedFault, EveryReaderPrintsAScreenfulAndCountsTheRest)
         {"calls.il",
          [] { return repeated([](int) { return "x = unknownFunction(1)\n"; }); },
          {"read-skill", "calls.il"}},
+        {"boxes.hl",
+         [] {
+             return "Library name: a\nStructure      ( x, y )\n-----\n" +
+                    repeated([](int) { return "top (1e30, 2) (3, 4)\n"; });
+         },
+         {"read-hercules", "boxes.hl", "--cell", "top"}},
+        {"points.cal",
+         [] {
+             return "top 1000\nR\n10000 10000 0 Jan 1\n" +
+                    repeated([](int i) { return "p " + std::to_string(i + 1) + " 3\n0 0\n10\n0 10\n"; });
+         },
+         {"read-calibre", "points.cal", "--cell", "top"}},
         {"numbers.laff",
          [] { return "library work\ncell top\n" + repeated([](int) { return "rectangle 1 0 0 x 1\n"; }); },
          {"read-laff", "numbers.laff"}},

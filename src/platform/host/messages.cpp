@@ -37,6 +37,16 @@ void deliver(const Message& message)
     fwrite(message.text.data(), 1, message.text.size(), message.severity >= Severity::Warning ? stderr : stdout);
 }
 
+const char* kindOf(Severity severity, long count)
+{
+    const bool plural = count != 1;
+    switch (severity) {
+    case Severity::Error: return plural ? "errors" : "error";
+    case Severity::Warning: return plural ? "warnings" : "warning";
+    default: return plural ? "messages" : "message";
+    }
+}
+
 } // namespace
 
 int m_MaxErrCount = 100;
@@ -108,6 +118,11 @@ void reportException(const char* file, int line)
     }
 }
 
+void MessageCap::msg(const char* format, ...)
+{
+    DB_WITH_ARGUMENTS(send(Severity::Plain, format, arguments));
+}
+
 void MessageCap::warn(const char* format, ...)
 {
     DB_WITH_ARGUMENTS(send(Severity::Warning, format, arguments));
@@ -160,18 +175,13 @@ void MessageCap::send(Severity severity, const char* format, va_list arguments)
     }
     if (!reachesCap) return;
     if (m_closing) return deliver({m_closing->severity, cppText(m_closing->text), false});
-    deliver(
-        {severity,
-         severity == Severity::Error ? "Further errors will be suppressed\n" : "Further warnings will be suppressed\n",
-         false});
+    deliver({severity, cppFormat("Further %s will be suppressed\n", kindOf(severity, 2)), false});
 }
 
 void MessageCap::close()
 {
     if (m_leftOut == 0) return;
-    const bool errors = m_severity == Severity::Error;
-    const char* kind = m_leftOut == 1 ? (errors ? "error" : "warning") : (errors ? "errors" : "warnings");
-    std::string text = cppFormat("Suppressed %ld more %s", m_leftOut, kind);
+    std::string text = cppFormat("Suppressed %ld more %s", m_leftOut, kindOf(m_severity, m_leftOut));
     if (!m_first.empty())
         text += " like: " + m_first + (m_first.ends_with('\n') ? "" : "\n");
     else
@@ -193,6 +203,16 @@ MessageCaps& MessageCaps::operator=(MessageCaps&& other)
     m_atCap = other.m_atCap;
     m_caps = std::move(other.m_caps);
     return *this;
+}
+
+void MessageCaps::msg(const char* format, ...)
+{
+    DB_WITH_ARGUMENTS(give(Severity::Plain, format, arguments));
+}
+
+void MessageCaps::give(Severity severity, const char* format, va_list arguments)
+{
+    capOf(format).send(severity, format, arguments);
 }
 
 void MessageCaps::warn(const char* format, ...)

@@ -47,7 +47,8 @@ extern int m_MaxErrCount;
 
 // Counts the messages of one kind, which a record, line or object may repeat, and ends them at a limit with one
 // closing line: by default the host's m_MaxErrCount and "Further warnings will be suppressed\n" (or "Further errors
-// will be suppressed\n"). When it goes, or is closed, it says how many it left out, and quotes the first.
+// will be suppressed\n", or "Further messages ..." for plain ones). When it goes, or is closed, it says how many it
+// left out, and quotes the first.
 class MessageCap {
 public:
     // Whether the message that reaches the limit is still given, before the closing line, or replaced by it.
@@ -67,6 +68,7 @@ public:
     MessageCap& operator=(MessageCap&& other);
     ~MessageCap();
 
+    [[gnu::format(printf, 2, 3)]] void msg(const char* format, ...);
     [[gnu::format(printf, 2, 3)]] void warn(const char* format, ...);
     [[gnu::format(printf, 2, 3)]] void error(const char* format, ...);
     // Suppressed ones included.
@@ -99,8 +101,10 @@ public:
     MessageCaps& operator=(MessageCaps&& other);
     ~MessageCaps() { close(); }
 
+    [[gnu::format(printf, 2, 3)]] void msg(const char* format, ...);
     [[gnu::format(printf, 2, 3)]] void warn(const char* format, ...);
     [[gnu::format(printf, 2, 3)]] void error(const char* format, ...);
+    [[gnu::format(printf, 3, 0)]] void give(Severity severity, const char* format, va_list arguments);
     void close();
     void reset();
 
