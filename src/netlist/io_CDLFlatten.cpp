@@ -73,7 +73,7 @@ void io_CDLFlatten::processScale()
     static constexpr std::pair<const char*, const char*> kUnits[] = {{"micron", "MICRON"}, {"microns", "MICRON"},
                                                                      {"meter", "METER"},   {"meters", "METER"},
                                                                      {"metre", "METER"},   {"metres", "METER"}};
-    if (m_tokens.size() < 2) return db::warn("*.SCALE with no units ignored at line %d\n", m_inFile->lineNo());
+    if (m_tokens.size() < 2) return m_messages.warn("*.SCALE with no units ignored at line %d\n", m_inFile->lineNo());
     for (const auto& [word, scale] : kUnits) {
         if (cppEqualsNoCase(m_tokens[1], word)) m_scale = scale;
     }
@@ -81,12 +81,12 @@ void io_CDLFlatten::processScale()
 
 void io_CDLFlatten::processSubCkt()
 {
-    if (m_tokens.size() < 2) return db::warn("Empty .subckt ignored at line %d\n", m_inFile->lineNo());
+    if (m_tokens.size() < 2) return m_messages.warn("Empty .subckt ignored at line %d\n", m_inFile->lineNo());
     auto created = std::make_unique<cdlSubckt>(m_tokens[1]);
     cdlSubckt& subckt = *created;
     db::info("Reading .subckt %s\n", subckt.name().c_str());
     if (m_devices.find(subckt.name())) {
-        db::warn("Duplicate .subckt %s ignored at line %d\n", subckt.name().c_str(), m_inFile->lineNo());
+        m_messages.warn("Duplicate .subckt %s ignored at line %d\n", subckt.name().c_str(), m_inFile->lineNo());
         m_duplicates.push_back(std::move(created));
     } else {
         m_devices.insert(std::move(created));
@@ -113,8 +113,8 @@ void io_CDLFlatten::processPinInfo(cdlSubckt& subckt) const
         if (cdlPin* pin = subckt.findPin(parts->name)) {
             pin->setDirection(parts->value);
         } else {
-            db::warn("pin %s not found for subckt %s pininfo list\n", std::string(parts->name).c_str(),
-                     subckt.name().c_str());
+            m_messages.warn("pin %s not found for subckt %s pininfo list\n", std::string(parts->name).c_str(),
+                            subckt.name().c_str());
         }
     }
 }
@@ -133,11 +133,11 @@ void io_CDLFlatten::processElement(cdlSubckt& subckt)
     if (kind == std::end(kKinds)) {
         const bool isCommentOrKeyword = name[0] == '*' || name[0] == '$' || name[0] == '.';
         if (!isCommentOrKeyword || cppEqualsNoCase(name, ".subckt"))
-            db::warn("Unsupported element %s at line %d\n", name.c_str(), m_inFile->lineNo());
+            m_messages.warn("Unsupported element %s at line %d\n", name.c_str(), m_inFile->lineNo());
         return;
     }
     if (m_tokens.size() < kind->terminals + 2 || subckt.findElem(name))
-        return db::warn("Malformed element %s ignored at line %d\n", name.c_str(), m_inFile->lineNo());
+        return m_messages.warn("Malformed element %s ignored at line %d\n", name.c_str(), m_inFile->lineNo());
 
     cdlElement& element = *subckt.addElem(name);
     element.m_type = kind->type;
@@ -197,9 +197,9 @@ void io_CDLFlatten::bind() const
             const std::string& master = element->m_deviceName;
             element->m_master = m_devices.find(master);
             if (master.empty())
-                db::error("No master for instance %s\n", element->name().c_str());
+                m_messages.error("No master for instance %s\n", element->name().c_str());
             else if (!element->m_master && !isFixedName(master))
-                db::error("Can't find master %s for instance %s\n", master.c_str(), element->name().c_str());
+                m_messages.error("Can't find master %s for instance %s\n", master.c_str(), element->name().c_str());
         }
     }
 }

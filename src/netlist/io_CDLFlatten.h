@@ -2,6 +2,7 @@
 
 #include "netlist/LineReader.h"
 #include "netlist/cdlModel.h"
+#include "platform/host/messages.h"
 
 class cppStreamWriter;
 
@@ -51,4 +52,6 @@ private:
     std::vector<std::unique_ptr<cdlSubckt>> m_duplicates;
     std::string m_topCell;
     const char* m_scale = "METER";
+    // For the faults that each line or element may repeat.
+    mutable db::MessageCaps m_messages;
 };

@@ -57,7 +57,7 @@ void io_CDLIn::parseLine()
     if (m_tokens[0].starts_with('.'))
         processKeyWord();
     else if (!m_tokens[0].starts_with('*'))
-        db::error("Unknown token %s at line %d (device outside .subckt?)\n", token(0).c_str(), lineNo());
+        m_messages.error("Unknown token %s at line %d (device outside .subckt?)\n", token(0).c_str(), lineNo());
 }
 
 void io_CDLIn::processKeyWord()
@@ -66,7 +66,7 @@ void io_CDLIn::processKeyWord()
     for (const char* withoutEffect : {".PARAM", ".GLOBAL", ".INCLUDE", ".PIN", ".END"}) {
         if (cppEqualsNoCase(m_tokens[0], withoutEffect)) return;
     }
-    db::warn("Unknown keyword %s at line %d\n", token(0).c_str(), lineNo());
+    m_messages.warn("Unknown keyword %s at line %d\n", token(0).c_str(), lineNo());
 }
 
 void io_CDLIn::processSubCkt()
@@ -76,7 +76,7 @@ void io_CDLIn::processSubCkt()
     while (readLine() && !cppEqualsNoCase(m_tokens[0], ".ENDS")) {
         if (readsBody) processBodyLine();
     }
-    if (m_tokens.empty()) db::error("Missing .ENDS for subckt %s at line %d\n", name.c_str(), lineNo());
+    if (m_tokens.empty()) m_messages.error("Missing .ENDS for subckt %s at line %d\n", name.c_str(), lineNo());
     if (!m_cellView) return;
     m_cellView->updateBbox();
     m_cellView->createDate(db_DateTime());
@@ -90,11 +90,11 @@ bool io_CDLIn::openSubCkt(const std::string& name)
     m_cellView = nullptr;
     resetOrigin();
     if (name.empty()) {
-        db::error("Missing .SUBCKT name at line %d\n", lineNo());
+        m_messages.error("Missing .SUBCKT name at line %d\n", lineNo());
         return true;
     }
     if (m_defined.contains(m_lib->dbFindCellViewByName(name, kNetlistView))) {
-        db::warn("Duplicate .subckt %s ignored at line %d\n", name.c_str(), lineNo());
+        m_messages.warn("Duplicate .subckt %s ignored at line %d\n", name.c_str(), lineNo());
         return false;
     }
 
@@ -118,7 +118,7 @@ void io_CDLIn::processBodyLine()
         if (m_cellView) processPinInfo();
     } else if (m_tokens[0].starts_with("*.") && !cppEqualsNoCase(m_tokens[0], "*.EQN")) {
         // An equation only describes the circuit. Other such lines, like *.CONNECT, may change it.
-        db::error("Unsupported token %s at line %d\n", token(0).c_str(), lineNo());
+        m_messages.error("Unsupported token %s at line %d\n", token(0).c_str(), lineNo());
     }
 }
 
@@ -128,13 +128,13 @@ void io_CDLIn::processPinInfo()
         const std::optional<Pair> parts = splitPair(entry, ':');
         pin* terminal = parts ? m_cellView->dbFindPinByName(parts->name) : nullptr;
         if (!parts)
-            db::error("Bad PININFO %s at line %d\n", std::string(entry).c_str(), lineNo());
+            m_messages.error("Bad PININFO %s at line %d\n", std::string(entry).c_str(), lineNo());
         else if (!terminal)
-            db::error("Pin %s not found at line %d\n", std::string(parts->name).c_str(), lineNo());
+            m_messages.error("Pin %s not found at line %d\n", std::string(parts->name).c_str(), lineNo());
         else if (const std::optional<db_PinDirection> direction = pinDirection(parts->value))
             terminal->pinDir(*direction);
         else
-            db::error("Unknown pin direction %s at line %d\n", std::string(parts->value).c_str(), lineNo());
+            m_messages.error("Unknown pin direction %s at line %d\n", std::string(parts->value).c_str(), lineNo());
     }
 }
 
@@ -143,13 +143,13 @@ void io_CDLIn::processElement()
     const DeviceKind* device = DeviceKind::ofLetter(m_tokens[0].front());
     const bool isCall = cppToUpper(m_tokens[0].front()) == 'X';
     if (m_tokens.size() < (device ? device->minTokens() : isCall ? 2 : 3))
-        db::error("Too few fields for element %s at line %d\n", token(0).c_str(), lineNo());
+        m_messages.error("Too few fields for element %s at line %d\n", token(0).c_str(), lineNo());
     else if (device)
         createDevice(*device);
     else if (isCall)
         createSUB();
     else
-        db::error("Unsupported element %s at line %d\n", token(0).c_str(), lineNo());
+        m_messages.error("Unsupported element %s at line %d\n", token(0).c_str(), lineNo());
 }
 
 void io_CDLIn::incrOrigin()

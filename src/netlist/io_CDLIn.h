@@ -62,7 +62,7 @@ private:
     static ValueAndModel valueAndModel(Tokens afterNets);
     cdb::inst* createInstance(std::string_view master);
     static std::optional<Call> splitCall(Tokens tokens);
-    static void connectCall(cdb::inst& instance, const Call& call, int lineNo);
+    void connectCall(cdb::inst& instance, const Call& call, int lineNo);
     void bindWaitingCalls();
 
     cdb::library* m_lib;
@@ -74,4 +74,6 @@ private:
     std::unordered_set<const cdb::cellView*> m_defined;
     std::vector<WaitingCall> m_waitingCalls;
     db::MessageCap m_ignoredTokens;
+    // For the other faults that each line may repeat.
+    db::MessageCaps m_messages;
 };

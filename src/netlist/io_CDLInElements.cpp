@@ -10,10 +10,10 @@ using namespace netlist;
 
 namespace {
 
-void addParameter(inst& instance, const Pair& field, int lineNo)
+void addParameter(db::MessageCaps& messages, inst& instance, const Pair& field, int lineNo)
 {
     if (field.name.empty())
-        db::error("Bad parameter =%s at line %d\n", std::string(field.value).c_str(), lineNo);
+        messages.error("Bad parameter =%s at line %d\n", std::string(field.value).c_str(), lineNo);
     else if (const std::optional<double> number = getValue(field.value))
         instance.dbAddProp(field.name, *number);
     else
@@ -25,10 +25,10 @@ void connect(inst& instance, std::string_view netName, cppText terminal)
     instance.dbCreateInstPin(instance.owner()->dbCreateNet(netName), terminal);
 }
 
-void reportRecursion(const inst& instance, int lineNo)
+void reportRecursion(db::MessageCaps& messages, const inst& instance, int lineNo)
 {
-    db::error("Subckt %s contains itself through instance %s at line %d\n", instance.cellName().c_str(),
-              instance.name().c_str(), lineNo);
+    messages.error("Subckt %s contains itself through instance %s at line %d\n", instance.cellName().c_str(),
+                   instance.name().c_str(), lineNo);
 }
 
 } // namespace
@@ -37,13 +37,13 @@ inst* io_CDLIn::createInstance(std::string_view master)
 {
     inst* instance =
         m_cellView->dbCreateInst(m_lib->libName(), master, kNetlistView, m_origin, orient_t::R0, 1.0, m_tokens[0]);
-    if (!instance) db::error("Duplicate element %s ignored at line %d\n", token(0).c_str(), lineNo());
+    if (!instance) m_messages.error("Duplicate element %s ignored at line %d\n", token(0).c_str(), lineNo());
     return instance;
 }
 
 void io_CDLIn::createDevice(const DeviceKind& kind)
 {
-    if (!m_cellView) return db::error("No current cellView for %s at line %d\n", kind.noun, lineNo());
+    if (!m_cellView) return m_messages.error("No current cellView for %s at line %d\n", kind.noun, lineNo());
 
     const Tokens afterNets = m_tokens.subspan(kind.modelToken());
     const ValueAndModel given = !kind.plainMaster ? ValueAndModel{{}, afterNets[0], 1}
@@ -55,7 +55,7 @@ void io_CDLIn::createDevice(const DeviceKind& kind)
     m_defined.insert(master ? master : kind.generateMaster(*m_lib, masterName));
     inst* instance = createInstance(masterName);
     if (!instance) return;
-    if (!instance->masterBound()) reportRecursion(*instance, lineNo());
+    if (!instance->masterBound()) reportRecursion(m_messages, *instance, lineNo());
 
     for (size_t i = 0; i < kind.terminals.size(); ++i) connect(*instance, m_tokens[i + 1], kind.terminals[i]);
     if (given.value) instance->dbAddProp(kind.valueProp, *given.value);
@@ -67,10 +67,10 @@ void io_CDLIn::createDevice(const DeviceKind& kind)
                                  token(0).c_str(), lineNo());
             continue;
         }
-        addParameter(*instance, *field, lineNo());
+        addParameter(m_messages, *instance, *field, lineNo());
         // CDL spells the value R= or C=, and the writers look for it under the lower-case name.
         if (kind.valueProp && cppEqualsNoCase(field->name, kind.valueProp))
-            addParameter(*instance, {kind.valueProp, field->value, false}, lineNo());
+            addParameter(m_messages, *instance, {kind.valueProp, field->value, false}, lineNo());
     }
 }
 
@@ -110,9 +110,10 @@ std::optional<io_CDLIn::Call> io_CDLIn::splitCall(Tokens tokens)
 void io_CDLIn::createSUB()
 {
     const std::optional<Call> call = splitCall(m_tokens);
-    if (!call && m_tokens.back() == "/") return db::error("Missing subckt name after '/' at line %d\n", lineNo());
-    if (!call) return db::error("Too few fields for element %s at line %d\n", token(0).c_str(), lineNo());
-    if (!m_cellView) return db::error("No current cellView for instance at line %d\n", lineNo());
+    if (!call && m_tokens.back() == "/")
+        return m_messages.error("Missing subckt name after '/' at line %d\n", lineNo());
+    if (!call) return m_messages.error("Too few fields for element %s at line %d\n", token(0).c_str(), lineNo());
+    if (!m_cellView) return m_messages.error("No current cellView for instance at line %d\n", lineNo());
 
     inst* instance = createInstance(call->subckt);
     if (!instance) return;
@@ -132,14 +133,15 @@ void io_CDLIn::connectCall(inst& instance, const Call& call, int lineNo)
         master.dbFindProp("pinorder") ? nullptr : DeviceKind::ofType(master.dbGetStringProp("type"));
     if (device) pins.assign(device->terminals.begin(), device->terminals.end());
     if (pins.size() != call.nets.size()) {
-        db::error("Instance %s has %d nets but subckt %s has %d pins at line %d\n", instance.name().c_str(),
-                  static_cast<int>(call.nets.size()), master.cellName().c_str(), static_cast<int>(pins.size()), lineNo);
+        m_messages.error("Instance %s has %d nets but subckt %s has %d pins at line %d\n", instance.name().c_str(),
+                         static_cast<int>(call.nets.size()), master.cellName().c_str(), static_cast<int>(pins.size()),
+                         lineNo);
     }
     for (size_t i = 0; i < std::min(pins.size(), call.nets.size()); ++i) connect(instance, call.nets[i], pins[i]);
 
     if (!master.dbFindProp("type")) master.dbAddProp("type", "sub");
     for (const std::string_view text : call.fields) {
-        if (const std::optional<Pair> field = splitPair(text, '=')) addParameter(instance, *field, lineNo);
+        if (const std::optional<Pair> field = splitPair(text, '=')) addParameter(m_messages, instance, *field, lineNo);
     }
 }
 
@@ -151,9 +153,10 @@ void io_CDLIn::bindWaitingCalls()
         inst& instance = *call.instance;
         cellView* master = m_lib->dbFindCellViewByName(instance.cellName(), kNetlistView);
         if (!master) {
-            db::error("Can't find master %s for instance %s\n", instance.cellName().c_str(), instance.name().c_str());
+            m_messages.error("Can't find master %s for instance %s\n", instance.cellName().c_str(),
+                             instance.name().c_str());
         } else if (!instance.setMaster(master)) {
-            reportRecursion(instance, call.lineNo);
+            reportRecursion(m_messages, instance, call.lineNo);
         } else {
             cppSplit(call.text, tokens);
             connectCall(instance, *splitCall(tokens), call.lineNo);

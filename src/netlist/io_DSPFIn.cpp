@@ -125,7 +125,7 @@ void io_DSPFIn::parseLine()
     if (first.starts_with(".SUBCKT"))
         processSubckt();
     else if (!first.starts_with(".END"))
-        db::warnNoPrompt("Unknown token %s at line %d (device outside .subckt?)\n", token(0).c_str(), m_lineNo);
+        m_messages.warn("Unknown token %s at line %d (device outside .subckt?)\n", token(0).c_str(), m_lineNo);
 }
 
 // Follows the subcircuits and nets that the first pass made, and whose faults it has reported.
@@ -146,7 +146,7 @@ void io_DSPFIn::parseLinePass2()
 
 void io_DSPFIn::reportBadLine(const char* what) const
 {
-    db::error("Bad %s (line %d) ignored.\n", what, m_lineNo);
+    m_messages.error("Bad %s (line %d) ignored.\n", what, m_lineNo);
 }
 
 void io_DSPFIn::processKeyword()
@@ -174,7 +174,7 @@ void io_DSPFIn::processHeaderKeyword()
 
     if (is("*|DESIGN")) {
         if (m_cellView && without('"', value) != m_cellView->cellName())
-            db::error("DESIGN does not match .SUBCKT cell name!\n");
+            m_messages.error("DESIGN does not match .SUBCKT cell name!\n");
     } else if (is("*|DIVIDER")) {
         if (!value.empty()) m_divider = value.front();
     } else if (is("*|DELIMITER")) {
@@ -186,21 +186,21 @@ void io_DSPFIn::processHeaderKeyword()
         if (value.empty()) return reportBadLine("*|GROUND_NET");
         processGroundNet();
     } else if (std::none_of(std::begin(kWithoutEffect), std::end(kWithoutEffect), is)) {
-        db::error("Unknown keyword %s at line %d\n", token(0).c_str(), m_lineNo);
+        m_messages.error("Unknown keyword %s at line %d\n", token(0).c_str(), m_lineNo);
     }
 }
 
 void io_DSPFIn::processGroundNet()
 {
     m_groundNet = m_tokens[1];
-    if (!m_cellView) return db::error("*|GROUND_NET before .SUBCKT at line %d\n", m_lineNo);
+    if (!m_cellView) return m_messages.error("*|GROUND_NET before .SUBCKT at line %d\n", m_lineNo);
     m_currentNet = m_cellView->dbCreateNet(m_groundNet);
     declareNode(*m_currentNet, m_groundNet);
 }
 
 void io_DSPFIn::processSubckt()
 {
-    if (m_tokens.size() < 2) return db::error("Missing .SUBCKT name at line %d\n", m_lineNo);
+    if (m_tokens.size() < 2) return m_messages.error("Missing .SUBCKT name at line %d\n", m_lineNo);
     // First, as the cellView that is left may be the one that is about to be emptied.
     switchTo(nullptr);
     switchTo(m_lib->dbOpenCellView(without('"', m_tokens[1]), "layout", m_options.replaceLayoutView ? 'w' : 'a'));

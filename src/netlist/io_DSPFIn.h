@@ -98,5 +98,7 @@ private:
     cdb::nameTable<cdb::subNet, cdb::Borrowed> m_nodes;
     std::vector<WaitingElement> m_waitingElements;
     db::MessageCap m_lostConnections;
+    // For the other faults that each line may repeat.
+    mutable db::MessageCaps m_messages;
     bool m_makesMissingNodes = false;
 };

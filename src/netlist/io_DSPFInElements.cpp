@@ -87,7 +87,7 @@ void io_DSPFIn::processParasitic()
     const bool isResistor = m_tokens[0].starts_with('R');
     const char* noun = isResistor ? "resistor" : m_tokens[0].starts_with("CC") ? "coupling capacitor" : "capacitor";
     if (m_tokens.size() < 4)
-        db::warnNoPrompt("Ignoring short %s at line %d\n", noun, m_lineNo);
+        m_messages.warn("Ignoring short %s at line %d\n", noun, m_lineNo);
     else if (!m_cellView)
         reportBadLine(noun);
     else if (isResistor)
@@ -192,7 +192,7 @@ void io_DSPFIn::processCapacitor(const char* noun)
     const size_t count = m_tokens.size() < 6 ? 0 : std::min(m_tokens.size() - 4, values.size());
     for (size_t i = 0; i < count; ++i) {
         if (m_tokens[4 + i].size() < kNameLengths[i])
-            return db::warnNoPrompt("Ignoring short %s at line %d\n", noun, m_lineNo);
+            return m_messages.warn("Ignoring short %s at line %d\n", noun, m_lineNo);
         values[i] = m_tokens[4 + i].substr(kNameLengths[i]);
     }
 
@@ -222,7 +222,7 @@ void io_DSPFIn::processInst()
                                           [this](const DeviceForm& f) { return isDev(m_tokens[0], f.kind); });
     const bool isKnown = form != std::end(kForms);
     if (m_tokens.size() < 5 || (isKnown && m_tokens.size() <= form->modelToken))
-        return db::warnNoPrompt("Ignoring short device %s at line %d\n", token(0).c_str(), m_lineNo);
+        return m_messages.warn("Ignoring short device %s at line %d\n", token(0).c_str(), m_lineNo);
     if (!isKnown) return;
 
     DspfNumbers numbers(m_dbuPerUU);
@@ -237,7 +237,7 @@ void io_DSPFIn::processInst()
     }
     if (!m_cellView || !numbers.allFit()) return reportBadLine("device");
     if (m_cellView->dbFindInstByName(m_tokens[0]))
-        return db::error("Duplicate element %s ignored at line %d\n", token(0).c_str(), m_lineNo);
+        return m_messages.error("Duplicate element %s ignored at line %d\n", token(0).c_str(), m_lineNo);
     m_cellView->dbCreateInst(deviceMaster(*form, length, width, origin), origin, orient_t::R0, 1.0, m_tokens[0]);
 }
 

@@ -62,6 +62,12 @@ TEST_F(RepeatedFault, EveryReaderPrintsAScreenfulAndCountsTheRest)
         {"numbers.laff",
          [] { return "library work\ncell top\n" + repeated([](int) { return "rectangle 1 0 0 x 1\n"; }); },
          {"read-laff", "numbers.laff"}},
+        {"masters.cdl",
+         [] { return ".SUBCKT top a\n" + repeated([](int i) { return name("X", i) + " a missing\n"; }) + ".ENDS\n"; },
+         {"read-cdl", "masters.cdl"}},
+        {"flat.cdl",
+         [] { return ".SUBCKT top a\n" + repeated([](int i) { return name("X", i) + " a missing\n"; }) + ".ENDS\n"; },
+         {"flatten-cdl", "flat.cdl", "out.cdl", "--cell", "top"}},
         {"instances.dspf",
          [] {
              return "*|DSPF 1.3\n.SUBCKT top a\n*|NET a 0\n" +
