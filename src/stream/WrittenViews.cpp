@@ -87,17 +87,35 @@ std::unordered_set<const cdb::inst*> WrittenViews::placementsInCycles(const Stru
             errors.error("Recursive placement of cell %s in cell %s is left out (instance %s)!\n", master.c_str(),
                          parent.c_str(), instance.name().c_str());
     };
+    // A bound master is named once, and the instances of one master mostly come one after another.
+    std::unordered_map<const cdb::cellView*, const cdb::cellView*> placedForMaster;
+    const auto structureNamed = [&](const cdb::inst& instance) -> const cdb::cellView* {
+        const auto found = byName.find(cppText(nameOfMaster(instance, map)));
+        return found == byName.end() ? nullptr : found->second;
+    };
+    const auto placedBy = [&](const cdb::inst& instance) {
+        const cdb::cellView* master = instance.getMaster();
+        if (!master) return structureNamed(instance);
+        const auto [entry, isNew] = placedForMaster.try_emplace(master);
+        if (isNew) entry->second = structureNamed(instance);
+        return entry->second;
+    };
     const auto enter = [&](const cdb::cellView* cv) { return seen.insert(cv).second && open.insert(cv).second; };
     const auto masters = [&](const cdb::cellView* parent) {
         std::vector<const cdb::cellView*> below;
+        const cdb::cellView* previous = nullptr;
+        bool closesCycle = false;
         for (const cdb::inst* instance : parent->instances()) {
-            const auto placed = byName.find(cppText(nameOfMaster(*instance, map)));
-            if (placed == byName.end()) continue;
-            if (open.contains(placed->second)) {
+            const cdb::cellView* placed = placedBy(*instance);
+            if (!placed) continue;
+            if (placed != previous) {
+                previous = placed;
+                closesCycle = open.contains(placed);
+                if (!closesCycle && !seen.contains(placed)) below.push_back(placed);
+            }
+            if (closesCycle) {
                 closing.insert(instance);
-                report(*instance, *placed->second);
-            } else if (!seen.contains(placed->second)) {
-                below.push_back(placed->second);
+                report(*instance, *placed);
             }
         }
         return below;

@@ -117,15 +117,24 @@ std::vector<io_OasisOut::Group<Object>> io_OasisOut::groupsOf(const Objects<Obje
 template <class Object>
 std::vector<io_OasisOut::Group<Object>> io_OasisOut::withinReach(std::vector<Group<Object>> groups)
 {
+    // The points are sorted by y first.
+    const auto spansY = [](const Group<Object>& group) {
+        return int64_t{group.points.back().y} - group.points.front().y > INT32_MAX;
+    };
+    const auto spansX = [](const Group<Object>& group) {
+        int low = INT_MAX;
+        int high = INT_MIN;
+        for (const Point p : group.points) {
+            low = std::min(low, p.x);
+            high = std::max(high, p.x);
+        }
+        return int64_t{high} - low > INT32_MAX;
+    };
     std::vector<Group<Object>> kept;
     kept.reserve(groups.size());
     for (Group<Object>& group : groups) {
-        const auto [left, right] =
-            std::minmax_element(group.points.begin(), group.points.end(), [](Point a, Point b) { return a.x < b.x; });
-        const auto [bottom, top] =
-            std::minmax_element(group.points.begin(), group.points.end(), [](Point a, Point b) { return a.y < b.y; });
-        const bool cutX = int64_t{right->x} - left->x > INT32_MAX;
-        const bool cutY = int64_t{top->y} - bottom->y > INT32_MAX;
+        const bool cutX = group.points.size() > 1 && spansX(group);
+        const bool cutY = group.points.size() > 1 && spansY(group);
         if (!cutX && !cutY) {
             kept.push_back(std::move(group));
             continue;
@@ -152,7 +161,9 @@ void io_OasisOut::writeGroups(short layer, std::vector<Group<Shape>> groups)
         m_progress->advance(group.points.size());
         group.toLeader = sortReps(group.points);
     }
-    groups = withinReach(std::move(groups));
+    // The members of a shape's group lie in the cell's box.
+    const cdb::Rect extent = m_currentCellView->bBox();
+    if (extent.width() > INT32_MAX || extent.height() > INT32_MAX) groups = withinReach(std::move(groups));
     const std::vector<cdb::StreamPair>& pairs = streamPairs(layer);
     for (size_t pass = 0; pass < pairs.size(); ++pass) {
         for (const Group<Shape>& group : groups) {
