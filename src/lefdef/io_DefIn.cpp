@@ -103,7 +103,15 @@ cdb::shape* io_DefIn::createShape(const defiShape& record, short layer)
 void io_DefIn::addVia(cdb::via via)
 {
     const std::string name = via.name();
-    const auto isSame = [&](const cdb::via* known) { return known && known->layers() == via.layers(); };
+    // The same boxes in any order.
+    const auto boxesOf = [](const cdb::via& definition) {
+        std::vector<std::tuple<short, int, int, int, int>> boxes;
+        for (const auto& [layer, box] : definition.layers())
+            boxes.emplace_back(layer, box.left, box.bottom, box.right, box.top);
+        std::ranges::sort(boxes);
+        return boxes;
+    };
+    const auto isSame = [&](const cdb::via* known) { return known && boxesOf(*known) == boxesOf(via); };
     const cdb::via* known = lib().getViaByName(name);
     const bool isNew = m_designVias.insert(name).second;
     if (!known) {

@@ -203,6 +203,16 @@ TEST_F(DefIn, ADesignKeepsItsOwnViaOfALefViaName)
               Texts({"m1:pin rect -500 -500 500 500", "m2:pin rect -9 -9 9 9"}));
 }
 
+TEST_F(DefIn, ADesignsViaOfTheLefsBoxesInAnotherOrderIsTheLefs)
+{
+    const cdb::cellView& top = *readDef(R"(VIAS 1 ; - v12 + RECT m2 ( -50 -60 ) ( 50 60 )
+          + RECT m1 ( -60 -50 ) ( 60 50 ) + RECT v1 ( -20 -20 ) ( 20 20 ) ; END VIAS
+        NETS 1 ; - n + ROUTED m1 ( 0 0 ) v12 ; END NETS)");
+    EXPECT_EQ(messages.warnings, "Via v12 already exists in library - ignored.\n");
+    EXPECT_EQ(describeAll(top, top.objectsOn(cdb::kViaInstLayer)), Texts({"v12 0 0 R0"}));
+    EXPECT_FALSE(lib->getViaByName("v12_top"));
+}
+
 TEST_F(DefIn, ConnectsNetsWithOrWithoutTheirRouting)
 {
     lib->lefBusBitChars = "<>";
