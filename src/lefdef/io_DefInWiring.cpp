@@ -73,8 +73,13 @@ cdb::shape* io_DefInWiring::createSegment(cdb::Point from, cdb::Point to, int wi
 
 cdb::shape* io_DefInWiring::createSquare(cdb::Point centre, int extension)
 {
-    cdb::shape* square =
-        m_cellView.dbCreateRect(cdb::Rect(centre, centre).grown(std::max(m_width / 2, extension)), m_layer);
+    const int reach = std::max(m_width / 2, extension);
+    if (reach <= 0) {
+        m_reader.omissions().report("Wires of no length and no width have no area", "layer",
+                                    m_tech.getLayerName(m_layer));
+        return nullptr;
+    }
+    cdb::shape* square = m_cellView.dbCreateRect(cdb::Rect(centre, centre).grown(reach), m_layer);
     if (square) square->setNet(m_net);
     return square;
 }

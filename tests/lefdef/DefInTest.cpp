@@ -264,6 +264,8 @@ TEST_F(DefIn, EachKindOfLossGivesOneWarning)
         {"NETS", "MUSTJOIN ( u A ) + ROUTED m1 ( 0 0 ) ( 9 * )", "MUSTJOIN entries is not read"},
         {"NETS", "n ( * A )", "Connections to unknown components"},
         {"NETS", "n + ROUTED m9 ( 0 0 ) ( 9 * )", "have no area (first: layer m9)\n"},
+        {"NETS", "n + ROUTED m9 ( 0 0 ) ( * * )", "no length and no width have no area (first: layer m9)\n"},
+        {"SPECIALNETS", "n + ROUTED m1 0 ( 0 0 ) ( * * )", "no length and no width have no area (first: layer m1)"},
         {"NETS", "n + ROUTED m1 STYLE 1 ( 0 0 ) ( 9 * )", "without their STYLE"},
         {"NETS", "n + ROUTED m1 ( 0 0 ) MASK 031 v12", "The masks of vias"},
         {"NETS", "n + ROUTED m1 ( 0 0 ) bare", "Vias without shapes are placed"},
