@@ -64,10 +64,13 @@ void io_DefIn::parseTracks(const LefDefParser::defiGrid& tracks)
     if (m_options.updatePlacement) return;
     ifInRange("TRACKS", tracks.axis, [&] {
         const std::string text = gridText(tracks);
+        // The mask follows the layer, where a reader of the grid alone doesn't look.
+        std::string mask;
+        if (tracks.mask != 0) mask = cppFormat(" MASK %d%s", tracks.mask, tracks.sameMask ? " SAMEMASK" : "");
         // Tracks without a layer belong to all layers.
-        if (tracks.layers.empty()) cellView().dbAddProp(cppFormat("TRACK%d", ++m_trackCount), text);
+        if (tracks.layers.empty()) cellView().dbAddProp(cppFormat("TRACK%d", ++m_trackCount), text + mask);
         for (const std::string& layer : tracks.layers)
-            cellView().dbAddProp(cppFormat("TRACK%d", ++m_trackCount), text + " LAYER " + layer);
+            cellView().dbAddProp(cppFormat("TRACK%d", ++m_trackCount), text + " LAYER " + layer + mask);
     });
 }
 

@@ -173,11 +173,21 @@ void io_DefOut::writeTracks()
         const std::vector<std::string_view> words = cppSplit(property.stringValue());
         const std::optional<std::pair<int, int>> grid = parseGrid(words);
         m_out << "TRACKS ";
-        const bool hasLayer = words.size() >= 8 && words[6] == "LAYER";
-        if (grid && (hasLayer || words.size() == 6)) {
+        // The grid, then "LAYER m1" and "MASK 2 SAMEMASK", each if given.
+        size_t next = 6;
+        const auto valueOf = [&](std::string_view keyword) {
+            if (next + 1 >= words.size() || words[next] != keyword) return std::string_view();
+            next += 2;
+            return words[next - 1];
+        };
+        const std::string_view layer = valueOf("LAYER");
+        const std::string_view mask = valueOf("MASK");
+        const bool sameMask = !mask.empty() && next < words.size() && words[next] == "SAMEMASK";
+        if (grid && next + (sameMask ? 1 : 0) == words.size()) {
             m_out << words[0] << ' ' << m_out.scaled(grid->first) << " DO " << words[3] << " STEP "
                   << m_out.scaled(grid->second);
-            if (hasLayer) m_out << " LAYER " << words[7];
+            if (!mask.empty()) m_out << " MASK " << mask << (sameMask ? " SAMEMASK" : "");
+            if (!layer.empty()) m_out << " LAYER " << layer;
             m_out << " ;\n";
             continue;
         }

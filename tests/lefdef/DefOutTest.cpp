@@ -15,7 +15,7 @@ TEST_F(DefOut, WritesTheFloorplanBack)
     readDef(R"(UNITS DISTANCE MICRONS 200 ; DIVIDERCHAR "." ;
         DIEAREA ( 0 0 ) ( 9 * ) ( * 1 ) ( 8 * ) ( * 2 ) ( 7 * ) ( * 3 ) ( 0 * ) ;
         ROW a core 0 0 FS DO 10 BY 1 ; ROW b core 5 5 W DO 1 BY 3 ;
-        TRACKS X 1 DO 5 STEP 40 MASK 1 LAYER m1 m2 ; TRACKS Y 0 DO 10 STEP 100 ; GCELLGRID Y 0 DO 2 STEP 100 ;
+        TRACKS X 1 DO 5 STEP 40 MASK 1 LAYER m1 m2 ; TRACKS Y 0 DO 10 STEP 100 MASK 2 SAMEMASK ; GCELLGRID Y 0 DO 2 STEP 100 ;
         REGIONS 1 ; - left ( 0 0 ) ( 1 1 ) ( 2 2 ) ( 3 3 ) + TYPE FENCE ; END REGIONS
         COMPONENTS 2 ; - u inv + PLACED ( 1 2 ) E ; - v inv ; END COMPONENTS
         PINS 3 ; - p + NET n + DIRECTION INOUT + LAYER m1 ( 0 0 ) ( 5 3 ) ;
@@ -34,9 +34,9 @@ DIEAREA ( 0 0 ) ( 9 0 ) ( 9 1 ) ( 8 1 ) ( 8 2 ) ( 7 2 ) ( 7 3 )
  ( 0 3 ) ;
 ROW a core 0 0 FS DO 10 BY 1 STEP 40 0 ;
 ROW b core 5 5 W DO 1 BY 3 STEP 0 40 ;
-TRACKS X 1 DO 5 STEP 40 LAYER m1 ;
-TRACKS X 1 DO 5 STEP 40 LAYER m2 ;
-TRACKS Y 0 DO 10 STEP 100 ;
+TRACKS X 1 DO 5 STEP 40 MASK 1 LAYER m1 ;
+TRACKS X 1 DO 5 STEP 40 MASK 1 LAYER m2 ;
+TRACKS Y 0 DO 10 STEP 100 MASK 2 SAMEMASK ;
 GCELLGRID Y 0 DO 2 STEP 100 ;
 REGIONS 1 ;
   - left ( 0 0 ) ( 1 1 ) ( 2 2 ) ( 3 3 ) + TYPE FENCE ;

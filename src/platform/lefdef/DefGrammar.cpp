@@ -213,8 +213,8 @@ defiGrid DefGrammar::grid()
     record.count = integer();
     expect("STEP");
     record.step = number();
-    if (accept("MASK")) number();
-    accept("SAMEMASK");
+    if (accept("MASK")) record.mask = integer();
+    record.sameMask = accept("SAMEMASK");
     if (accept("LAYER")) {
         while (!at(";")) record.layers.emplace_back(name());
     }

@@ -43,6 +43,9 @@ struct defiGrid {
     double start = 0;
     int count = 0;
     double step = 0;
+    // Of tracks: the mask of the first, 0 for none, and whether all take it.
+    int mask = 0;
+    bool sameMask = false;
     std::vector<std::string> layers;
 };
 
