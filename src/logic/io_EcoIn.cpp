@@ -65,11 +65,11 @@ int io_EcoIn::runECO(unsigned, cdb::cellView* cv)
     for (m_line = 1; getLine(*file);) {
         const wlist words(m_statement, "\n\t ");
         if (words.size() == 0) {
-            db::warnNoPrompt("Empty statement at line %d\n", m_line);
+            m_messages.warn("Empty statement at line %d\n", m_line);
         } else if (cppStrcmp(words.nthelem(kDash), "-") == 0) {
             apply(words);
         } else {
-            db::errorNoPrompt("Expecting '-', got %s at line %d\n", words.nthelem(kDash), m_line);
+            m_messages.error("Expecting '-', got %s at line %d\n", words.nthelem(kDash), m_line);
             return 0;
         }
     }
@@ -138,7 +138,7 @@ void io_EcoIn::apply(const wlist& words)
 
 void io_EcoIn::reportIncomplete() const
 {
-    db::errorNoPrompt("Incomplete statement at line %d\n", m_line);
+    m_messages.error("Incomplete statement at line %d\n", m_line);
 }
 
 // Null also for a master that the design can't hold, because the design is part of it.
@@ -154,7 +154,7 @@ void io_EcoIn::ecoAddCell(const wlist& words)
     const char* cellName = required(words, kFirstValue, "cellName", __func__);
     cdb::cellView* master = findMaster(cellName);
     if (!master || !m_cv->dbCreateInst(master, {}, cdb::orient_t::R0, 1.0, instName))
-        return db::errorNoPrompt("Can't create inst %s, master %s!\n", instName, cellName);
+        return m_messages.error("Can't create inst %s, master %s!\n", instName, cellName);
     m_addedInsts.emplace_front(instName);
     ++m_counts.cellsAdded;
 }
@@ -162,7 +162,7 @@ void io_EcoIn::ecoAddCell(const wlist& words)
 void io_EcoIn::ecoAddNet(const wlist& words)
 {
     const char* netName = required(words, kName, "netName", __func__);
-    if (!m_cv->dbCreateNet(netName)) return db::errorNoPrompt("Can't create net %s!\n", netName);
+    if (!m_cv->dbCreateNet(netName)) return m_messages.error("Can't create net %s!\n", netName);
     ++m_counts.netsAdded;
 }
 
@@ -171,7 +171,7 @@ void io_EcoIn::ecoAttachPin(const wlist& words)
     const Terminal terminal(words, __func__);
     const char* netName = required(words, kFirstValue, "netName", __func__);
     const cdb::net* net = m_cv->dbFindNetByName(netName);
-    if (!net) return db::errorNoPrompt("Can't find net %s for ecoAttachPin!\n", netName);
+    if (!net) return m_messages.error("Can't find net %s for ecoAttachPin!\n", netName);
     if (movePin(terminal, net, netName)) ++m_counts.pinsAttached;
 }
 
@@ -180,10 +180,10 @@ void io_EcoIn::ecoDetachPin(const wlist& words)
     const Terminal terminal(words, __func__);
     const char* netName = required(words, kFirstValue, "netName", __func__);
     cdb::net* net = m_cv->dbFindNetByName(netName);
-    if (!net) return db::errorNoPrompt("Cannot find net %s for ecoDetachPin!\n", netName);
+    if (!net) return m_messages.error("Cannot find net %s for ecoDetachPin!\n", netName);
     if (!net->dbDeleteInstPin(m_cv->dbFindInstByName(terminal.instName), terminal.pinName)) {
-        return db::errorNoPrompt("Can't detach pin %s of inst %s from net %s!\n", terminal.pinName.c_str(),
-                                 terminal.instName.c_str(), netName);
+        return m_messages.error("Can't detach pin %s of inst %s from net %s!\n", terminal.pinName.c_str(),
+                                terminal.instName.c_str(), netName);
     }
     ++m_counts.pinsDetached;
 }
@@ -194,7 +194,7 @@ void io_EcoIn::ecoChangePin(const wlist& words)
     const char* fromNet = required(words, kFirstValue, "fromNet", __func__);
     const char* toNet = required(words, kSecondValue, "toNet", __func__);
     const cdb::net* from = m_cv->dbFindNetByName(fromNet);
-    if (!from) return db::errorNoPrompt("Can't find net %s for ecoChangePin!\n", fromNet);
+    if (!from) return m_messages.error("Can't find net %s for ecoChangePin!\n", fromNet);
     if (movePin(terminal, from, toNet)) ++m_counts.pinsChanged;
 }
 
@@ -208,8 +208,8 @@ bool io_EcoIn::movePin(const Terminal& terminal, const cdb::net* from, const cha
         (instance && (!instance->masterBound() || instance->getMaster()->dbFindPinByName(terminal.pinName)));
     const bool isTaken = connection && connection->getNet() && connection->getNet() != from;
     if (!exists || isTaken) {
-        db::errorNoPrompt("Can't attach pin %s of inst %s to net %s!\n", terminal.pinName.c_str(),
-                          terminal.instName.c_str(), toNet);
+        m_messages.error("Can't attach pin %s of inst %s to net %s!\n", terminal.pinName.c_str(),
+                         terminal.instName.c_str(), toNet);
         return false;
     }
 
@@ -226,19 +226,19 @@ void io_EcoIn::ecoChangeCell(const wlist& words)
     const char* fromName = required(words, kFirstValue, "fromName", __func__);
     const char* toName = required(words, kSecondValue, "toName", __func__);
     cdb::inst* instance = m_cv->dbFindInstByName(instName);
-    if (!instance) return db::errorNoPrompt("Can't find inst %s for ecoChangeCell!\n", instName);
+    if (!instance) return m_messages.error("Can't find inst %s for ecoChangeCell!\n", instName);
     if (instance->cellName() != fromName) {
-        return db::errorNoPrompt("Component for inst %s should be %s, got %s\n", instName, fromName,
-                                 instance->cellName().c_str());
+        return m_messages.error("Component for inst %s should be %s, got %s\n", instName, fromName,
+                                instance->cellName().c_str());
     }
     cdb::cellView* master = findMaster(toName);
-    if (!master) return db::errorNoPrompt("Macro %s not found in library!\n", toName);
+    if (!master) return m_messages.error("Macro %s not found in library!\n", toName);
 
     instance->setMaster(master);
     ++m_counts.cellsChanged;
     for (const cdb::instPin* connection : instance->instPins()) {
         if (!connection->getPin())
-            db::warnNoPrompt("Pin %s not found on inst master for %s\n", connection->name().c_str(), instName);
+            m_messages.warn("Pin %s not found on inst master for %s\n", connection->name().c_str(), instName);
     }
 }
 
@@ -247,7 +247,7 @@ void io_EcoIn::ecoDeleteCell(const wlist& words)
     const char* instName = words.nthelem(kName);
     if (!instName) return reportIncomplete();
     cdb::inst* instance = m_cv->dbFindInstByName(instName);
-    if (!instance) return db::errorNoPrompt("Can't find inst %s for ecoDeleteCell!\n", instName);
+    if (!instance) return m_messages.error("Can't find inst %s for ecoDeleteCell!\n", instName);
     m_cv->deleteInst(instance);
     ++m_counts.cellsDeleted;
 }
@@ -257,7 +257,7 @@ void io_EcoIn::ecoDeleteNet(const wlist& words)
     const char* netName = words.nthelem(kName);
     if (!netName) return reportIncomplete();
     cdb::net* net = m_cv->dbFindNetByName(netName);
-    if (!net) return db::errorNoPrompt("Can't find net %s for ecoDeleteNet!\n", netName);
+    if (!net) return m_messages.error("Can't find net %s for ecoDeleteNet!\n", netName);
     m_cv->deleteNet(net);
     ++m_counts.netsDeleted;
 }
@@ -281,7 +281,7 @@ void io_EcoIn::placeInst(cdb::inst* instance)
         const cdb::net* net = connection->getNet();
         if (!net || net->isSpecial()) continue;
         if (net->instPins().size() < 2)
-            db::warnNoPrompt("Inst %s net %s has %zu pins!\n", name, net->name().c_str(), net->instPins().size());
+            m_messages.warn("Inst %s net %s has %zu pins!\n", name, net->name().c_str(), net->instPins().size());
         for (const cdb::instPin* other : net->instPins()) {
             const cdb::Point origin = other->getInst()->origin();
             if (other != connection && origin != cdb::Point()) origins.extend(origin);

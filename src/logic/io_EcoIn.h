@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/cdb/cellView.h"
+#include "platform/host/messages.h"
 
 #include <deque>
 
@@ -56,7 +57,7 @@ private:
     void reportIncomplete() const;
 
     void placeAddedInsts();
-    static void placeInst(cdb::inst* instance);
+    void placeInst(cdb::inst* instance);
     void printStatistics() const;
 
     std::string m_fileName;
@@ -66,4 +67,6 @@ private:
     // The latest first. By name, since a later statement may delete them.
     std::deque<std::string> m_addedInsts;
     Counts m_counts;
+    // For the faults that each statement or form may repeat.
+    mutable db::MessageCaps m_messages;
 };

@@ -133,13 +133,13 @@ void io_EdifIn::parse(const EdifArgument& form)
     const EdifArguments args = getKeywordAndArgs(form, keyword);
     const Handler handler = findHandler(keyword);
     if (!handler) {
-        if (!keyword.empty()) db::warnNoPrompt("Unimplemented keyword '%s'\n", std::string(keyword).c_str());
+        if (!keyword.empty()) m_messages.warn("Unimplemented keyword '%s'\n", std::string(keyword).c_str());
         return;
     }
     if (!isInPlace(handler))
-        return db::errorNoPrompt("Form '%s' is out of place, skipped\n", std::string(keyword).c_str());
+        return m_messages.error("Form '%s' is out of place, skipped\n", std::string(keyword).c_str());
     if (m_depth == kMaxDepth)
-        return db::errorNoPrompt("Form '%s' is nested too deeply, skipped\n", std::string(keyword).c_str());
+        return m_messages.error("Form '%s' is nested too deeply, skipped\n", std::string(keyword).c_str());
 
     ++m_depth;
     const cppScopeExit leave([this, outer = std::exchange(m_keyword, keyword)] {
@@ -179,5 +179,5 @@ int io_EdifIn::toInteger(std::string_view word)
 
 void io_EdifIn::reportMissingArguments() const
 {
-    db::errorNoPrompt("Missing argument in form '%s', skipped\n", std::string(m_keyword).c_str());
+    m_messages.error("Missing argument in form '%s', skipped\n", std::string(m_keyword).c_str());
 }

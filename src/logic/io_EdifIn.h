@@ -207,4 +207,6 @@ private:
     cdb::Point m_point;
     cdb::orient_t m_orient = cdb::orient_t::R0;
     cdb::db_TextAlign m_justify = cdb::db_TextAlign::BottomLeft;
+    // For the faults that each statement or form may repeat.
+    mutable db::MessageCaps m_messages;
 };

@@ -167,7 +167,7 @@ void io_EdifIn::keyInstanceRef(Args args)
     if (!m_cellView) return;
 
     cdb::inst* instance = m_cellView->dbFindInstByName(m_instName);
-    if (!instance) return db::errorNoPrompt("Can't find inst %s\n", m_instName.c_str());
+    if (!instance) return m_messages.error("Can't find inst %s\n", m_instName.c_str());
     const CellScope& master = m_libraryScopes[instance->libName()].cellScopes[instance->cellName()];
     const std::string_view terminal = fullName(master.ports, m_portName);
     if (m_net && !instance->dbFindInstPinByName(terminal)) instance->dbCreateInstPin(m_net, terminal);
@@ -215,18 +215,18 @@ cdb::inst* io_EdifIn::createInstance(const std::string& name)
 {
     const std::string libName(m_libRefName.empty() ? m_lib->libName() : fullName(m_libraryRenames, m_libRefName));
     if (!db::getLibByName(libName)) {
-        db::errorNoPrompt("Library %s not found!\n", libName.c_str());
+        m_messages.error("Library %s not found!\n", libName.c_str());
         return nullptr;
     }
     if (!m_cellView) {
-        db::errorNoPrompt("Invalid cellView for instance!\n");
+        m_messages.error("Invalid cellView for instance!\n");
         return nullptr;
     }
     LibraryScope& scope = m_libraryScopes[libName];
     const std::string cellName(fullName(scope.cells, m_refCellName));
     const std::string_view viewName = fullName(scope.cellScopes[cellName].views, m_refViewName);
     cdb::inst* instance = m_cellView->dbCreateInst(libName, cellName, viewName, {}, cdb::orient_t::R0, 1.0, name);
-    if (!instance) db::errorNoPrompt("Cell %s already has an instance %s, skipped\n", m_cellName.c_str(), name.c_str());
+    if (!instance) m_messages.error("Cell %s already has an instance %s, skipped\n", m_cellName.c_str(), name.c_str());
     return instance;
 }
 

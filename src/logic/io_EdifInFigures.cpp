@@ -140,7 +140,7 @@ bool io_EdifIn::readPointList(Args args)
 
 bool io_EdifIn::checkLayer(const char* kind) const
 {
-    if (m_layer < 0) db::error("Invalid layer for %s: %d\n", kind, m_layer);
+    if (m_layer < 0) m_messages.error("Invalid layer for %s: %d\n", kind, m_layer);
     return m_layer >= 0;
 }
 
@@ -153,8 +153,8 @@ void io_EdifIn::addShape(cdb::shape* made, bool mayBePort)
 {
     m_lastObj = made;
     if (!made) {
-        return db::errorNoPrompt("Can't create %s on layer %d in cell %s, skipped\n", std::string(m_keyword).c_str(),
-                                 m_layer, m_cellName.c_str());
+        return m_messages.error("Can't create %s on layer %d in cell %s, skipped\n", std::string(m_keyword).c_str(),
+                                m_layer, m_cellName.c_str());
     }
     if (made->objType() != cdb::ObjType::Arc) made->setNet(m_net);
     if (mayBePort) offerAsPort(made);
@@ -185,7 +185,7 @@ void io_EdifIn::keyArc(Args args)
 {
     if (!m_cellView || !readPoints(args, 3)) return;
     if (cdb::crossProduct(m_points[0], m_points[1], m_points[2]) == 0)
-        return db::error("Arc points are colinear, arc skipped\n");
+        return m_messages.error("Arc points are colinear, arc skipped\n");
     if (!checkLayer("arc")) return;
 
     const Arc arc = arcThrough(m_points[0], m_points[1], m_points[2]);

@@ -77,7 +77,7 @@ void io_EdifIn::keyExternal(Args args)
 {
     const std::optional<std::string> name = defineName(args, &m_libraryRenames);
     if (!name) return;
-    if (!db::getLibByName(*name)) return db::errorNoPrompt("Failed to find external library %s\n", name->c_str());
+    if (!db::getLibByName(*name)) return m_messages.error("Failed to find external library %s\n", name->c_str());
 
     // Without a current library the forms only tell their renames.
     const cppScopeExit restore(
@@ -148,8 +148,9 @@ void io_EdifIn::keyUnit(Args args)
         m_lib->userUnits = wanted.userUnit;
         m_lib->metresPerDbu = wanted.metres() / wanted.perUserUnit;
     } else if (wanted != present) {
-        db::warn("Library %s holds cells and keeps its %d units per %s, not %d per %s\n", m_lib->libName().c_str(),
-                 present.perUserUnit, present.name(), wanted.perUserUnit, wanted.name());
+        m_messages.warn("Library %s holds cells and keeps its %d units per %s, not %d per %s\n",
+                        m_lib->libName().c_str(), present.perUserUnit, present.name(), wanted.perUserUnit,
+                        wanted.name());
     }
 }
 
@@ -204,8 +205,8 @@ std::string io_EdifIn::nameCell(const std::string& identifier, const std::string
     for (int clashes = 1; m_lib && scope.cellNames.contains(unique); ++clashes)
         unique = name + "_" + std::to_string(clashes);
     if (unique != name) {
-        db::warn("Cell %s is read as %s, as another cell of library %s is called %s\n", identifier.c_str(),
-                 unique.c_str(), m_lib->libName().c_str(), name.c_str());
+        m_messages.warn("Cell %s is read as %s, as another cell of library %s is called %s\n", identifier.c_str(),
+                        unique.c_str(), m_lib->libName().c_str(), name.c_str());
     }
     scope.cellNames.insert(unique);
     scope.cells.InsertNoCheck(identifier, unique);
@@ -271,7 +272,7 @@ bool io_EdifIn::openCellView(cdb::ViewType type)
 {
     m_lastObj = m_cellView = m_lib->dbOpenCellView(m_cellName, m_viewName, 'a');
     if (!m_cellView) {
-        db::error("Failed to open cell %s view %s\n", m_cellName.c_str(), m_viewName.c_str());
+        m_messages.error("Failed to open cell %s view %s\n", m_cellName.c_str(), m_viewName.c_str());
         return false;
     }
     // The type holds for the view of that name in every cell, so one cell's empty schematic or drawn-in symbol must

@@ -146,7 +146,7 @@ void io_EdifIn::createLabel()
     if (cdb::label* made = m_cellView->dbCreateLabel(m_point, m_text, m_orient, kTextHeight, m_justify, m_layer))
         made->attribute(kLabelAttribute);
     else
-        db::errorNoPrompt("Invalid layer for label %s: %d\n", m_text.c_str(), m_layer);
+        m_messages.error("Invalid layer for label %s: %d\n", m_text.c_str(), m_layer);
 }
 
 cdb::db_TextAlign io_EdifIn::getJustification(std::string_view word)

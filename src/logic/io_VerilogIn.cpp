@@ -45,7 +45,7 @@ void io_VerilogIn::checkDirective(const verilogScanner::Directive& directive)
 
     const char* name = directive.name.c_str();
     if (isOneOf({"ifdef", "ifndef"}))
-        db::warnNoPrompt("The condition of `%s at line %d is taken as true\n", name, directive.line);
+        m_messages.warn("The condition of `%s at line %d is taken as true\n", name, directive.line);
     else if (isOneOf({"else", "elsif"}) || m_inModule || directive.interruptsStatement)
         fail("Cannot obey `%s at line %d\n", name, directive.line);
 }
@@ -83,8 +83,7 @@ void io_VerilogIn::pass1()
     for (const Declaration& declaration : kDeclarations) {
         if (word != declaration.word) continue;
         if (m_module) declaration.process(*this);
-        if (!m_inModule)
-            db::errorNoPrompt("Statement %s outside a module at line %d\n", word.c_str(), m_scanner.line());
+        if (!m_inModule) m_messages.error("Statement %s outside a module at line %d\n", word.c_str(), m_scanner.line());
         return;
     }
     if (m_module) processInst();
@@ -107,8 +106,7 @@ void io_VerilogIn::fail(const char* format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
-    const std::string text = cppVFormat(format, arguments);
+    m_messages.give(db::Severity::Error, format, arguments);
     va_end(arguments);
-    db::errorNoPrompt("%s", text.c_str());
     m_error = true;
 }

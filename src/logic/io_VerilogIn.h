@@ -3,6 +3,7 @@
 #include "logic/verilogNetExpr.h"
 #include "logic/verilogScanner.h"
 #include "platform/cdb/library.h"
+#include "platform/host/messages.h"
 
 #include <deque>
 
@@ -120,6 +121,8 @@ private:
     bool m_secondPass = false;
     // Set when ports, instances or connections were lost, which rules out flattening.
     bool m_error = false;
+    // For the faults that each statement or form may repeat.
+    mutable db::MessageCaps m_messages;
 };
 
 // Orders rows from the lowest up.

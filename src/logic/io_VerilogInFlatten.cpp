@@ -139,7 +139,7 @@ private:
         if (!module) return false;
         const char* name = module->cellName().c_str();
         db::infoNoPrompt("Descending into cell %s from inst %s\n", name, instance->name().c_str());
-        if (module->instances().empty()) db::warnNoPrompt("Module %s contains no instances!\n", name);
+        if (module->instances().empty()) m_messages.warn("Module %s contains no instances!\n", name);
 
         Level level{module, m_path.size(), {}};
         m_path.append(instance->name()).append(1, '/');
@@ -199,7 +199,7 @@ private:
         std::string name;
         do name = wanted + '_' + std::to_string(++m_renamed);
         while (isTaken(name));
-        db::warnNoPrompt("Flattened name %s is in use, using %s\n", wanted.c_str(), name.c_str());
+        m_messages.warn("Flattened name %s is in use, using %s\n", wanted.c_str(), name.c_str());
         return name;
     }
 
@@ -213,6 +213,7 @@ private:
     std::vector<net*> m_openPortNets;
     NetJoiner m_joiner;
     size_t m_renamed = 0;
+    db::MessageCaps m_messages;
 };
 
 void io_VerilogIn::flattenTopCell(const std::string& topCell)

@@ -28,8 +28,9 @@ bool anyLibraryHasSite()
 double cellArea(const cellView* cv)
 {
     double area = 0;
+    db::MessageCap unbound;
     for (const cdb::inst* instance : cv->instances()) {
-        if (!instance->masterBound()) db::error("Inst master unbound for inst %s!\n", instance->name().c_str());
+        if (!instance->masterBound()) unbound.error("Inst master unbound for inst %s!\n", instance->name().c_str());
         const Rect box = instance->masterBound() ? instance->getMaster()->getBoundary() : Rect();
         area += static_cast<double>(box.width()) * static_cast<double>(box.height());
     }

@@ -125,22 +125,22 @@ void io_VerilogIn::connectBits(Connector& connector, const std::string& pinName)
 {
     const cdb::pin* terminal = connector.master()->dbFindPinByName(pinName);
     if (!terminal)
-        return db::warnNoPrompt("Pin %s not found on inst master for %s\n", pinName.c_str(), connector.instName());
+        return m_messages.warn("Pin %s not found on inst master for %s\n", pinName.c_str(), connector.instName());
 
     const auto count = static_cast<int64_t>(m_bits.size());
     const std::optional<verilogRange> range = busRangeOf(terminal);
     if (!range) {
         if (count != 1) {
-            db::warnNoPrompt("Pin %s of inst %s is 1 bit wide but is connected to %ld bits at line %d\n",
-                             pinName.c_str(), connector.instName(), count, m_scanner.line());
+            m_messages.warn("Pin %s of inst %s is 1 bit wide but is connected to %ld bits at line %d\n",
+                            pinName.c_str(), connector.instName(), count, m_scanner.line());
         }
         if (count != 0) connector.connect(pinName, m_bits.back());
         return;
     }
 
     if (count != range->width()) {
-        db::warnNoPrompt("Pin %s of inst %s is %ld bits wide but is connected to %ld bits at line %d\n",
-                         pinName.c_str(), connector.instName(), range->width(), count, m_scanner.line());
+        m_messages.warn("Pin %s of inst %s is %ld bits wide but is connected to %ld bits at line %d\n", pinName.c_str(),
+                        connector.instName(), range->width(), count, m_scanner.line());
     }
     for (int64_t fromEnd = 1; fromEnd <= std::min(count, range->width()); ++fromEnd)
         connector.connect(range->bitName(pinName, range->width() - fromEnd), m_bits[count - fromEnd]);

@@ -103,7 +103,7 @@ void io_VerilogIn::processInOut(db_PinDirection direction)
             if (port) port->pinDir(direction);
             continue;
         }
-        if (!port) return db::errorNoPrompt("Pin %s not found at line %d\n", name.c_str(), m_scanner.line());
+        if (!port) return m_messages.error("Pin %s not found at line %d\n", name.c_str(), m_scanner.line());
         if (!admitBus(name, *range)) return;
         // The header's pin stays as a marker of the bus until all instances of the module are connected.
         port->busRange(cppFormat("[%d:%d]", range->msb, range->lsb));
@@ -141,7 +141,7 @@ void io_VerilogIn::processAssign()
         return m_bits.front();
     };
     const auto expecting = [this](const char* what) {
-        db::errorNoPrompt("Assign error at line %d, expecting %s\n", m_scanner.line(), what);
+        m_messages.error("Assign error at line %d, expecting %s\n", m_scanner.line(), what);
     };
 
     std::string_view text = m_scanner.rest();
@@ -155,7 +155,7 @@ void io_VerilogIn::processAssign()
     if (right.empty() || !text.empty()) return expecting("a net name");
 
     if (!m_module->assignedNets.insert(left).second)
-        return db::error("Duplicate assign definition for net %s\n", left.c_str());
+        return m_messages.error("Duplicate assign definition for net %s\n", left.c_str());
     db::info("Processing assign '%s = %s'\n", left.c_str(), right.c_str());
     const std::string source = constant.value_or(right);
     if (!source.empty()) m_module->assigns.push_back({left, source});

@@ -30,6 +30,9 @@ TEST_F(RepeatedFault, EveryReaderPrintsAScreenfulAndCountsTheRest)
         const char* file;
         std::function<std::string()> content;
         std::vector<std::string> arguments;
+        // A small file that the steps read before.
+        const char* setupFile = nullptr;
+        const char* setupText = nullptr;
     };
     const Case cases[] = {
         {"masters.def",
@@ -68,6 +71,28 @@ TEST_F(RepeatedFault, EveryReaderPrintsAScreenfulAndCountsTheRest)
         {"flat.cdl",
          [] { return ".SUBCKT top a\n" + repeated([](int i) { return name("X", i) + " a missing\n"; }) + ".ENDS\n"; },
          {"flatten-cdl", "flat.cdl", "out.cdl", "--cell", "top"}},
+        {"masters.v",
+         [] {
+             return "module top(a);\ninput a;\n" +
+                    repeated([](int i) { return "missing " + name("u", i) + "(.x(a));\n"; }) + "endmodule\n";
+         },
+         {"read-verilog", "masters.v"}},
+        {"deletions.eco",
+         [] { return repeated([](int) { return "- Delete Cell u1 ;\n"; }); },
+         {"read-cdl", "top.cdl", "apply-eco", "deletions.eco", "--cell", "top"},
+         "top.cdl",
+         ".SUBCKT top a\nM1 a a a a nch\n.ENDS\n"},
+        {"cells.edif",
+         [] {
+             return "(edif x (edifVersion 2 0 0) (edifLevel 0) (keywordMap (keywordLevel 0))\n"
+                    " (library L (edifLevel 0) (technology (numberDefinition))\n" +
+                    repeated([](int i) {
+                        return "  (cell (rename " + name("c", i) +
+                               " \"C\") (cellType GENERIC) (view symbol (viewType SCHEMATIC) (interface)))\n";
+                    }) +
+                    "))\n";
+         },
+         {"read-edif", "cells.edif"}},
         {"instances.dspf",
          [] {
              return "*|DSPF 1.3\n.SUBCKT top a\n*|NET a 0\n" +
@@ -81,6 +106,7 @@ TEST_F(RepeatedFault, EveryReaderPrintsAScreenfulAndCountsTheRest)
     };
     for (const Case& c : cases) {
         writeFile(c.file, c.content());
+        if (c.setupFile) writeFile(c.setupFile, c.setupText);
         const test::ProgramResult result = runHost(c.arguments);
         const std::string all = result.out + result.err;
         EXPECT_LE(test::countOf(all, "\n"), kScreenful) << c.file << ":\n" << all;
