@@ -88,7 +88,10 @@ void oaParser::name(oa::Table table, bool byNumber, std::string& text)
 void oaParser::cellRecord(bool byNumber)
 {
     m_modal = {};
+    // A search of the whole file for the name reads other records on the way.
+    const uint64_t offset = m_client.m_recordOffset;
     name(oa::kCellNames, byNumber, m_text);
+    m_client.m_recordOffset = offset;
     charge(1, weightOf(m_text.size()));
     if (m_pass == Pass::Deliver) m_client.oaBeginCell(m_text.c_str());
 }
