@@ -119,16 +119,16 @@ void io_DefIn::addVia(cdb::via via)
         return;
     }
     if (!isNew || isSame(known)) {
-        db::warnNoPrompt("Via %s already exists in library - ignored.\n", name.c_str());
+        m_viaMessages.warn("Via %s already exists in library - ignored.\n", name.c_str());
         return;
     }
 
     std::string ownName = ownViaName(name, 1);
     for (int number = 2; lib().getViaByName(ownName) && !isSame(lib().getViaByName(ownName)); ++number)
         ownName = ownViaName(name, number);
-    db::warnNoPrompt("Via %s of the design differs from the library's via of that name; the design keeps its own, "
-                     "which the library calls %s\n",
-                     name.c_str(), ownName.c_str());
+    m_viaMessages.warn("Via %s of the design differs from the library's via of that name; the design keeps its own, "
+                       "which the library calls %s\n",
+                       name.c_str(), ownName.c_str());
     cdb::via own(ownName);
     for (const cdb::viaLayer& entry : via.layers()) own.addViaLayer(entry.layer, entry.box);
     own.pattern = via.pattern;

@@ -109,6 +109,7 @@ private:
     // The names of the design's vias, and those that the library knows by other names.
     cppStringSet m_designVias;
     cppStringMap<std::string> m_ownVias;
+    db::MessageCaps m_viaMessages;
 
     // Of the section being read.
     bool m_skipSection = false;

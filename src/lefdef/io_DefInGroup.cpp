@@ -15,18 +15,19 @@ void io_DefInGroup::parse(const LefDefParser::defiGroup& group)
 
 void io_DefInGroup::addMember(const std::string& pattern, const std::string& groupName)
 {
-    bool found = false;
     if (pattern.find('*') == std::string::npos) {
-        if (cdb::inst* instance = m_cellView.dbFindInstByName(pattern)) {
+        if (cdb::inst* instance = m_cellView.dbFindInstByName(pattern))
             instance->dbAddProp("group", groupName);
-            found = true;
-        }
-    } else {
-        for (cdb::inst* instance : m_cellView.instances()) {
-            if (!io_matchesPattern(instance->name(), pattern)) continue;
-            instance->dbAddProp("group", groupName);
-            found = true;
-        }
+        else
+            m_missing.error("Inst %s not found for group %s\n", pattern.c_str(), groupName.c_str());
+        return;
     }
-    if (!found) m_missing.error("Inst %s not found for group %s\n", pattern.c_str(), groupName.c_str());
+    // A pattern that matches nothing is no fault of the file.
+    bool found = false;
+    for (cdb::inst* instance : m_cellView.instances()) {
+        if (!io_matchesPattern(instance->name(), pattern)) continue;
+        instance->dbAddProp("group", groupName);
+        found = true;
+    }
+    if (!found) m_unmatched.warn("No component matches %s of group %s\n", pattern.c_str(), groupName.c_str());
 }

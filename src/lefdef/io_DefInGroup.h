@@ -17,4 +17,5 @@ private:
     cdb::cellView& m_cellView;
     cppStringMap<std::vector<cdb::figure*>> m_regions;
     db::MessageCap m_missing{db::MessageCap::AtCap::Replaced};
+    db::MessageCap m_unmatched{db::MessageCap::AtCap::Replaced};
 };

@@ -155,8 +155,8 @@ TEST_F(DefIn, TakesWhatOtherWritersPutInTheOptionalParts)
         SPECIALNETS 1 ; - VDD + FIXED + SHAPE RING + RECT m1 ( 0 0 ) ( 5 5 ) + COVER + POLYGON m2 ( 0 0 ) ( 4 0 ) ( 4 4 ) ;
         END SPECIALNETS
         GROUPS 2 ; - g f0/* ; - h *1*a f2/* x ; END GROUPS)");
-    EXPECT_EQ(messages.errors, "Inst f2/* not found for group h\nFurther errors will be suppressed\n"
-                               "Suppressed 1 more error like: Inst f2/* not found for group h\n");
+    EXPECT_EQ(messages.errors, "Inst x not found for group h\n");
+    EXPECT_THAT(messages.warnings, HasSubstr("No component matches f2/* of group h\n"));
     EXPECT_STREQ(top.dbGetStringProp("TRACK1"), "X 0 DO 10 STEP 100");
     EXPECT_EQ(lib->getNonDefRule("r")->findLayer(layer("m1", "net"))->extension, 50);
 
@@ -302,12 +302,20 @@ TEST_F(DefIn, FaultsAreReported)
         {"ROW r core 0 0 N DO 20000000 BY 1 ;", "Row r is out of range - ignored\n"},
         {"VIAS 1 ; - v + VIARULE r + ROWCOL 99999 99999 ; END VIAS", "Via v is out of range - ignored\n"},
         {"VIAS 1 ; - v + RECT v1 ( 0 0 ) ( 1 1 ) ; END VIAS", "Via v has 0 layers\n"},
+        {"VIAS 3 ; - v12 + RECT m1 ( -60 -50 ) ( 60 50 ) + RECT m2 ( -50 -60 ) ( 50 60 ) + RECT v1 ( -20 -20 ) ( 20 20 "
+         ") ;"
+         " - v12 + RECT m1 ( -60 -50 ) ( 60 50 ) + RECT m2 ( -50 -60 ) ( 50 60 ) + RECT v1 ( -20 -20 ) ( 20 20 ) ;"
+         " - v12 + RECT m1 ( -60 -50 ) ( 60 50 ) + RECT m2 ( -50 -60 ) ( 50 60 ) + RECT v1 ( -20 -20 ) ( 20 20 ) ;"
+         " END VIAS",
+         "Via v12 already exists in library - ignored.\nVia v12 already exists in library - ignored.\n"
+         "Further warnings will be suppressed\nSuppressed 1 more warning like: Via v12 already exists in library - "
+         "ignored.\n"},
         {"STYLES 1 ; - STYLE 8192 ( 0 0 ) ; END STYLES", "Style 8192 is out of range - ignored\n"},
         {"STYLES 8192 ; END STYLES", "Invalid index: Style table size overflow!\n"},
         {"GROUPS 1 ; - g x ; END GROUPS", "Inst x not found for group g\n"},
-        {"GROUPS 1 ; - g x* y ; END GROUPS", "Inst x* not found for group g\nFurther errors will be "
-                                             "suppressed\nSuppressed 1 more error like: Inst x* not found "
-                                             "for group g\n"},
+        {"GROUPS 1 ; - g x* y* z* y ; END GROUPS", "Inst y not found for group g\nNo component matches x* of group "
+                                                   "g\nFurther warnings will be suppressed\nSuppressed 2 more "
+                                                   "warnings like: No component matches x* of group g\n"},
         {"PINS 1 ; - p + NET p + VIA x ( 0 0 ) + FIXED ( 0 0 ) N ; END PINS", "Via x not found for pin p\n"},
     };
     for (const auto& [text, expected] : cases) {
