@@ -196,11 +196,25 @@ void io_GdsIn::gdsBeginStr()
 
 // ---- Elements.
 
+// An element holds one of each of these; a second one starts the records of another element whose ENDEL and start
+// were lost. The element is built from what came before, and the rest up to ENDEL is out of place.
+constexpr uint64_t kRecordsOfOne = [] {
+    uint64_t records = 0;
+    for (const gds::Record type : {gds::Record::Layer, gds::Record::DataType, gds::Record::TextType,
+                                   gds::Record::BoxType, gds::Record::Sname, gds::Record::String, gds::Record::ColRow})
+        records |= uint64_t{1} << static_cast<int>(type);
+    return records;
+}();
+
 void io_GdsIn::readElementRecords(uint64_t decodedRecords)
 {
+    uint64_t seen = 0;
     while (gdsReadRecord() != gds::Record::EndEl) {
         const auto number = static_cast<unsigned>(m_record.type());
-        if (number < 64 && (decodedRecords >> number & 1) != 0)
+        const uint64_t bit = number < 64 ? uint64_t{1} << number : 0;
+        if ((bit & seen & kRecordsOfOne) != 0) decodedRecords = 0;
+        seen |= bit;
+        if ((bit & decodedRecords) != 0)
             decodeElementRecord();
         else
             ignoreUnlessMisplaced("ENDEL", gds::Place::Unused);

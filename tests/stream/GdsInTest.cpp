@@ -128,6 +128,41 @@ TEST_F(GdsIn, ALostStartOrLayerIsAnErrorAtItsOffsetAndTheCellReadOn)
     EXPECT_EQ(tried, 15);
 }
 
+// An ENDEL lost together with the next element's start leaves the records of two elements under one start.
+TEST_F(GdsIn, AnElementIsBuiltFromItsOwnRecordsWhenTheNextOnesStartIsLost)
+{
+    const std::string label = typed(TEXTTYPE, 1, 0) + ints(XY, {1, 1}) + text(STRING, "a");
+    const std::string square = on(1) + ints(XY, {0, 0, 0, 5, 5, 5, 5, 0, 0, 0});
+    const std::string array = text(SNAME, "M") + shorts(COLROW, {2, 2}) + ints(XY, {0, 0, 20, 0, 0, 20});
+    const struct {
+        Type start;
+        std::string first;
+        std::string second;
+    } cases[] = {
+        {TEXT, label, typed(TEXTTYPE, 1, 0) + ints(XY, {9, 9}) + text(STRING, "b")},
+        {BOUNDARY, square, on(1) + ints(XY, {20, 20, 20, 30, 30, 30, 20, 20})},
+        {AREF, array, text(SNAME, "M") + ints(XY, {50, 50})},
+    };
+    for (const auto& c : cases) {
+        const std::string cellA = structure("A", record(c.start) + c.first + c.second + record(ENDEL));
+        ASSERT_EQ(read(library(cellA + structure("M", box(1, 0, 0, 1, 1)))), "");
+        const size_t offset = library("").size() - 4 + cellA.find(c.second);
+        EXPECT_EQ(messages.errors, cppFormat("%s record out of place at byte %zu in cell A\n",
+                                             c.start == AREF ? "SNAME" : "LAYER", offset));
+        const cdb::cellView* a = cell("A");
+        ASSERT_EQ(a->getNumShapes() + a->instances().size(), 1U) << c.start;
+        for (const cdb::inst* placed : a->instances()) EXPECT_EQ(placed->numRows(), 2U);
+        if (c.start == AREF) continue;
+        for (const cdb::lpp* pair : a->lpps()) {
+            for (const cdb::figure* object : pair->objects()) {
+                const auto* made = dynamic_cast<const cdb::label*>(object);
+                EXPECT_EQ(made ? made->theLabel() : "", c.start == TEXT ? "a" : "");
+                EXPECT_EQ(object->bBox(), c.start == TEXT ? object->bBox() : Rect(0, 0, 5, 5));
+            }
+        }
+    }
+}
+
 TEST_F(GdsIn, RecordsOfNewerOrOlderRevisionsAreReadQuietly)
 {
     const std::string unused = record(static_cast<Type>(60), 2, "xy") + record(static_cast<Type>(20));
