@@ -10,6 +10,7 @@ using Kind = lefiGeometry::Kind;
 void io_LefInGeometry::parseGeometry(cdb::cellView& cv, const LefDefParser::lefiGeometries& items)
 {
     for (const lefiGeometry& item : items) {
+        if (item.kind == Kind::Class) continue;
         if (item.kind == Kind::Layer) {
             m_layer = openLayer(item.name);
             m_pathWidth.reset();

@@ -31,8 +31,15 @@ void io_LefInPin::parse(cdb::cellView& macro, const LefDefParser::lefiPin& recor
 void io_LefInPin::parsePorts(const std::vector<LefDefParser::lefiGeometries>& ports)
 {
     m_labelPending = true;
-    for (m_accessPoint = 0; m_accessPoint < ports.size(); ++m_accessPoint)
-        parseGeometry(*m_pin->owner(), ports[m_accessPoint]);
+    for (m_accessPoint = 0; m_accessPoint < ports.size(); ++m_accessPoint) {
+        const LefDefParser::lefiGeometries& port = ports[m_accessPoint];
+        const auto isClass = [](const LefDefParser::lefiGeometry& item) {
+            return item.kind == LefDefParser::lefiGeometry::Kind::Class;
+        };
+        const auto portClass = std::ranges::find_if(port, isClass);
+        m_portClass = portClass == port.end() ? std::string() : portClass->name;
+        parseGeometry(*m_pin->owner(), port);
+    }
     if (ports.empty()) warnOfNoPorts();
 }
 
@@ -65,6 +72,7 @@ void io_LefInPin::shapeMade(cdb::shape& port)
 {
     cdb::cellView& macro = *m_pin->owner();
     macro.dbCreatePort(m_pin, &port, m_accessPoint);
+    if (!m_portClass.empty()) port.dbAddProp("portClass", m_portClass);
 
     const io_LefIn::Options& options = m_reader.options();
     if (!options.pinLabels || !m_labelPending) return;

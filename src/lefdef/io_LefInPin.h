@@ -19,6 +19,8 @@ private:
     cdb::pin* m_pin = nullptr;
     // The number of the PORT being read.
     unsigned m_accessPoint = 0;
+    // Its CLASS, which its shapes keep as the property "portClass".
+    std::string m_portClass;
     bool m_labelPending = true;
     long m_pinsWithoutPorts = 0;
 };

@@ -96,6 +96,8 @@ void io_LefOut::writePorts(const cdb::pin& pin)
     for (size_t i = 0; i < shapes.size(); ++i) {
         if (m_options.optPorts || i == 0 || shapes[i].second != shapes[i - 1].second) {
             *m_out << "        PORT\n";
+            if (const char* portClass = shapes[i].first->dbGetStringProp("portClass"))
+                *m_out << "            CLASS " << portClass << " ;\n";
             pen = {};
         }
         writeShape(*shapes[i].first, Block::Port, pen);

@@ -138,7 +138,7 @@ TEST_F(Lef, IsWrittenWithEverythingThatItsMacrosUse)
         SITE core SYMMETRY Y ; SIZE 0.2 BY 1 ; END core
         MACRO a ORIGIN 0.5 1 ; SIZE 4 BY 2 ; SITE core ;
           PIN Z DIRECTION OUTPUT ; SHAPE RING ; PORT LAYER m1 ; RECT 0 0 1 1 ; PATH 0 0 1 0 1 1 ; VIA 1 2 used ; END
-            PORT LAYER m1 ; RECT 2 2 3 3 ; END END Z
+            PORT CLASS BUMP ; LAYER m1 ; RECT 2 2 3 3 ; END END Z
           PIN VDD END VDD
           OBS LAYER m1 ; WIDTH 0.4 ; PATH 0 0 1 0 ; POLYGON 0 0 1 0 1 1 ; VIA 3 0 own ; END
         END a)");
@@ -166,7 +166,8 @@ TEST_F(Lef, IsWrittenWithEverythingThatItsMacrosUse)
         "            LAYER m1 ;\n            WIDTH 0.100 ;\n"
         "            PATH 0.000 0.000 1.000 0.000 1.000 1.000 \n        ;\n"
         "            VIA 1.000 2.000 used ;\n        END\n"
-        "        PORT\n            LAYER m1 ;\n            RECT 2.000 2.000 3.000 3.000 ;\n        END\n    END Z\n"
+        "        PORT\n            CLASS BUMP ;\n            LAYER m1 ;\n            RECT 2.000 2.000 3.000 3.000 ;\n"
+        "        END\n    END Z\n"
         "    OBS\n        LAYER m1 ;\n        WIDTH 0.400 ;\n        PATH 0.000 0.000 1.000 0.000 ;\n"
         "        POLYGON 0.000 0.000 1.000 0.000 1.000 1.000 ;\n        VIA 3.000 0.000 own ;\n    END\n"
         "END a\n\nEND LIBRARY\n");

@@ -493,8 +493,12 @@ lefiGeometries LefParser::geometries()
         } else if (accept("WIDTH")) {
             items.emplace_back().kind = Kind::Width;
             items.back().width = value();
+        } else if (accept("CLASS")) {
+            items.emplace_back().kind = Kind::Class;
+            items.back().name = name();
+            expect(";");
         } else {
-            skipOneOf({"CLASS", "PROPERTY"}, "a layer, a shape or END");
+            skipOneOf({"PROPERTY"}, "a layer, a shape or END");
         }
     }
     return items;

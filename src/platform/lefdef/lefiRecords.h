@@ -101,10 +101,11 @@ struct lefiNonDefault {
 };
 
 struct lefiGeometry {
-    enum class Kind { Layer, Width, Path, Rect, Polygon, Via };
+    // Class is a PORT's CLASS.
+    enum class Kind { Layer, Width, Path, Rect, Polygon, Via, Class };
 
     Kind kind = Kind::Layer;
-    // Of the layer or via.
+    // Of the layer or via, or the class.
     std::string name;
     double width = 0;
     // Two corners for a rectangle, one point for a via.
