@@ -201,9 +201,8 @@ std::string io_EdifIn::nameCell(const std::string& identifier, const std::string
 {
     LibraryScope& scope = *m_libraryScope;
     if (const Renames::Node* known = scope.cells.LookupHashBucket(identifier)) return known->value;
-    std::string unique = name;
-    for (int clashes = 1; m_lib && scope.cellNames.contains(unique); ++clashes)
-        unique = name + "_" + std::to_string(clashes);
+    const std::string unique =
+        m_lib ? cppFreeName(name, [&](const std::string& taken) { return scope.cellNames.contains(taken); }) : name;
     if (unique != name) {
         m_messages.warn("Cell %s is read as %s, as another cell of library %s is called %s\n", identifier.c_str(),
                         unique.c_str(), m_lib->libName().c_str(), name.c_str());

@@ -174,8 +174,7 @@ void io_VerilogOut::respellModules()
     }
     for (const std::string_view name : withSpace) {
         const std::string wanted = withoutWhiteSpace(name);
-        std::string spelling = wanted;
-        for (int clashes = 1; names.contains(spelling); ++clashes) spelling = wanted + '_' + std::to_string(clashes);
+        std::string spelling = cppFreeName(wanted, [&](const std::string& taken) { return names.contains(taken); });
         if (spelling != wanted) {
             m_renames.warn("Cell %s is written as %s, as %s is taken\n", std::string(name).c_str(), spelling.c_str(),
                            wanted.c_str());

@@ -131,8 +131,7 @@ void ModuleNames::respell(const cdb::cellView& cv, const std::string& fullName)
         return cv.dbFindNetByName(spelling) || cv.dbFindPinByName(spelling) || m_busIndexes.contains(spelling) ||
                m_reserved.contains(spelling);
     };
-    std::string spelling = wanted;
-    for (int clashes = 1; isTaken(spelling); ++clashes) spelling = wanted + '_' + std::to_string(clashes);
+    std::string spelling = cppFreeName(wanted, isTaken);
     if (spelling != wanted) {
         m_renames.warn("Name %s of module %s is written as %s, as %s is taken\n", std::string(name).c_str(),
                        cv.cellName().c_str(), spelling.c_str(), wanted.c_str());

@@ -399,6 +399,8 @@ TEST_F(Edif, APinsPortIsItsShapeAndNotItsConnectionDot)
 
 TEST_F(Edif, CellsOfOneDisplayNameStayApart)
 {
+    // A real netlist has them by the hundred.
+    db::m_MaxErrCount = 1;
     std::string cells;
     for (const auto& [name, port] :
          {std::pair{"(rename INV_1 \"INV\")", "A"}, {"(rename INV_2 \"INV\")", "B"}, {"INV", "C"}}) {
@@ -411,7 +413,9 @@ TEST_F(Edif, CellsOfOneDisplayNameStayApart)
          " (net n (joined (portRef A (instanceRef u1)) (portRef B (instanceRef u2)) (portRef C (instanceRef "
          "u3)))))))))");
     EXPECT_EQ(messages.warnings, "Cell INV_2 is read as INV_1, as another cell of library work is called INV\n"
-                                 "Cell INV is read as INV_2, as another cell of library work is called INV\n");
+                                 "Further warnings will be suppressed\n"
+                                 "Suppressed 1 more warning like: Cell INV_2 is read as INV_1, as another cell of "
+                                 "library work is called INV\n");
     const cellView* top = lib->dbFindCellViewByName("top", "schematic");
     std::string masters;
     for (const inst* placed : top->instances())

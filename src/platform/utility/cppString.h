@@ -57,6 +57,15 @@ std::string_view cppTrim(std::string_view text);
 std::vector<std::string_view> cppSplit(cppText text, std::string_view separators = kWhiteSpace);
 void cppSplit(cppText text, std::vector<std::string_view>& words, std::string_view separators = kWhiteSpace);
 
+// The name, or where `isTaken` holds for it, the first of name_1, name_2 and so on for which it doesn't.
+template <class IsTaken>
+std::string cppFreeName(const std::string& name, IsTaken isTaken)
+{
+    std::string free = name;
+    for (int clashes = 1; isTaken(free); ++clashes) free = name + '_' + std::to_string(clashes);
+    return free;
+}
+
 // printf into a string, always with a decimal point.
 [[gnu::format(printf, 1, 2)]] std::string cppFormat(const char* format, ...);
 [[gnu::format(printf, 1, 0)]] std::string cppVFormat(const char* format, va_list arguments);
