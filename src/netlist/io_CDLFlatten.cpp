@@ -152,11 +152,16 @@ void io_CDLFlatten::readDevice(cdlSubckt& subckt, cdlElement& element, const Ele
     connect(subckt, element, m_tokens.subspan(1, kind.terminals));
     const std::string_view valueOrModel = m_tokens[kind.terminals + 1];
     const bool isValue = !kind.valuePrefix.empty() && cdlIsValue(valueOrModel, kind.valuePrefix);
-    element.m_deviceName = isValue ? kind.letter : valueOrModel;
+    Tokens parameters = m_tokens.subspan(kind.terminals + 2);
+    // A resistor, capacitor or inductor may name its model after its value, and the flat line names it first.
+    const bool hasValueProperty = std::string_view("RCL").find(kind.letter[0]) != std::string_view::npos;
+    const bool isModelAfterValue = isValue && hasValueProperty && !parameters.empty() &&
+                                   !hasEqualsSign(parameters[0]) && !cdlIsValue(parameters[0], kind.valuePrefix);
+    element.m_deviceName = isModelAfterValue ? parameters[0] : isValue ? kind.letter : valueOrModel;
     cdlFindOrAdd(m_devices, element.m_deviceName);
+    if (isModelAfterValue) parameters = parameters.subspan(1);
 
     if (isValue) element.m_properties.emplace_back(kind.valuePrefix) += withoutPrefix(valueOrModel, kind.valuePrefix);
-    const Tokens parameters = m_tokens.subspan(kind.terminals + 2);
     element.m_properties.insert(element.m_properties.end(), parameters.begin(), parameters.end());
 }
 

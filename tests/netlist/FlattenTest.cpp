@@ -78,6 +78,10 @@ TEST_F(Flatten, ElementLines)
         {"r1 a b rpoly", "r1  a b rpoly \n"},
         {"C1 a b 1T", "C1  a b 1T \n"},
         {"L1 a b .5e-3MEG", "L1  a b  L=.5e-3MEG\n"},
+        // A model may follow the value, and stands before it in the flat file, as CDL has it.
+        {"C1 a b 2f cmim m=2", "C1  a b cmim  C=2f m=2\n"},
+        {"R1 a b 7650 $[RPP1] 5", "R1  a b $[RPP1]  R=7650 5\n"},
+        {"R1 a b 10 20", "R1  a b  R=10 20\n"},
         {"D1 a c 2", "D1  a c D  area=2\n"},
         {"Q1 c b e AREA=1.5", "Q1  c b e Q  area=1.5\n"},
         {"X1 a b nch m=2", "X1  a b nch  m=2\n"},
