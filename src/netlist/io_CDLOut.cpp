@@ -55,7 +55,9 @@ const DeviceKind* deviceModelledBySubckt(const inst& instance)
 std::optional<int> parameterDimension(std::string_view name, std::string_view kind, bool spiceStyle)
 {
     const auto is = [name](const char* known) { return cppEqualsNoCase(name, known); };
-    const bool hasSize = kind == "mos" || kind == "fet" || kind == "res" || kind == "cap";
+    // A call may be that of a transistor or resistor that a subcircuit models.
+    const bool hasSize =
+        kind == "mos" || kind == "fet" || kind == "res" || kind == "cap" || elementLetter(kind) == kCallLetter;
     if ((hasSize && (is("w") || is("l"))) || is("ps") || is("pd") || (!spiceStyle && (is("perim") || is("pj"))))
         return 1;
     if (is("m")) return 0;

@@ -373,9 +373,11 @@ TEST_F(Writers, HierarchyHasItsBusesBitByBitWithoutTemplatesToo)
 TEST_F(Writers, CdlDevicesModelledBySubcircuitsKeepTheirNetsAndSizes)
 {
     readCdl(".SUBCKT nch d g s b\n.ENDS\n.SUBCKT pch D G S B\n.ENDS\n.SUBCKT rp p n sub\n.ENDS\n"
-            ".SUBCKT top\nM1 a b c d nch w=1u\nM2 a b c d pch l=2u\nR1 a b rp w=3u\nX1 a b c d nch\n.ENDS\n");
-    EXPECT_EQ(cdl(netlist("top")), ".SUBCKT top\nMM1 a b c d nch w=1e-06\nMM2 a b c d pch l=2e-06\n"
-                                   "RR1 a b rp w=3e-06\nXX1 a b c d nch\n.ENDS\n");
+            ".SUBCKT top\nM1 a b c d nch w=1u\nM2 a b c d pch l=2u\nR1 a b rp w=3u\nX1 a b c d nch\n"
+            "X2 a b c d nch w=2u l=0.15u m=2\n.ENDS\n");
+    EXPECT_EQ(cdl(netlist("top")),
+              ".SUBCKT top\nMM1 a b c d nch w=1e-06\nMM2 a b c d pch l=2e-06\n"
+              "RR1 a b rp w=3e-06\nXX1 a b c d nch\nXX2 a b c d nch w=2e-06 l=1.5e-07 m=2\n.ENDS\n");
     EXPECT_EQ(messages.all, "");
 }
 
