@@ -70,6 +70,7 @@ void io_GdsIn::resetState()
     m_cellView = nullptr;
     m_skipStruct = false;
     m_mappedCellViews.clear();
+    m_structOffsets.clear();
     m_cellPropName.reset();
     m_isAstray = false;
     m_droppedProperties = 0;

@@ -11,6 +11,7 @@
 #include <QObject>
 
 #include <set>
+#include <unordered_map>
 
 // Which stream pairs are read: all, with layers made for the unknown ones; those that the technology maps; or one.
 enum class gdsLayerInput : int { All, Mapped, Single };
@@ -234,6 +235,8 @@ private:
     bool m_skipStruct = false;
     // Those that the cell map has sent to other libraries.
     std::vector<cdb::cellView*> m_mappedCellViews;
+    // Where each cellView that this file fills was named in it.
+    std::unordered_map<const cdb::cellView*, int64_t> m_structOffsets;
     std::optional<std::string> m_cellPropName;
 
     Element m_element;

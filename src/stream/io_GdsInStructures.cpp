@@ -49,6 +49,15 @@ bool io_GdsIn::isInReferenceLibrary() const
 void io_GdsIn::openCellView(cdb::library& home, const char* cell, const char* view)
 {
     cdb::cellView* const existing = home.dbFindCellViewByName(cell, view);
+    // A file that defines a cell twice is malformed, whatever the names that led there; the first definition stays.
+    if (const auto first = m_structOffsets.find(existing); first != m_structOffsets.end()) {
+        m_damageErrors.error("Cell %s is defined twice in the GDSII file, at byte %lld and at byte %lld; the second "
+                             "definition is skipped\n",
+                             m_cellName.c_str(), static_cast<long long>(first->second),
+                             static_cast<long long>(recordOffset()));
+        m_skipStruct = true;
+        return;
+    }
     const bool merges = m_options.existingCellMode == ExistingCellMode::Merge;
     switch (m_options.existingCellMode) {
     case ExistingCellMode::Overwrite:
@@ -72,6 +81,7 @@ void io_GdsIn::openCellView(cdb::library& home, const char* cell, const char* vi
     m_cellView = home.dbOpenCellView(cell, view, 'a');
     if (!m_cellView)
         return db::errorNoPrompt("Cell %s view %s cannot be opened for %s!\n", cell, view, merges ? "append" : "write");
+    m_structOffsets.emplace(m_cellView, recordOffset());
     const Dates dates = m_structDates.value_or(Dates{});
     if (!merges) m_cellView->createDate(dates.created);
     m_cellView->modDate(dates.modified);

@@ -524,6 +524,34 @@ TEST_F(GdsIn, AnExistingCellIsOverwrittenIgnoredOrMergedAndItsParentsFollow)
     }
 }
 
+TEST_F(GdsIn, ACellDefinedTwiceInAFileKeepsItsFirstDefinition)
+{
+    const std::list<gdsReadCellMap> map = {{"work", "A", "layout", "B"}};
+    const struct {
+        const char* second;
+        CaseMode caseMode;
+        const std::list<gdsReadCellMap>* cellMap;
+    } cases[] = {{"A", CaseMode::Keep, nullptr}, {"a", CaseMode::Upper, nullptr}, {"B", CaseMode::Keep, &map}};
+    for (const ExistingCellMode mode : {ExistingCellMode::Overwrite, ExistingCellMode::Merge}) {
+        for (const auto& c : cases) {
+            lib->dbDeleteCellView("A", "layout");
+            options.existingCellMode = mode;
+            options.caseMode = c.caseMode;
+            options.cellMapList = c.cellMap;
+            const std::string first = structure("A", box(1, 0, 0, 10, 10));
+            const std::string file = library(first + structure(c.second, box(2, 20, 20, 30, 30)));
+            ASSERT_EQ(read(file), "");
+            const size_t header = library("").size() - 4;
+            const size_t name = first.find(text(STRNAME, "A"));
+            EXPECT_EQ(messages.errors, cppFormat("Cell %s is defined twice in the GDSII file, at byte %zu and at byte "
+                                                 "%zu; the second definition is skipped\n",
+                                                 c.caseMode == CaseMode::Upper ? "A" : c.second, header + name,
+                                                 header + first.size() + name));
+            EXPECT_EQ(cell("A")->bBox(), Rect(0, 0, 10, 10)) << c.second;
+        }
+    }
+}
+
 TEST_F(GdsIn, ReferenceLibrariesAndTheCellMapDecideWhereCellsAndMastersAre)
 {
     const cdb::cellView* reference = db::createLib("ref")->dbOpenCellView("R", "layout", 'w');
