@@ -42,6 +42,8 @@ public:
     uint64_t rectangles = 0;
     uint64_t placements = 0;
     uint64_t polygons = 0;
+    uint64_t paths = 0;
+    uint64_t labels = 0;
 
     void run()
     {
@@ -67,6 +69,7 @@ public:
             case 19: label(); break;
             case 20: rectangle(); break;
             case 21: polygon(); break;
+            case 22: path(); break;
             case 28: property(); break;
             default: throw std::runtime_error("record " + std::to_string(type));
             }
@@ -171,7 +174,7 @@ private:
         if (info & 2) number();
         if (info & 0x10) coordinate();
         if (info & 8) coordinate();
-        if (info & 4) repetition();
+        labels += info & 4 ? repetition() : 1;
     }
     void layerOf(uint8_t info)
     {
@@ -192,18 +195,35 @@ private:
     {
         const uint8_t info = byte();
         layerOf(info);
-        if (info & 0x20) {
-            const uint64_t type = number();
-            const uint64_t count = number();
-            for (uint64_t i = 0; i < count; ++i) {
-                if (type < 2) coordinate();
-                if (type == 2 || type == 3) distance(static_cast<int64_t>(raw() >> type));
-                if (type > 3) gDelta();
-            }
-        }
+        if (info & 0x20) pointList();
         if (info & 0x10) coordinate();
         if (info & 8) coordinate();
         polygons += info & 4 ? repetition() : 1;
+    }
+    void path()
+    {
+        const uint8_t info = byte();
+        layerOf(info);
+        if (info & 0x40) distance(static_cast<int64_t>(raw()));
+        if (info & 0x80) {
+            const uint64_t scheme = number();
+            if ((scheme >> 2 & 3) == 3) coordinate();
+            if ((scheme & 3) == 3) coordinate();
+        }
+        if (info & 0x20) pointList();
+        if (info & 0x10) coordinate();
+        if (info & 8) coordinate();
+        paths += info & 4 ? repetition() : 1;
+    }
+    void pointList()
+    {
+        const uint64_t type = number();
+        const uint64_t count = number();
+        for (uint64_t i = 0; i < count; ++i) {
+            if (type < 2) coordinate();
+            if (type == 2 || type == 3) distance(static_cast<int64_t>(raw() >> type));
+            if (type > 3) gDelta();
+        }
     }
     void property()
     {
@@ -577,7 +597,11 @@ TEST_F(OasisOut, NoNumberInTheFileNeedsMoreThan32Bits)
          {Point(INT_MIN, INT_MIN), Point(kFar, INT_MIN), Point(INT_MIN, kFar), Point(kFar, kFar)}) {
         top->dbCreateRect({corner.x, corner.y, corner.x + 5, corner.y + 5}, metal);
         place(corner);
+        top->dbCreateLabel(corner, "far", orient_t::R0, 1, cdb::db_TextAlign::BottomLeft, metal);
+        top->dbCreatePath(Points{corner, {corner.x, corner.y + 9}}, metal, 2, cdb::db_PathStyle::Variable, 1, 3);
+        top->dbCreateEllipse({corner.x + 4, corner.y + 4}, 4, 4, metal, 0);
     }
+    top->dbCreatePath(Points{{INT_MIN, -20}, {INT_MAX - 1, -20}}, metal, 4);
     // The long edge has points to cut it at, the steep one none.
     top->dbCreatePolygon(Points{{INT_MIN, 0}, {INT_MAX, 0}, {0, 10}}, metal);
     top->dbCreatePolygon(Points{{INT_MIN, 0}, {INT_MAX, 1}, {0, 10}}, metal);
@@ -587,7 +611,10 @@ TEST_F(OasisOut, NoNumberInTheFileNeedsMoreThan32Bits)
     file.run();
     EXPECT_EQ(file.rectangles, 4U);
     EXPECT_EQ(file.placements, 4U + 2U);
-    EXPECT_EQ(file.polygons, 1U);
+    // The circles are written as polygons.
+    EXPECT_EQ(file.polygons, 1U + 4U);
+    EXPECT_EQ(file.labels, 4U);
+    EXPECT_EQ(file.paths, 5U);
     for (const int64_t value : file.distances) EXPECT_TRUE(cppFitsInt(value)) << value;
     for (const uint64_t value : file.others) EXPECT_LE(value, UINT32_MAX);
     EXPECT_THAT(messages.errors,
