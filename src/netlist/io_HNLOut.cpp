@@ -242,8 +242,8 @@ void io_HNLOut::writeElement(const inst& instance)
     } else if (master.format) {
         writeTemplateLines(instance, master.format);
     } else {
-        db::warn("No NLPDeviceFormat property found for instance %s, master %s!\n", instance.name().c_str(),
-                 instance.cellName().c_str());
+        m_withoutTemplate.warn("No NLPDeviceFormat property found for instance %s, master %s!\n",
+                               instance.name().c_str(), instance.cellName().c_str());
         // A leaf is called as the netlist of its cell has it, where there is one.
         const cellView* callee = master.body ? master.body : pinOrderSource(*instance.getMaster());
         if (callee) reportLostConnections(instance, *callee);

@@ -71,4 +71,5 @@ private:
     std::vector<const cdb::cellView*> m_subckts;
     std::unordered_map<const cdb::cellView*, Master> m_masters;
     std::unordered_map<const cdb::cellView*, std::vector<Port>> m_ports;
+    db::MessageCap m_withoutTemplate;
 };

@@ -301,13 +301,14 @@ std::vector<io_NetlistOutBase::Terminal> io_NetlistOutBase::terminalsInOrder(con
     return terminals;
 }
 
-void io_NetlistOutBase::reportLostConnections(const inst& call, const cellView& callee) const
+void io_NetlistOutBase::reportLostConnections(const inst& call, const cellView& callee)
 {
     for (const instPin* connection : call.instPins()) {
         if (!connection->getNet() || callee.dbFindPinByName(connection->name()) || isGlobal(connection->name()))
             continue;
-        db::warn("Net %s is left off instance %s, as %s has no pin %s!\n", connection->getNet()->name().c_str(),
-                 call.name().c_str(), callee.cellName().c_str(), connection->name().c_str());
+        m_lostConnections.warn("Net %s is left off instance %s, as %s has no pin %s!\n",
+                               connection->getNet()->name().c_str(), call.name().c_str(), callee.cellName().c_str(),
+                               connection->name().c_str());
     }
 }
 

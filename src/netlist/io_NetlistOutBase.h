@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/cdb/cdb.h"
+#include "platform/host/messages.h"
 #include "platform/utility/cppStreamWriter.h"
 
 #include <functional>
@@ -96,8 +97,9 @@ protected:
     std::vector<std::string> netNames(const cdb::net* signal, const cdb::inst& instance, Slice slice);
     // In the order they were connected, with one without a net for each of the master's pins that is left open.
     static std::vector<Terminal> terminalsInOrder(const cdb::inst& instance);
-    // Warns of the connections for which a call in the order of the callee's pins has no place.
-    void reportLostConnections(const cdb::inst& call, const cdb::cellView& callee) const;
+    // Warns of the connections for which a call in the order of the callee's pins has no place; every instance of a
+    // cell may have them, so the warning is capped.
+    void reportLostConnections(const cdb::inst& call, const cdb::cellView& callee);
 
     // Null when the cellView has none.
     const char* findTemplate(const cdb::cellView& cv) const;
@@ -135,5 +137,6 @@ private:
     std::vector<std::string> m_formatProps;
     size_t m_unconnectedCount = 0;
     std::vector<MergedCapacitor> m_mergedCapacitors;
+    db::MessageCap m_lostConnections;
     cppStringMap<size_t> m_mergedIndexes;
 };

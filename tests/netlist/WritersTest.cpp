@@ -164,7 +164,8 @@ TEST_F(Writers, CdlSubcircuitsOfAnyViewTakeThePinOrderOfTheirCalls)
     schematic->dbCreatePin("VDD", schematic->dbCreateNet("VDD"), db_PinDirection::InOut);
     schematic->dbCreatePin("A", schematic->dbCreateNet("A"), db_PinDirection::Input);
     cellView* top = cell("top", "schematic", "");
-    place(top, "1", cell("INV", "symbol", "vpb VSS ZN VDD A"), "A=a ZN=z VDD=p VSS=g vpb=p");
+    cellView* symbol = cell("INV", "symbol", "vpb VSS ZN VDD A");
+    place(top, "1", symbol, "A=a ZN=z VDD=p VSS=g vpb=p");
     // The pin that the netlist lacks comes last, as a call leaves it out.
     EXPECT_EQ(cdl(schematic), ".SUBCKT INV A ZN VDD VSS vpb\n*.PININFO vpb:B VSS:I ZN:O VDD:B A:I\n.ENDS\n");
     EXPECT_EQ(cdl(top), ".SUBCKT top\nX1 a z p g INV\n.ENDS\n");
@@ -180,6 +181,13 @@ TEST_F(Writers, CdlSubcircuitsOfAnyViewTakeThePinOrderOfTheirCalls)
                                  "Further warnings will be suppressed\n"
                                  "Suppressed 1 more warning like: No netlist of 2 gives its pin order, so its calls "
                                  "take the inputs and inouts first!\n");
+
+    // Every call of a cell may lose a connection.
+    messages = {};
+    for (const char* name : {"4", "5"}) place(top, name, symbol, "A=a vpb=p");
+    cdl(top);
+    EXPECT_EQ(test::countOf(messages.warnings, "Net p is left off instance"), 2);
+    EXPECT_THAT(messages.warnings, HasSubstr("Suppressed 1 more warning like: Net p is left off instance"));
 }
 
 TEST_F(Writers, CdlCallsOfADeviceModelAreConnectedAsTheFlattenerHasThem)
@@ -349,6 +357,15 @@ TEST_F(Writers, HierarchyWithoutTemplatesTakesThePinOrderOfTheCellsNetlist)
     cellView* top = cell("top", "schematic", "");
     place(top, "X2", cell("blk", "symbol", "a y"), "a=in y=out");
     EXPECT_EQ(hnl(top), ".SUBCKT blk y a\n*.PININFO a:I y:O\nX1 a y INV\n.ENDS\nX2 out in blk\n");
+
+    // Each instance without a template gives a warning, up to the cap.
+    db::m_MaxErrCount = 1;
+    messages = {};
+    hnl(top);
+    EXPECT_EQ(messages.all, "No NLPDeviceFormat property found for instance X1, master INV!\n"
+                            "Further warnings will be suppressed\n"
+                            "Suppressed 1 more warning like: No NLPDeviceFormat property found for instance X1, "
+                            "master INV!\n");
 }
 
 TEST_F(Writers, HierarchyHasItsBusesBitByBitWithoutTemplatesToo)
