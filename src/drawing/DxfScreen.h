@@ -53,7 +53,7 @@ private:
     Group m_next;
     std::string m_recordName;
     std::vector<Group> m_groups;
-    db::MessageCap m_problems;
+    db::MessageCaps m_problems;
 
     GroupBuffer m_buffer;
     std::istream m_stream{&m_buffer};

@@ -75,8 +75,8 @@ io_DxfIn::~io_DxfIn()
     try {
         MasterBinder::Options options;
         options.searchOtherLibs = false;
-        options.reportUnbound = [](const cdb::inst& instance, db::MessageCap&) {
-            db::errorNoPrompt("Inst master %s is unbound!\n", instance.cellName().c_str());
+        options.reportUnbound = [](const cdb::inst& instance, db::MessageCap& cap) {
+            cap.error("Inst master %s is unbound!\n", instance.cellName().c_str());
         };
         options.reportRecursion = [](const cdb::inst& instance, const cdb::cellView& master) {
             if (&master == instance.owner()) return MasterBinder::reportRecursivePlacement(instance);

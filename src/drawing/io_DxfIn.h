@@ -101,7 +101,7 @@ private:
         std::vector<std::pair<int, int>> widths;
     };
 
-    static void drop(const char* what) { db::msgNoPrompt("%s not supported, dropped\n", what); }
+    void drop(const char* what) { m_drops.of(what).msg("%s not supported, dropped\n", what); }
     static void log(const char* what) { db::msgNoPrompt("%s\n", what); }
     static double normalisedDegrees(double degrees);
     // Nothing unless the normalised angle is a multiple of 90 degrees.
@@ -138,6 +138,7 @@ private:
     // dxflib hands a record over after it has shown the first group of the next.
     RawRecord m_record;
     RawRecord m_nextRecord;
-    db::MessageCap m_errors;
-    db::MessageCap m_warnings;
+    db::MessageCaps m_errors;
+    db::MessageCaps m_warnings;
+    db::MessageCaps m_drops;
 };

@@ -56,8 +56,9 @@ void io_DxfIn::addInsert(const DL_InsertData& data)
     if (!accept("INSERT", origin && grid && cppFitsInt(magnification))) return;
 
     const char* block = data.name.c_str();
-    if (!turns) db::error("Unsupported orientation %f for instance %s\n", angle, block);
-    if (magnification != 1 || std::abs(data.sy) != 1) db::warn("Instance %s with magnification other than 1!\n", block);
+    if (!turns) m_errors.error("Unsupported orientation %f for instance %s\n", angle, block);
+    if (magnification != 1 || std::abs(data.sy) != 1)
+        m_warnings.warn("Instance %s with magnification other than 1!\n", block);
 
     const cdb::orient_t orient = insertOrientation(data, turns.value_or(0));
     if (grid->rows == 1 && grid->columns == 1)

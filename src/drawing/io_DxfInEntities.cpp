@@ -132,7 +132,7 @@ void io_DxfIn::addSolid(const DL_SolidData& data)
     }
     checkCreated("SOLID", m_current->dbCreatePolygon(ring, entityLayer()));
     cdb::compressPoints(ring);
-    if (ring.size() < 3) db::errorNoPrompt("Bad solid!\n");
+    if (ring.size() < 3) m_errors.error("Bad solid!\n");
 }
 
 void io_DxfIn::addPolyline(const DL_PolylineData& data)
@@ -396,7 +396,7 @@ void io_DxfIn::addLabel(std::optional<cdb::Point> origin, const std::string& tex
     if (!accept("TEXT", origin && cppFitsInt(height))) return;
     const double angle = normalisedDegrees(degrees);
     const std::optional<int> turns = quarterTurns(angle);
-    if (!turns) db::error("Unsupported orientation %f for text %s\n", angle, text.c_str());
+    if (!turns) m_errors.error("Unsupported orientation %f for text %s\n", angle, text.c_str());
     m_current->dbCreateLabel(*origin, text, cdb::makeOrient(turns.value_or(0), false), height, align, cdb::kLabelLayer);
 }
 

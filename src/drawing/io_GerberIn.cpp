@@ -120,12 +120,12 @@ bool io_GerberIn::takeCoordinatePair(std::string_view& rest) const
 {
     const std::optional<double> x = numToFloat(takeAxisWord(rest));
     if (!rest.starts_with('Y')) {
-        db::error("Expecting 'Y', got %c\n", rest.empty() ? '*' : rest.front());
+        m_messages.error("Expecting 'Y', got %c\n", rest.empty() ? '*' : rest.front());
         return false;
     }
     const std::optional<double> y = numToFloat(takeAxisWord(rest));
     if (!x || !y || !cppFitsInt(std::round(std::max(*x, *y)))) {
-        db::error("Coordinate out of range in %.80s\n", m_block.c_str());
+        m_messages.error("Coordinate out of range in %.80s\n", m_block.c_str());
         return false;
     }
     db::infoNoPrompt("Got coord %d %d\n", dbRound(*x), dbRound(*y));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/host/messages.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +26,8 @@ private:
     std::optional<double> numToFloat(std::string_view digits) const;
 
     std::string m_block;
+    // For the faults that each block may repeat.
+    mutable db::MessageCaps m_messages;
     bool m_isExtended = false;
     int m_integerDigits = 0;
     int m_decimalDigits = 0;

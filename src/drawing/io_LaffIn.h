@@ -31,6 +31,6 @@ private:
     // These two are set while read() runs.
     const char* m_fileName = nullptr;
     LaffReader* m_records = nullptr;
-    db::MessageCap m_errors;
-    db::MessageCap m_warnings;
+    db::MessageCaps m_errors;
+    db::MessageCaps m_warnings;
 };

@@ -62,6 +62,15 @@ TEST_F(RepeatedFault, EveryReaderPrintsAScreenfulAndCountsTheRest)
                     repeated([](int i) { return "p " + std::to_string(i + 1) + " 3\n0 0\n10\n0 10\n"; });
          },
          {"read-calibre", "points.cal", "--cell", "top"}},
+        {"splines.dxf",
+         [] {
+             return "0\nSECTION\n2\nENTITIES\n" + repeated([](int) { return "0\nSPLINE\n8\n0\n"; }) +
+                    "0\nENDSEC\n0\nEOF\n";
+         },
+         {"read-dxf", "splines.dxf", "--cell", "top"}},
+        {"blocks.gbr",
+         [] { return "G04 x*\n" + repeated([](int) { return "X1Q99*\n"; }) + "M02*\n"; },
+         {"read-gerber", "blocks.gbr", "--cell", "top"}},
         {"numbers.laff",
          [] { return "library work\ncell top\n" + repeated([](int) { return "rectangle 1 0 0 x 1\n"; }); },
          {"read-laff", "numbers.laff"}},

@@ -212,17 +212,17 @@ void MessageCaps::msg(const char* format, ...)
 
 void MessageCaps::give(Severity severity, const char* format, va_list arguments)
 {
-    capOf(format).send(severity, format, arguments);
+    of(format).send(severity, format, arguments);
 }
 
 void MessageCaps::warn(const char* format, ...)
 {
-    DB_WITH_ARGUMENTS(capOf(format).send(Severity::Warning, format, arguments));
+    DB_WITH_ARGUMENTS(of(format).send(Severity::Warning, format, arguments));
 }
 
 void MessageCaps::error(const char* format, ...)
 {
-    DB_WITH_ARGUMENTS(capOf(format).send(Severity::Error, format, arguments));
+    DB_WITH_ARGUMENTS(of(format).send(Severity::Error, format, arguments));
 }
 
 void MessageCaps::close()
@@ -236,13 +236,13 @@ void MessageCaps::reset()
     m_caps.clear();
 }
 
-MessageCap& MessageCaps::capOf(const char* format)
+MessageCap& MessageCaps::of(const char* kind)
 {
     // A reader has a few dozen kinds at most.
     for (auto& [known, cap] : m_caps) {
-        if (known == format) return cap;
+        if (known == kind) return cap;
     }
-    return m_caps.emplace_back(format, MessageCap(m_atCap)).second;
+    return m_caps.emplace_back(kind, MessageCap(m_atCap)).second;
 }
 
 } // namespace db

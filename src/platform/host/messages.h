@@ -105,12 +105,12 @@ public:
     [[gnu::format(printf, 2, 3)]] void warn(const char* format, ...);
     [[gnu::format(printf, 2, 3)]] void error(const char* format, ...);
     [[gnu::format(printf, 3, 0)]] void give(Severity severity, const char* format, va_list arguments);
+    // The cap of a kind that the caller names, where one format serves several kinds; `kind` must outlive the caps.
+    MessageCap& of(const char* kind);
     void close();
     void reset();
 
 private:
-    MessageCap& capOf(const char* format);
-
     MessageCap::AtCap m_atCap;
     std::vector<std::pair<const char*, MessageCap>> m_caps;
 };
