@@ -86,8 +86,11 @@ const cellView* io_HNLOut::descendInto(const inst& instance)
         return nullptr;
     }
     const Master& master = describe(*instance.getMaster());
-    if (master.lacksSwitchView)
-        db::error("No valid switch view found for instance %s, check switch view list.\n", instance.name().c_str());
+    // A leaf needs no switch view, such as a cell from LEF that has only its stop view.
+    if (master.lacksSwitchView && !master.hasStopView) {
+        m_messages.error("No valid switch view found for instance %s, check switch view list.\n",
+                         instance.name().c_str());
+    }
     return master.body;
 }
 
@@ -238,12 +241,12 @@ void io_HNLOut::writeElement(const inst& instance)
     if (hasProp(*instance.getMaster(), "type", "pin")) return;
     const Master& master = describe(*instance.getMaster());
     if (!master.hasStopView) {
-        db::error("Can't find a stop view for instance %s, check stop view list.\n", instance.name().c_str());
+        m_messages.error("Can't find a stop view for instance %s, check stop view list.\n", instance.name().c_str());
     } else if (master.format) {
         writeTemplateLines(instance, master.format);
     } else {
-        m_withoutTemplate.warn("No NLPDeviceFormat property found for instance %s, master %s!\n",
-                               instance.name().c_str(), instance.cellName().c_str());
+        m_messages.warn("No NLPDeviceFormat property found for instance %s, master %s!\n", instance.name().c_str(),
+                        instance.cellName().c_str());
         // A leaf is called as the netlist of its cell has it, where there is one.
         const cellView* callee = master.body ? master.body : pinOrderSource(*instance.getMaster());
         if (callee) reportLostConnections(instance, *callee);

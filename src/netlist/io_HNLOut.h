@@ -71,5 +71,6 @@ private:
     std::vector<const cdb::cellView*> m_subckts;
     std::unordered_map<const cdb::cellView*, Master> m_masters;
     std::unordered_map<const cdb::cellView*, std::vector<Port>> m_ports;
-    db::MessageCap m_withoutTemplate;
+    // Of the messages that each instance may give.
+    db::MessageCaps m_messages;
 };

@@ -422,9 +422,13 @@ TEST_F(Writers, HierarchyFaultsAreReported)
     EXPECT_EQ(messages.all, "Subckt top contains itself through instance self\nInst master unbound for inst lost!\n"
                             "Pin z not a cellView pin name!\n"
                             "Can't find a stop view for instance bare, check stop view list.\n");
+    // A leaf that has its stop view is written all the same.
     options.switchViews = "nothing";
-    hnl(top, options);
-    EXPECT_THAT(messages.errors, HasSubstr("No valid switch view found for instance self, check switch view list.\n"));
+    messages = {};
+    EXPECT_EQ(hnl(top, options), ".SUBCKT top a\n*.PININFO a:I\nXself a  top\n.ENDS\n");
+    EXPECT_EQ(messages.errors, "No valid switch view found for instance bare, check switch view list.\n"
+                               "Inst master unbound for inst lost!\n"
+                               "Can't find a stop view for instance bare, check stop view list.\n");
 }
 
 TEST_F(Writers, ValuesSurviveRepeatedExports)
