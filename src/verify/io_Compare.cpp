@@ -142,7 +142,17 @@ short io_Compare::markerLayer(const LayerRef& l1, const LayerRef& l2) const
                                                       : l1.numberIn(*m_cv1);
     if (layer == cdb::kNoLayer) layer = cdb::kMarkerLayer;
     if (!m_mapMarkerLayers) return layer;
-    return m_outCv->tech()->createLayer(m_cv1->tech()->getLayerName(layer), m_cv1->tech()->getLayerPurpose(layer));
+    cdb::techFile& marked = *m_outCv->tech();
+    const cdb::techFile& compared = *m_cv1->tech();
+    const short mapped = marked.createLayer(compared.getLayerName(layer), compared.getLayerPurpose(layer));
+    // Without the stream numbers, the markers would not be written to a stream file. A pair that another layer holds
+    // stays with it.
+    if (marked.getLayerGDSPair(mapped).empty()) {
+        for (const cdb::StreamPair pair : compared.getLayerGDSPair(layer)) {
+            if (marked.getLayerNum(pair, false) == cdb::kNoLayer) marked.addLayerGDSPair(mapped, pair);
+        }
+    }
+    return mapped;
 }
 
 verify::cmpPolygonReporter::Units io_Compare::markerUnits() const

@@ -209,6 +209,28 @@ TEST_F(Compare, MarkersKeepTheirAreaInOtherUnits)
     EXPECT_EQ(messages.warnings.find("no area"), std::string::npos);
 }
 
+TEST_F(Compare, MarkersInALibraryOfItsOwnKeepTheirStreamNumbers)
+{
+    const short marks = lib->tech()->getLayerNum(StreamPair{255, 0}, true);
+    other->tech()->getLayerNum(StreamPair{255, 0}, true);
+    one->dbCreateRect({0, 0, 10, 10}, 0);
+    library* kept = db::createLib("kept");
+    kept->dbOpenCellView("precious", "layout", 'w');
+    // A layer of the library's own keeps its own pair.
+    kept->tech()->mapLayer(kept->tech()->createLayer("m1", "drawing"), {1, 0});
+
+    for (const short outLayer : {marks, lib->tech()->getLayerNum("m1", "drawing")}) {
+        io_Compare::Options options;
+        options.outLayer = outLayer;
+        EXPECT_EQ(tool.compareCells3(kOld, kNew, {"kept", "xor", "layout"}, options), 1);
+        const short onKept = kept->tech()->getLayerNum(lib->tech()->getLayerName(outLayer), "drawing");
+        ASSERT_NE(onKept, kNoLayer);
+        EXPECT_EQ(boxOn(kept->dbFindCellViewByName("xor", "layout"), onKept), Rect(0, 0, 10, 10));
+        const std::vector<StreamPair> expected{outLayer == marks ? StreamPair{255, 0} : StreamPair{1, 0}};
+        EXPECT_EQ(kept->tech()->getLayerGDSPair(onKept), expected) << outLayer;
+    }
+}
+
 TEST_F(Compare, HolesCountOnlyWithoutMarkers)
 {
     one->dbCreateRect({0, 0, 100, 100}, 0);
