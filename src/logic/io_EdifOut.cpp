@@ -235,15 +235,17 @@ std::vector<const cellView*> io_EdifOut::descendInto(const cellView* cv)
         notePortsUsedBy(*instance);
         const cellView* master = instance->getMaster();
         if (!master) {
-            db::error("Inst master unbound for inst %s!\n", instance->name().c_str());
+            m_messages.error("Inst master unbound for inst %s!\n", instance->name().c_str());
             continue;
         }
         if (!seen.insert(master).second) continue;
         masters.push_back(master);
+        // Every cell of a design from LEF is such a one.
         if (m_masters.insert(master).second && isBare(master)) {
-            db::warn("Cell %s of instance %s has neither a schematic nor a symbol, and is written with the ports that "
-                     "its instances use\n",
-                     instance->cellName().c_str(), instance->name().c_str());
+            m_messages.warn(
+                "Cell %s of instance %s has neither a schematic nor a symbol, and is written with the ports "
+                "that its instances use\n",
+                instance->cellName().c_str(), instance->name().c_str());
         }
         if (master->lib() != cv->lib()) usedLibraries.insert(master->libName());
     }

@@ -2,6 +2,7 @@
 
 #include "logic/EdifNames.h"
 #include "platform/cdb/cdb.h"
+#include "platform/host/messages.h"
 #include "platform/utility/cppStreamWriter.h"
 
 class QString;
@@ -115,6 +116,7 @@ private:
     std::vector<std::string> m_externalLibs;
     dbObjList<const cdb::cell> m_cellList;
     std::unordered_set<const cdb::cellView*> m_masters;
+    db::MessageCaps m_messages;
     EdifNames m_libraryNames;
     cppStringMap<LibraryPlan> m_libraryPlans;
 };

@@ -305,6 +305,14 @@ TEST_F(Edif, CellsAreDefinedBeforeUseAndFailuresAreReported)
     EXPECT_EQ(messages.errors, "");
     EXPECT_EQ(messages.warnings, "Cell pad of instance p1 has neither a schematic nor a symbol, and is written with "
                                  "the ports that its instances use\n");
+    // Every cell of a design from LEF gives one, up to the cap.
+    const int cap = std::exchange(db::m_MaxErrCount, 1);
+    messages = {};
+    chip->dbCreateInst(db::getLibByName("cells")->dbOpenCellView("tap", "layout", 'w'), {}, orient_t::R0, 1, "t1");
+    write("work", "chip");
+    EXPECT_EQ(test::countOf(messages.warnings, "has neither a schematic nor a symbol"), 2U);
+    EXPECT_THAT(messages.warnings, HasSubstr("Further warnings will be suppressed\nSuppressed 1 more warning like: "));
+    db::m_MaxErrCount = cap;
 
     const std::array<const char*, 4> cases[] = {{"none", "top", "/dev/null", "Library none not found!\n"},
                                                 {"work", "x", "/dev/null", "CellView x  schematic not found!\n"},
