@@ -48,12 +48,6 @@ const SectionTraits& traitsOf(defiSection section)
 
 } // namespace
 
-bool io_DefIn::ErrorCap::admit()
-{
-    if (++m_count == db::m_MaxErrCount) db::warnNoPrompt("Further warnings will be suppressed\n");
-    return m_count < db::m_MaxErrCount;
-}
-
 io_DefIn::io_DefIn(const char* fileName, cdb::library* lib, const char* viewName)
     : io_LefDefBase(fileName, lib), m_viewName(cppText(viewName))
 {

@@ -34,14 +34,12 @@ public:
         std::string copyPurpose;
     };
 
-    // Counts the errors of one kind in a section, which a warning closes at the cap.
-    class ErrorCap {
-    public:
-        // Whether to give this one.
-        bool admit();
-
-    private:
-        long m_count = 0;
+    // The errors of one kind in a section, which a warning closes at the cap.
+    struct ErrorCap : db::MessageCap {
+        ErrorCap()
+            : MessageCap(AtCap::Replaced, kHostCap,
+                         Closing{db::Severity::Warning, "Further warnings will be suppressed\n"})
+        {}
     };
 
     io_DefIn(const char* fileName, cdb::library* lib, const char* viewName);

@@ -79,15 +79,15 @@ cdb::inst* io_DefInComp::updateInst(const defiComponent& component)
 {
     cdb::inst* instance = m_cellView.dbFindInstByName(component.name);
     if (!instance) {
-        if (m_missingInsts.admit()) db::errorNoPrompt("Can't find inst %s in design!\n", component.name.c_str());
+        m_missingInsts.error("Can't find inst %s in design!\n", component.name.c_str());
         return nullptr;
     }
     const Master& master = masterOf(component.model);
     if (master.cv) {
         instance->origin(originOf(master, component.placement));
         instance->orient(io_DefIn::toOrient(component.placement.orient));
-    } else if (m_missingAbstracts.admit()) {
-        db::errorNoPrompt("Master cell %s not found in library\n", component.model.c_str());
+    } else {
+        m_missingAbstracts.error("Master cell %s not found in library\n", component.model.c_str());
     }
     return instance;
 }

@@ -41,12 +41,11 @@ void io_DefInPin::parse(const LefDefParser::defiPin& record)
 cdb::pin* io_DefInPin::findForUpdate(const std::string& pinName, const std::string& netName)
 {
     if (!m_cellView.dbFindNetByName(netName)) {
-        if (m_missingNets.admit())
-            db::errorNoPrompt("Net %s does not exist for pin %s!\n", netName.c_str(), pinName.c_str());
+        m_missingNets.error("Net %s does not exist for pin %s!\n", netName.c_str(), pinName.c_str());
         return nullptr;
     }
     cdb::pin* pin = m_cellView.dbFindPinByName(pinName);
-    if (!pin && m_missingPins.admit()) db::errorNoPrompt("Pin %s does not exist in design!\n", pinName.c_str());
+    if (!pin) m_missingPins.error("Pin %s does not exist in design!\n", pinName.c_str());
     if (pin && m_refreshed.insert(pin).second) deletePorts(*pin);
     return pin;
 }

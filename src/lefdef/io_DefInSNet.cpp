@@ -37,9 +37,9 @@ void io_DefInSNet::connectInst(cdb::inst& instance, const std::string& pinName)
         db::errorNoPrompt("Can't find master for inst %s\n", instance.name().c_str());
     else if (master->dbFindPinByName(pinName))
         instance.dbCreateInstPin(m_net, pinName)->setSpecial(true);
-    else if (m_reader.options().reportMissingPins && m_missingPins.admit())
-        db::errorNoPrompt("Can't find pin %s in master %s (inst %s) for net %s\n", pinName.c_str(),
-                          master->cellName().c_str(), instance.name().c_str(), m_net->name().c_str());
+    else if (m_reader.options().reportMissingPins)
+        m_missingPins.error("Can't find pin %s in master %s (inst %s) for net %s\n", pinName.c_str(),
+                            master->cellName().c_str(), instance.name().c_str(), m_net->name().c_str());
 }
 
 void io_DefInSNet::parseWires(const defiNet& record)

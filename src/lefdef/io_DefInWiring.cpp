@@ -44,8 +44,7 @@ cdb::viaInst* io_DefInWiring::createViaInst(const std::string& viaName, cdb::Poi
 {
     cdb::viaInst* via = m_cellView.dbCreateViaInst(m_reader.viaName(viaName), point, io_DefIn::toOrient(orient));
     if (!via) {
-        if (m_viaFailures.admit())
-            db::errorNoPrompt("Via %s not found for net %s - ignored\n", viaName.c_str(), m_net->name().c_str());
+        m_viaFailures.error("Via %s not found for net %s - ignored\n", viaName.c_str(), m_net->name().c_str());
         return nullptr;
     }
     via->setNet(m_net);

@@ -55,12 +55,8 @@ void io_LefInPin::parseFlags(const LefDefParser::lefiPin& record)
 
 void io_LefInPin::warnOfNoPorts()
 {
-    constexpr long kMostWarnings = 10;
-    if (++m_pinsWithoutPorts <= kMostWarnings)
-        db::warnNoPrompt("LEF macro %s : pin %s has no port shapes!\n", m_pin->owner()->cellName().c_str(),
-                         m_pin->name().c_str());
-    else if (m_pinsWithoutPorts == kMostWarnings + 1)
-        db::warnNoPrompt("Further warnings will be suppressed.\n");
+    m_pinsWithoutPorts.warn("LEF macro %s : pin %s has no port shapes!\n", m_pin->owner()->cellName().c_str(),
+                            m_pin->name().c_str());
 }
 
 short io_LefInPin::openLayer(const std::string& name)

@@ -22,5 +22,8 @@ private:
     // Its CLASS, which its shapes keep as the property "portClass".
     std::string m_portClass;
     bool m_labelPending = true;
-    long m_pinsWithoutPorts = 0;
+    // Ten, and then the closing line in place of the eleventh.
+    db::MessageCap m_pinsWithoutPorts{
+        db::MessageCap::AtCap::Replaced, 11,
+        db::MessageCap::Closing{db::Severity::Warning, "Further warnings will be suppressed.\n"}};
 };

@@ -35,6 +35,11 @@ TEST_F(RepeatedFault, EveryReaderPrintsAScreenfulAndCountsTheRest)
         const char* setupText = nullptr;
     };
     const Case cases[] = {
+        {"pins.lef",
+         [] {
+             return repeated([](int i) { return "MACRO " + name("m", i) + " PIN A END A END " + name("m", i) + "\n"; });
+         },
+         {"read-lef", "pins.lef"}},
         {"masters.def",
          [] {
              return "DESIGN top ; COMPONENTS 10000 ;\n" +

@@ -294,7 +294,8 @@ TEST_F(DefIn, FaultsAreReported)
          "Suppressed 2 more errors like: Master cell top not found in library work\n"},
         {"COMPONENTS 2 ; - a inv ; - a inv ; END COMPONENTS", "Component a already exists in design - ignored\n"},
         {"NETS 1 ; - n + ROUTED m1 ( 0 0 ) x y z ; END NETS",
-         "Via x not found for net n - ignored\nFurther warnings will be suppressed\n"},
+         "Via x not found for net n - ignored\nSuppressed 2 more errors like: Via x not found for net n - ignored\n"
+         "Further warnings will be suppressed\n"},
         {"NETS 1 ; - n + NONDEFAULTRULE r ; END NETS", "NONDEFAULT rule r not found!\n"},
         {"NETS 1 ; - n + ROUTED m1 ( 0 0 ) ( 3000000000 * ) ; END NETS", "A wire of net n is out of range - ignored\n"},
         {"NETS 2000000000 ; END NETS", "Number of nets read (0) does not equal expected (2000000000)\n"},

@@ -123,8 +123,11 @@ TEST_F(Lef, FaultsAreReportedAndTheRestIsRead)
     std::string bare = "MACRO e";
     for (int i = 0; i < 12; ++i) bare += cppFormat(" PIN p%d END p%d", i, i);
     readLef(bare + " END e stray");
-    EXPECT_EQ(test::countOf(messages.warnings, "has no port shapes!"), 10U);
+    // Ten, and the first once more in the count of those left out.
+    EXPECT_EQ(test::countOf(messages.warnings, "has no port shapes!"), 11U);
     EXPECT_EQ(test::countOf(messages.warnings, "Further warnings will be suppressed.\n"), 1U);
+    EXPECT_THAT(messages.warnings,
+                HasSubstr("Suppressed 2 more warnings like: LEF macro e : pin p0 has no port shapes!\n"));
     EXPECT_THAT(messages.errors, testing::EndsWith("'stray'\nLEF Parser error!\n"));
 }
 
