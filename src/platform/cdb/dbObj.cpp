@@ -26,11 +26,11 @@ SideTables& sideTables()
 
 dbObj::~dbObj()
 {
-    if (m_sideEntries == 0) return;
+    if ((m_header & kSideEntries) == 0) return;
     SideTables& tables = sideTables();
     const std::scoped_lock lock(tables.mutex);
-    if (m_sideEntries & kPropsEntry) tables.props.erase(this);
-    if (m_sideEntries & kNetEntry) tables.nets.erase(this);
+    if (m_header & kPropsEntry) tables.props.erase(this);
+    if (m_header & kNetEntry) tables.nets.erase(this);
 }
 
 net* dbObj::findSideNet() const
@@ -42,14 +42,14 @@ net* dbObj::findSideNet() const
 
 void dbObj::sideNet(net* owner)
 {
-    if (!owner && !(m_sideEntries & kNetEntry)) return;
+    if (!owner && !(m_header & kNetEntry)) return;
     SideTables& tables = sideTables();
     const std::scoped_lock lock(tables.mutex);
     if (owner)
         tables.nets.insert_or_assign(this, owner);
     else
         tables.nets.erase(this);
-    m_sideEntries = owner ? m_sideEntries | kNetEntry : m_sideEntries & ~kNetEntry;
+    m_header = static_cast<uint16_t>(owner ? m_header | kNetEntry : m_header & ~kNetEntry);
 }
 
 const char* dbObj::objName() const
@@ -91,7 +91,7 @@ prop* dbObj::dbAddProp(cppText name, prop::Value value)
     }
     SideTables& tables = sideTables();
     const std::scoped_lock lock(tables.mutex);
-    m_sideEntries |= kPropsEntry;
+    m_header |= kPropsEntry;
     return &tables.props[this].emplace_back(name, std::move(value));
 }
 
@@ -110,7 +110,7 @@ void dbObj::dbDeleteProps()
     SideTables& tables = sideTables();
     const std::scoped_lock lock(tables.mutex);
     tables.props.erase(this);
-    m_sideEntries &= ~kPropsEntry;
+    m_header &= ~kPropsEntry;
 }
 
 const char* dbObj::dbGetStringProp(cppText name) const

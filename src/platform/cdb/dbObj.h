@@ -89,22 +89,29 @@ public:
     void dbSetPropVisible(cppText name, bool visible);
     void dbDeleteProps();
     void dbCopyProps(const dbObj& source);
-    bool hasProps() const { return (m_sideEntries & kPropsEntry) != 0; }
+    bool hasProps() const { return (m_header & kPropsEntry) != 0; }
     const std::list<prop>& dbGetPropList() const;
 
 protected:
     // Few objects have properties, and few shapes a net, so these live in tables beside the objects, which spares
     // every other object the room. The tables are shared by all threads and guarded by a lock.
-    net* sideNet() const { return (m_sideEntries & kNetEntry) != 0 ? findSideNet() : nullptr; }
+    net* sideNet() const { return (m_header & kNetEntry) != 0 ? findSideNet() : nullptr; }
     void sideNet(net* owner);
 
+    // Twelve bits of the object's first word are its class's own: a figure keeps its layer there.
+    static constexpr unsigned kClassBits = 12;
+    unsigned classBits() const { return m_header >> kClassShift; }
+    void classBits(unsigned bits) { m_header = static_cast<uint16_t>((m_header & kSideEntries) | bits << kClassShift); }
+
 private:
-    static constexpr uint8_t kPropsEntry = 1;
-    static constexpr uint8_t kNetEntry = 2;
+    static constexpr uint16_t kPropsEntry = 1;
+    static constexpr uint16_t kNetEntry = 2;
+    static constexpr uint16_t kSideEntries = kPropsEntry | kNetEntry;
+    static constexpr unsigned kClassShift = 16 - kClassBits;
 
     net* findSideNet() const;
 
-    uint8_t m_sideEntries = 0;
+    uint16_t m_header = 0;
 };
 
 } // namespace cdb

@@ -7,7 +7,7 @@ namespace cdb {
 void figure::Move(cellView* owner, Point offset)
 {
     translate(offset);
-    owner->layerChanged(m_layer);
+    owner->layerChanged(layer());
 }
 
 } // namespace cdb

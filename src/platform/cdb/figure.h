@@ -9,7 +9,7 @@ class figure : public dbObj {
 public:
     using dbObj::bBox;
 
-    short layer() const final { return m_layer; }
+    short layer() const final { return static_cast<short>(classBits()); }
     int left() const override { return bBox().left; }
     int right() const override { return bBox().right; }
     int bottom() const override { return bBox().bottom; }
@@ -18,14 +18,15 @@ public:
     void Move(cellView* owner, Point offset) final;
 
 protected:
-    explicit figure(short layer) : m_layer(layer) {}
+    // The cellView makes figures only on layers from 0 to kLayerCount - 1, which fit in the class's bits.
+    explicit figure(short layer) { classBits(static_cast<unsigned>(layer)); }
 
     virtual void translate(Point offset) = 0;
 
     uint16_t m_flags = 0;
 
 private:
-    short m_layer;
+    static_assert(kLayerCount <= 1 << kClassBits);
 };
 
 } // namespace cdb

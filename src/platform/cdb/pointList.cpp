@@ -37,21 +37,24 @@ pointList::pointList(std::span<const Point> vertices, Storage storage) : m_word(
     }
     const size_t step = isCompressed() ? 2 : 1;
     const size_t count = isCompressed() ? vertices.size() / 2 : vertices.size();
-    if (count > kInlineCount) m_store.outside = static_cast<Point*>(cppOAAllocQuantized(count * sizeof(Point)));
+    if (count > kInlineCount) {
+        Point* const block = static_cast<Point*>(cppOAAllocQuantized(count * sizeof(Point)));
+        std::memcpy(static_cast<void*>(m_inside), &block, sizeof block);
+    }
     Point* const kept = storedData();
     for (size_t i = 0; i < count; ++i) kept[i] = vertices[i * step];
 }
 
 pointList& pointList::operator=(pointList&& other) noexcept
 {
-    std::swap(m_store, other.m_store);
+    std::swap(m_inside, other.m_inside);
     std::swap(m_word, other.m_word);
     return *this;
 }
 
 pointList::~pointList()
 {
-    if (stored().size() > kInlineCount) cppOAFreeQuantized(m_store.outside, stored().size_bytes());
+    if (stored().size() > kInlineCount) cppOAFreeQuantized(outside(), stored().size_bytes());
 }
 
 std::span<const Point> pointList::vertices(std::vector<Point>& buffer) const

@@ -2,6 +2,8 @@
 
 #include "platform/cdb/geometry.h"
 
+#include <cstring>
+
 namespace cdb {
 
 // The vertices of a shape. A ring whose edges are horizontal and vertical in turn may be kept compressed, by its
@@ -29,7 +31,7 @@ public:
     std::span<const Point> stored() const
     {
         const size_t count = isCompressed() ? size() / 2 : size();
-        return {count <= kInlineCount ? m_store.inside : m_store.outside, count};
+        return {count <= kInlineCount ? m_inside : outside(), count};
     }
 
     void translate(Point offset);
@@ -41,17 +43,18 @@ private:
     // Most shapes of a layout are boxes or single wires, whose two points need no block of their own.
     static constexpr size_t kInlineCount = 2;
 
-    union Store {
-        Store() : inside() {}
-
-        Point inside[kInlineCount];
-        Point* outside;
-    };
-
+    // A longer list keeps the address of its block where the points would be. Without a pointer as a member, the
+    // list needs no more than the alignment of its points, and fits in the tail of a figure.
+    Point* outside() const
+    {
+        Point* block;
+        std::memcpy(&block, static_cast<const void*>(m_inside), sizeof block);
+        return block;
+    }
     Point* storedData() { return const_cast<Point*>(stored().data()); }
 
-    Store m_store;
     uint32_t m_word;
+    Point m_inside[kInlineCount];
 };
 
 } // namespace cdb
