@@ -44,7 +44,10 @@ private:
         // A shape's box is cheapest now, while it is in the cache. An instance has yet to learn its master.
         const bool extendsBox = m_boxedUpTo == m_figures.endPlace() && m_layer != kInstanceLayer;
         Figure* const created = m_figures.template create<Figure>(std::forward<Arguments>(arguments)...);
-        if (extendsBox) bBox();
+        if (extendsBox) {
+            m_box.extend(created->bBox());
+            m_boxedUpTo = m_figures.endPlace();
+        }
         return created;
     }
     bool holds(const figure* object) const { return m_figures.holds(object); }

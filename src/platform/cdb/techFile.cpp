@@ -112,8 +112,13 @@ short techFile::getLayerNum(cppText name, cppText purpose) const
 
 short techFile::getLayerNum(StreamPair pair, bool create)
 {
-    const auto found = m_layersByStreamPair.find(keyOf(pair));
-    if (found != m_layersByStreamPair.end()) return found->second;
+    const uint32_t key = keyOf(pair);
+    if (key == m_lastPairKey && m_lastPairLayer != kNoLayer) return m_lastPairLayer;
+    const auto found = m_layersByStreamPair.find(key);
+    if (found != m_layersByStreamPair.end()) {
+        m_lastPairKey = key;
+        return m_lastPairLayer = found->second;
+    }
     if (!create) return kNoLayer;
 
     // A layer of that name that is mapped elsewhere is another layer, and must not receive this pair's shapes.

@@ -174,6 +174,9 @@ private:
     Layer m_dropped;
     cppStringMap<std::vector<short>> m_layersByName;
     std::unordered_map<uint32_t, short> m_layersByStreamPair;
+    // The pair found last; a pair keeps its layer once it has one, and a file's shapes come in runs on one layer.
+    uint32_t m_lastPairKey = 0;
+    short m_lastPairLayer = kNoLayer;
     PairRules m_pairRules;
     std::vector<connectLayer> m_connLayers;
     cppStringMap<Stipple> m_stipples;
