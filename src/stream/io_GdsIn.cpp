@@ -56,6 +56,7 @@ void io_GdsIn::read(cdb::library* lib, const char* fileName, const GdsReadOption
     });
     if (!openFiles(fileName)) return;
     gdsReallyRead();
+    m_messages.close();
     if (m_dump) m_dump->close();
 }
 
@@ -76,6 +77,7 @@ void io_GdsIn::resetState()
     m_droppedProperties = 0;
     m_droppedAttributes.clear();
     m_skipWarnings.reset();
+    m_messages.reset();
     m_damageErrors.reset();
     cleanup();
 }

@@ -255,4 +255,6 @@ private:
     db::MessageCap m_vertexWarnings{db::MessageCap::AtCap::Replaced};
     db::MessageCap m_skipWarnings;
     db::MessageCap m_damageErrors;
+    // For the other faults that each record, element or structure may repeat.
+    mutable db::MessageCaps m_messages;
 };

@@ -68,7 +68,7 @@ void io_GdsIn::gdsEndElem()
     if (m_dump) *m_dump << "\tEnd of Element\n";
     if (!m_skipStruct) buildElement();
     if (m_record.remaining() != 0)
-        db::error("readGds : %d bytes remaining in record %d\n", m_record.remaining(), static_cast<int>(EndEl));
+        m_messages.error("readGds : %d bytes remaining in record %d\n", m_record.remaining(), static_cast<int>(EndEl));
     cleanup();
 }
 
@@ -99,7 +99,8 @@ cppText io_GdsIn::viewOf(TextRef text) const
 void io_GdsIn::buildElement()
 {
     const ElementKind kind = m_element.kind;
-    if (!m_cellView) return db::error("Failed to create element %d as no current cell!\n", static_cast<int>(kind));
+    if (!m_cellView)
+        return m_messages.error("Failed to create element %d as no current cell!\n", static_cast<int>(kind));
     if (kind == ElementKind::Node) return;
     if (kind == ElementKind::Sref || kind == ElementKind::Aref) return buildPlacement();
 
@@ -161,10 +162,10 @@ bool io_GdsIn::hasBadVertex() const
     for (const Point p : m_points) {
         if (!isLimit(p.x) && !isLimit(p.y)) continue;
         found = true;
-        db::warnNoPrompt("Skipping %s with %zu %s with bad vertex (%d %d) on layer %s in cell %s\n",
-                         isPath ? "path" : "boundary", m_points.size(),
-                         isPath ? verticesWord(m_points.size()) : "vertices", p.x, p.y, layerName(),
-                         m_cellView->cellName().c_str());
+        m_messages.warn("Skipping %s with %zu %s with bad vertex (%d %d) on layer %s in cell %s\n",
+                        isPath ? "path" : "boundary", m_points.size(),
+                        isPath ? verticesWord(m_points.size()) : "vertices", p.x, p.y, layerName(),
+                        m_cellView->cellName().c_str());
     }
     return found;
 }
@@ -184,11 +185,10 @@ cdb::shape* io_GdsIn::buildPolygon()
 
     const char* cell = m_cellView->cellName().c_str();
     if (isBox) {
-        db::warnNoPrompt("Skipping box with %zu %s on layer %d in cell %s\n", count, verticesWord(count), m_layer,
-                         cell);
+        m_messages.warn("Skipping box with %zu %s on layer %d in cell %s\n", count, verticesWord(count), m_layer, cell);
     } else {
-        db::warnNoPrompt("Skipping boundary with %zu vertices on layer %s in cell %s\n", count, layerName(), cell);
-        db::warnNoPrompt("1st vertex is at (%d %d)\n", first.x, first.y);
+        m_messages.warn("Skipping boundary with %zu vertices on layer %s in cell %s\n", count, layerName(), cell);
+        m_messages.warn("1st vertex is at (%d %d)\n", first.x, first.y);
     }
     return nullptr;
 }
@@ -238,17 +238,17 @@ cdb::shape* io_GdsIn::buildPath()
     if (m_options.checkMode && hasBadVertex()) return nullptr;
     compressPath();
     if (m_points.empty()) {
-        db::warnNoPrompt("Skipping path with 0 vertices on layer %s in cell %s\n", layerName(), cell);
+        m_messages.warn("Skipping path with 0 vertices on layer %s in cell %s\n", layerName(), cell);
         return nullptr;
     }
 
     const Point from = m_points.front();
     const Point to = m_points.back();
     if (m_options.checkMode && m_points.size() == 1)
-        db::warnNoPrompt("Path with 1 vertex at (%d %d) on layer %s in cell %s\n", from.x, from.y, layerName(), cell);
+        m_messages.warn("Path with 1 vertex at (%d %d) on layer %s in cell %s\n", from.x, from.y, layerName(), cell);
     if (m_options.checkMode && m_points.size() == 2 && from == to)
-        db::warnNoPrompt("Path with 2 colinear vertices at (%d %d) on layer %d in cell %s\n", from.x, from.y, m_layer,
-                         cell);
+        m_messages.warn("Path with 2 colinear vertices at (%d %d) on layer %d in cell %s\n", from.x, from.y, m_layer,
+                        cell);
 
     cdb::stroke pen{m_element.width, pathStyle(), m_element.beginExt, m_element.endExt};
     if (pen.style == cdb::db_PathStyle::Round || pen.style == cdb::db_PathStyle::HalfWidth)
@@ -327,8 +327,8 @@ cdb::shape* io_GdsIn::buildLabel()
 {
     const Point origin = m_points.front();
     if (m_element.text == 0) {
-        db::warnNoPrompt("Skipping TEXT with no STRING at (%d %d) in cell %s\n", origin.x, origin.y,
-                         m_cellView->cellName().c_str());
+        m_messages.warn("Skipping TEXT with no STRING at (%d %d) in cell %s\n", origin.x, origin.y,
+                        m_cellView->cellName().c_str());
         return nullptr;
     }
     return m_cellView->dbCreateLabel(origin, viewOf(m_element.text), gdsAdjustOrient(),
@@ -353,8 +353,8 @@ void io_GdsIn::buildPlacement()
             cell = entry->cellName;
             view = entry->viewName;
         } else {
-            db::error("Failed to find mapping library name %s for sref %s\n", cppText(entry->libName).data(),
-                      textOf(m_element.sname));
+            m_messages.error("Failed to find mapping library name %s for sref %s\n", cppText(entry->libName).data(),
+                             textOf(m_element.sname));
         }
     }
 
@@ -377,8 +377,8 @@ cdb::array::Grid io_GdsIn::colRows() const
         const int64_t dx = int64_t{corner.x} - m_points[0].x;
         const int64_t dy = int64_t{corner.y} - m_points[0].y;
         if (dx != 0 && dy != 0)
-            db::warnNoPrompt("Non-orthogonal %s spacing for array %s in cell %s.\n", direction, textOf(m_element.sname),
-                             m_cellView->cellName().c_str());
+            m_messages.warn("Non-orthogonal %s spacing for array %s in cell %s.\n", direction, textOf(m_element.sname),
+                            m_cellView->cellName().c_str());
         // Only the step of a single row or column can pass 32 bits, and that one places nothing.
         return Point(cppClampToInt(dx / count), cppClampToInt(dy / count));
     };

@@ -46,7 +46,7 @@ gds::Record io_GdsIn::gdsReadRecord()
 void io_GdsIn::checkLength(int expected, const char* decoder) const
 {
     if (m_options.checkMode && m_record.remaining() != expected)
-        db::error("Record length %d != %d in %s\n", m_record.remaining(), expected, decoder);
+        m_messages.error("Record length %d != %d in %s\n", m_record.remaining(), expected, decoder);
 }
 
 void io_GdsIn::gdsIgnoreRecord()
@@ -254,13 +254,13 @@ void io_GdsIn::readStreamNumber(std::optional<uint16_t>& number, const char* lab
 
 void io_GdsIn::gdsReadLayer()
 {
-    if (m_options.checkMode && m_record.remaining() != 2) db::warn("record length != 2 in gdsReadLayer\n");
+    if (m_options.checkMode && m_record.remaining() != 2) m_messages.warn("record length != 2 in gdsReadLayer\n");
     readStreamNumber(m_element.layer, "Layer");
 }
 
 void io_GdsIn::gdsReadDataType()
 {
-    if (m_options.checkMode && m_record.remaining() != 2) db::warn("record length != 2 in gdsReadDataType\n");
+    if (m_options.checkMode && m_record.remaining() != 2) m_messages.warn("record length != 2 in gdsReadDataType\n");
     readStreamNumber(m_element.datatype, "DataType");
 }
 
@@ -295,7 +295,7 @@ io_GdsIn::Scaled io_GdsIn::applyScaleFactor(double value) const
 int io_GdsIn::scaleLength(int length, const char* what) const
 {
     const Scaled scaled = applyScaleFactor(applyUnitScale(length));
-    if (!scaled.exact) db::warnNoPrompt("Rounding occuring while scaling path %s\n", what);
+    if (!scaled.exact) m_messages.warn("Rounding occuring while scaling path %s\n", what);
     return scaled.value;
 }
 
@@ -305,8 +305,8 @@ void io_GdsIn::gdsReadPathWidth()
     const int stored = m_record.takeInt32();
     m_element.width = scaleLength(stored, "width");
     if (m_element.width < 0) {
-        db::warnNoPrompt("Negative path width %d for %s on layer %d\n", cppClampToInt(applyUnitScale(stored)),
-                         m_element.kind == ElementKind::Path ? "PATH" : "TEXT", m_element.layer.value_or(UINT16_MAX));
+        m_messages.warn("Negative path width %d for %s on layer %d\n", cppClampToInt(applyUnitScale(stored)),
+                        m_element.kind == ElementKind::Path ? "PATH" : "TEXT", m_element.layer.value_or(UINT16_MAX));
         m_element.width = cppClampToInt(-int64_t{m_element.width});
     }
     if (m_dump) *m_dump << "\t\tPath Width : " << m_element.width << '\n';
@@ -338,7 +338,7 @@ void io_GdsIn::gdsReadXY()
     const size_t first = m_points.size();
     size_t total = first + m_record.remaining() / gds::kPointSize;
     if (total > kMaxElementPoints) {
-        db::error("readGds : too many XY points (%zu) in element, extra points ignored\n", total);
+        m_messages.error("readGds : too many XY points (%zu) in element, extra points ignored\n", total);
         total = kMaxElementPoints;
     }
     if (total >= m_bufSize) checkBufSize(total);
@@ -397,7 +397,7 @@ void io_GdsIn::gdsReadPresentation()
     const unsigned horizontal = value & 3;
     const unsigned vertical = value >> 2 & 3;
     const bool isValid = horizontal != 3 && vertical != 3;
-    if (!isValid) db::warnNoPrompt("Invalid text presentation 0x%x, using top left\n", value);
+    if (!isValid) m_messages.warn("Invalid text presentation 0x%x, using top left\n", value);
     m_element.alignment = static_cast<cdb::db_TextAlign>(isValid ? 3 * horizontal + vertical : 0);
 }
 
@@ -411,7 +411,7 @@ void io_GdsIn::gdsReadStrans()
     *m_dump << "\t\tstrans : " << value << '\n';
     if ((value & (gds::kAbsoluteMag | gds::kAbsoluteAngle)) != 0) {
         m_dump->print("\t\tabsMag : %u absAngle : %u\n", value & gds::kAbsoluteMag, value & gds::kAbsoluteAngle);
-        db::warnNoPrompt("absMag / absAngle found, not supported\n");
+        m_messages.warn("absMag / absAngle found, not supported\n");
     }
 }
 
@@ -438,9 +438,9 @@ void io_GdsIn::gdsReadAngle()
     const int wholeDegrees = cppClampToInt(angle);
     if (std::abs(angle) < 361 && wholeDegrees % 90 == 0) m_element.quarterTurns = wholeDegrees / 90;
     if (m_element.kind == ElementKind::Text)
-        db::warnNoPrompt("Unsupported rotation %3.3f for text %s\n", angle, textOf(m_element.text));
+        m_messages.warn("Unsupported rotation %3.3f for text %s\n", angle, textOf(m_element.text));
     else
-        db::warnNoPrompt("Unsupported rotation %3.3f for inst %s\n", angle, textOf(m_element.sname));
+        m_messages.warn("Unsupported rotation %3.3f for inst %s\n", angle, textOf(m_element.sname));
 }
 
 void io_GdsIn::gdsReadPropAttr()

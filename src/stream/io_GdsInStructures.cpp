@@ -22,8 +22,8 @@ void io_GdsIn::gdsStrName()
     if (const gdsReadCellMap* entry = m_cellMap.find(m_cellName)) {
         cdb::library* home = StreamCellMap::libraryOf(*entry, *m_lib);
         if (!home)
-            db::error("Failed to find mapping library %s for gds cell %s\n", cppText(entry->libName).data(),
-                      m_cellName.c_str());
+            m_messages.error("Failed to find mapping library %s for gds cell %s\n", cppText(entry->libName).data(),
+                             m_cellName.c_str());
         openCellView(home ? *home : *m_lib, cppText(entry->cellName).data(), cppText(entry->viewName).data());
     } else {
         openCellView(*m_lib, m_cellName.c_str(), m_options.viewName.c_str());
@@ -62,8 +62,8 @@ void io_GdsIn::openCellView(cdb::library& home, const char* cell, const char* vi
     switch (m_options.existingCellMode) {
     case ExistingCellMode::Overwrite:
         if (!existing) break;
-        db::warnNoPrompt("Cell %s view %s already exists in library %s, overwriting...\n", cell, view,
-                         home.libName().c_str());
+        m_messages.warn("Cell %s view %s already exists in library %s, overwriting...\n", cell, view,
+                        home.libName().c_str());
         existing->clear();
         break;
     case ExistingCellMode::Ignore:
@@ -80,7 +80,7 @@ void io_GdsIn::openCellView(cdb::library& home, const char* cell, const char* vi
 
     m_cellView = home.dbOpenCellView(cell, view, 'a');
     if (!m_cellView)
-        return db::errorNoPrompt("Cell %s view %s cannot be opened for %s!\n", cell, view, merges ? "append" : "write");
+        return m_messages.error("Cell %s view %s cannot be opened for %s!\n", cell, view, merges ? "append" : "write");
     m_structOffsets.emplace(m_cellView, recordOffset());
     const Dates dates = m_structDates.value_or(Dates{});
     if (!merges) m_cellView->createDate(dates.created);
@@ -89,8 +89,8 @@ void io_GdsIn::openCellView(cdb::library& home, const char* cell, const char* vi
     if (&home == m_lib) return;
     m_mappedCellViews.push_back(m_cellView);
     if (home.dbuPerUU != m_lib->dbuPerUU)
-        db::warnNoPrompt("Cell %s is read at %d dbuPerUU into library %s, which has %d\n", cell, m_lib->dbuPerUU,
-                         home.libName().c_str(), home.dbuPerUU);
+        m_messages.warn("Cell %s is read at %d dbuPerUU into library %s, which has %d\n", cell, m_lib->dbuPerUU,
+                        home.libName().c_str(), home.dbuPerUU);
 }
 
 void io_GdsIn::gdsReadStr()

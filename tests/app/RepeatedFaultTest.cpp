@@ -1,3 +1,4 @@
+#include "stream/GdsBytes.h"
 #include "support/Fixture.h"
 #include "support/oasisBytes.h"
 
@@ -114,6 +115,9 @@ TEST_F(RepeatedFault, EveryReaderPrintsAScreenfulAndCountsTheRest)
                     ".ENDS\n";
          },
          {"read-dspf", "instances.dspf"}},
+        {"structures.gds",
+         [] { return gdstest::library(repeated([](int) { return gdstest::structure("A", ""); })); },
+         {"read-gds", "structures.gds"}},
         {"cells.oas",
          [] { return test::oasisFile(repeated([](int) { return "0e 'TOP' "; })); },
          {"read-oasis", "cells.oas"}},
