@@ -11,7 +11,6 @@ public:
 
 private:
     int parseLayers(const LefDefParser::defiVia& record, cdb::via& via);
-    void parseViaRule(const LefDefParser::defiVia::Rule& rule, cdb::via& via);
 
     io_DefIn& m_reader;
 };

@@ -35,6 +35,9 @@ public:
     io_Omissions& omissions() { return m_omissions; }
     // Finds or creates; a failure is reported.
     short openLayer(cppText name, cppText purpose);
+    // Adds the boxes of a generated via; raises OutOfRange for too many cuts. wholeHalves halves the size of the
+    // array in whole units of the file, as DEF readers do.
+    void generateVia(const LefDefParser::ViaRule& rule, cdb::via& via, bool wholeHalves);
     // False, with a warning, when the library has a via of that name.
     bool isNewVia(const std::string& name) const;
     void addNonDefRule(const std::string& name, const std::vector<LefDefParser::RuleLayer>& layers);

@@ -10,13 +10,14 @@ void io_LefInVia::parse(const LefDefParser::lefiVia& record, const std::string& 
     via.resistance = record.resistance.value_or(0);
 
     const int layerCount = static_cast<int>(record.layers.size());
-    if (layerCount == 0) db::errorNoPrompt("Via %s has no layers!\n", record.name.c_str());
+    if (layerCount == 0 && !record.rule) db::errorNoPrompt("Via %s has no layers!\n", record.name.c_str());
     if (layerCount > 3) db::warnNoPrompt("Via %s has %d layers!\n", record.name.c_str(), layerCount);
     if (record.hasPolygons) m_reader.omissions().report("The polygons of vias are not read", "via", record.name);
-    if (record.hasViaRule)
-        m_reader.omissions().report("Vias with VIARULE parameters get no shapes", "via", record.name);
     parseViaLayers(record, via);
-    m_reader.lib().addVia(std::move(via), false);
+    m_reader.ifInRange("Via", record.name, [&] {
+        if (record.rule) m_reader.generateVia(*record.rule, via, false);
+        m_reader.lib().addVia(std::move(via), false);
+    });
 }
 
 void io_LefInVia::parseViaLayers(const LefDefParser::lefiVia& record, cdb::via& via)

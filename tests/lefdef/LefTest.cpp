@@ -92,6 +92,22 @@ TEST_F(Lef, AMacroBecomesAnAbstract)
     EXPECT_EQ(lib->tech()->color(layer("M3", "pin")), QColor(0, 255, 0));
 }
 
+TEST_F(Lef, AViaOfARuleGetsTheBoxesOfItsParameters)
+{
+    readLef(R"(LAYER m1 TYPE ROUTING ; END m1 LAYER v1 TYPE CUT ; END v1 LAYER m2 TYPE ROUTING ; END m2
+        VIA g VIARULE rule ; CUTSIZE 0.1 0.1 ; LAYERS m1 v1 m2 ; CUTSPACING 0.1 0.1 ;
+          ENCLOSURE 0.05 0.02 0.06 0.03 ; ROWCOL 2 2 ; ORIGIN 1 0 ; OFFSET 0.01 0 0 0 ; END g)");
+    EXPECT_EQ(messages.all, "");
+    const short cut = layer("v1", "net");
+    EXPECT_EQ(lib->getViaByName("g")->layers(),
+              std::vector<cdb::viaLayer>({{cut, {850, -150, 950, -50}},
+                                          {cut, {850, 50, 950, 150}},
+                                          {cut, {1050, -150, 1150, -50}},
+                                          {cut, {1050, 50, 1150, 150}},
+                                          {layer("m1", "net"), {810, -170, 1210, 170}},
+                                          {layer("m2", "net"), {790, -180, 1210, 180}}}));
+}
+
 TEST_F(Lef, FaultsAreReportedAndTheRestIsRead)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -101,8 +117,8 @@ TEST_F(Lef, FaultsAreReportedAndTheRestIsRead)
         {"VIA v END v VIA v END v", "Via v has no layers!\nVia v already exists in library - ignored.\n"},
         {"VIA p LAYER l ; POLYGON 0 0 1 0 1 1 ; END p VIA q LAYER l ; POLYGON 0 0 1 0 1 1 ; END q",
          "The polygons of vias are not read (first: via p)\n"},
-        {"VIA g VIARULE r ; CUTSIZE 1 1 ; END g",
-         "Via g has no layers!\nVias with VIARULE parameters get no shapes (first: via g)\n"},
+        {"VIA g VIARULE r ; CUTSIZE 1 1 ; LAYERS l v l ; ROWCOL 99999 99999 ; END g",
+         "Via g is out of range - ignored\n"},
         {"SITE s END s SITE s END s", "Ignoring duplicate definition of site s\n"},
         {"LAYER l TYPE ROUTING ; AREA 2200 ; END l", "A rule of layer l is out of range - ignored\n"},
         {"NONDEFAULTRULE r LAYER x WIDTH 1 ; END x END r", "Layer x of NONDEFAULT rule r not found - ignored\n"},

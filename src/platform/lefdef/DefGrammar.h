@@ -35,7 +35,6 @@ private:
     void item(defiSection kind);
 
     void via();
-    bool acceptViaParameter(defiVia::Rule& rule);
     void style();
     void nonDefaultRule();
     void region();

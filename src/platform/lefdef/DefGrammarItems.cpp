@@ -27,35 +27,6 @@ void DefGrammar::via()
     m_callbacks.parseVias(record);
 }
 
-bool DefGrammar::acceptViaParameter(defiVia::Rule& rule)
-{
-    if (accept("CUTSIZE")) {
-        rule.cutSize = pair();
-    } else if (accept("LAYERS")) {
-        rule.bottomLayer = name();
-        rule.cutLayer = name();
-        rule.topLayer = name();
-    } else if (accept("CUTSPACING")) {
-        rule.cutSpacing = pair();
-    } else if (accept("ENCLOSURE")) {
-        rule.bottomEnclosure = pair();
-        rule.topEnclosure = pair();
-    } else if (accept("ROWCOL")) {
-        rule.rows = integer();
-        rule.columns = integer();
-    } else if (accept("ORIGIN")) {
-        rule.origin = pair();
-    } else if (accept("OFFSET")) {
-        rule.bottomOffset = pair();
-        rule.topOffset = pair();
-    } else if (accept("PATTERN")) {
-        rule.cutPattern = name();
-    } else {
-        return false;
-    }
-    return true;
-}
-
 void DefGrammar::style()
 {
     expect("STYLE");

@@ -294,6 +294,8 @@ void LefParser::skipCurrentDensity()
 lefiVia LefParser::via()
 {
     lefiVia record;
+    ViaRule rule;
+    bool generated = false;
     record.name = name();
     while (!accept("END")) {
         if (accept("DEFAULT")) {
@@ -306,14 +308,18 @@ lefiVia LefParser::via()
         } else if (!record.layers.empty() && accept("RECT")) {
             const lefiGeometry rect = shape(lefiGeometry::Kind::Rect, 2, 2);
             record.layers.back().rects.push_back({rect.points[0], rect.points[1]});
+        } else if (accept("VIARULE")) {
+            name();
+            expect(";");
+            generated = true;
+        } else if (acceptViaParameter(rule)) {
+            expect(";");
         } else if (!accept("GENERATED") && !accept("TOPOFSTACKONLY")) {
             record.hasPolygons |= at("POLYGON");
-            record.hasViaRule |= at("VIARULE");
-            skipOneOf({"POLYGON", "PROPERTY", "FOREIGN", "VIARULE", "CUTSIZE", "LAYERS", "CUTSPACING", "ENCLOSURE",
-                       "ROWCOL", "ORIGIN", "OFFSET", "PATTERN"},
-                      "a VIA statement or END");
+            skipOneOf({"POLYGON", "PROPERTY", "FOREIGN"}, "a VIA statement or END");
         }
     }
+    if (generated) record.rule = rule;
     expectName(record.name);
     return record;
 }

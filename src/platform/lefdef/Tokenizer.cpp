@@ -181,4 +181,34 @@ void Tokenizer::fail(std::string_view expected)
                                 std::string(expected).c_str(), found.c_str())};
 }
 
+bool Tokenizer::acceptViaParameter(ViaRule& rule)
+{
+    const auto pair = [this] { return Point{number(), number()}; };
+    if (accept("CUTSIZE")) {
+        rule.cutSize = pair();
+    } else if (accept("LAYERS")) {
+        rule.bottomLayer = name();
+        rule.cutLayer = name();
+        rule.topLayer = name();
+    } else if (accept("CUTSPACING")) {
+        rule.cutSpacing = pair();
+    } else if (accept("ENCLOSURE")) {
+        rule.bottomEnclosure = pair();
+        rule.topEnclosure = pair();
+    } else if (accept("ROWCOL")) {
+        rule.rows = integer();
+        rule.columns = integer();
+    } else if (accept("ORIGIN")) {
+        rule.origin = pair();
+    } else if (accept("OFFSET")) {
+        rule.bottomOffset = pair();
+        rule.topOffset = pair();
+    } else if (accept("PATTERN")) {
+        rule.cutPattern = name();
+    } else {
+        return false;
+    }
+    return true;
+}
+
 } // namespace LefDefParser

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/lefdef/coordinates.h"
 #include "platform/utility/cppStreamReader.h"
 
 #include <initializer_list>
@@ -67,6 +68,9 @@ public:
     void skipTextStatement();
     // Skips an extension or an alias definition, if one is next.
     bool skipDirective();
+
+    // A parameter of a generated via, which both formats give alike, but for the ';' after each in LEF.
+    bool acceptViaParameter(ViaRule& rule);
 
     [[noreturn]] void fail(std::string_view expected);
 

@@ -18,6 +18,23 @@ struct Box {
     Point to;
 };
 
+// The parameters of a via that its rule generates: an array of cuts with a box around it on the layers below and above.
+struct ViaRule {
+    Point cutSize;
+    std::string bottomLayer;
+    std::string cutLayer;
+    std::string topLayer;
+    Point cutSpacing;
+    Point bottomEnclosure;
+    Point topEnclosure;
+    int rows = 1;
+    int columns = 1;
+    Point origin;
+    Point bottomOffset;
+    Point topOffset;
+    std::string cutPattern;
+};
+
 // One layer of a non-default rule; a value that is not given is 0.
 struct RuleLayer {
     std::string name;

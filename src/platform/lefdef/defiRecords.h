@@ -89,22 +89,7 @@ struct defiPin {
 };
 
 struct defiVia {
-    // The parameters of a generated via.
-    struct Rule {
-        Point cutSize;
-        std::string bottomLayer;
-        std::string cutLayer;
-        std::string topLayer;
-        Point cutSpacing;
-        Point bottomEnclosure;
-        Point topEnclosure;
-        int rows = 1;
-        int columns = 1;
-        Point origin;
-        Point bottomOffset;
-        Point topOffset;
-        std::string cutPattern;
-    };
+    using Rule = ViaRule;
 
     std::string name;
     std::string patternName;

@@ -76,9 +76,10 @@ struct lefiVia {
     bool isDefault = false;
     std::optional<double> resistance;
     std::vector<Layer> layers;
-    // The shapes of both kinds are skipped.
+    // Polygons are skipped.
     bool hasPolygons = false;
-    bool hasViaRule = false;
+    // The parameters of a generated via.
+    std::optional<ViaRule> rule;
 };
 
 struct lefiSymmetry {
