@@ -118,6 +118,13 @@ TEST_F(RepeatedFault, EveryReaderPrintsAScreenfulAndCountsTheRest)
         {"structures.gds",
          [] { return gdstest::library(repeated([](int) { return gdstest::structure("A", ""); })); },
          {"read-gds", "structures.gds"}},
+        // Each cell misses its master, so a cap for each cell would let all through.
+        {"masters.gds",
+         [] {
+             return gdstest::library(
+                 repeated([](int i) { return gdstest::structure(name("C", i), gdstest::sref("MISSING")); }));
+         },
+         {"read-gds", "masters.gds", "--check"}},
         {"cells.oas",
          [] { return test::oasisFile(repeated([](int) { return "0e 'TOP' "; })); },
          {"read-oasis", "cells.oas"}},

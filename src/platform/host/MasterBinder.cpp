@@ -87,13 +87,12 @@ void MasterBinder::bindInstances(cdb::cellView& cv)
 {
     // A cellView that the read has not touched keeps the bindings it has.
     const bool touched = cv.isOutOfDate();
-    db::MessageCap unboundCap(db::MessageCap::AtCap::Replaced);
     for (cdb::inst* instance : cv.instances()) {
         if (instance->masterBound() && !touched) continue;
         if (cdb::cellView* master = findMaster(*instance))
             bind(*instance, *master);
         else if (m_options.reportUnbound)
-            m_options.reportUnbound(*instance, unboundCap);
+            m_options.reportUnbound(*instance, m_unboundCap);
     }
 }
 

@@ -20,7 +20,7 @@ public:
         // What a cell map names: an instance that asks for one of these by its library gets it without a search.
         std::unordered_set<const cdb::cellView*> mappedMasters;
 
-        // For an instance without a master. `cap` is new for each cellView, and gives one message less than the cap.
+        // For an instance without a master. `cap` serves the whole pass, and gives one message less than the cap.
         std::function<void(const cdb::inst& instance, db::MessageCap& cap)> reportUnbound;
         // In place of the error "Recursive placement of inst ... in cell ...!".
         std::function<void(const cdb::inst& instance, const cdb::cellView& master)> reportRecursion;
@@ -50,4 +50,6 @@ private:
     std::vector<cdb::library*> m_otherLibs;
     std::unordered_set<const cdb::cellView*> m_seen;
     std::unordered_set<const cdb::cellView*> m_inProgress;
+    // A library of many cells may miss one master in each.
+    db::MessageCap m_unboundCap{db::MessageCap::AtCap::Replaced};
 };
