@@ -111,12 +111,14 @@ io_EdifIn::Handler io_EdifIn::findHandler(std::string_view keyword)
     return found == handlers.end() ? nullptr : found->second;
 }
 
-// Inside a view's interface or contents, nothing may change the library or cellView under the open forms.
+// Inside a view's interface or contents, nothing may change the library or cellView under the open forms, and a port
+// implementation holds no other.
 bool io_EdifIn::isInPlace(Handler handler) const
 {
     using R = io_EdifIn;
     static constexpr Handler kOuterForms[] = {&R::keyLibrary, &R::keyExternal,  &R::keyCell,
                                               &R::keyView,    &R::keyInterface, &R::keyContents};
+    if (handler == &R::keyPortImplementation && m_inPortImplementation) return false;
     return !m_inView || std::find(std::begin(kOuterForms), std::end(kOuterForms), handler) == std::end(kOuterForms);
 }
 

@@ -191,8 +191,10 @@ private:
     std::optional<cdb::prop::Value> m_propValue;
     short m_layer = cdb::kSymbolLayer;
     cdb::net* m_net = nullptr;
-    // The port whose implementation is being read.
+    // The port whose implementation is being read in a cellView.
     std::optional<std::string> m_implementedPort;
+    // Whether a port implementation is being read, in a cellView or not.
+    bool m_inPortImplementation = false;
     // The shape of that implementation that becomes the port of its pin.
     cdb::shape* m_portShape = nullptr;
     std::string m_portName;

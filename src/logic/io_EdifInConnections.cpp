@@ -73,7 +73,9 @@ void io_EdifIn::keyPortImplementation(Args args)
     }
     if (args.front().is("name")) walkForms(args.front().arguments());
     m_portShape = nullptr;
+    m_inPortImplementation = true;
     walk(args.rest());
+    m_inPortImplementation = false;
     if (m_implementedPort) finishPortImplementation();
     if (cdb::pin* terminal = m_portShape ? createPin(*m_implementedPort) : nullptr;
         terminal && terminal->ports().empty())

@@ -465,6 +465,10 @@ TEST_F(Edif, AFaultyFormIsReportedAndSkipped)
         EXPECT_THAT(messages.errors, HasSubstr(message));
     }
     EXPECT_EQ(lib->dbFindCellViewByName("c", "schematic")->getNumShapes(), 0U);
+
+    messages = {};
+    readView("(interface (port p) (portImplementation p (portImplementation q (figure pin (dot (pt 0 0))))))");
+    EXPECT_EQ(messages.errors, "Form 'portImplementation' is out of place, skipped\n");
 }
 
 TEST_F(Edif, AMalformedFileIsRefused)
