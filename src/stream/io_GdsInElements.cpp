@@ -2,7 +2,6 @@
 
 #include "platform/cdb/cdb.h"
 #include "platform/cdb/techFile.h"
-#include "platform/utility/cppException.h"
 #include "platform/utility/cppNumber.h"
 #include "stream/io_GdsIn.h"
 #include "stream/streamGeometry.h"
@@ -342,6 +341,10 @@ void io_GdsIn::buildPlacement()
     if (sname.empty()) return skipElement("no SNAME");
     if (m_points.empty()) return skipElement("no XY");
     if (isArray && m_points.size() < 3) return skipElement("fewer than 3 points");
+    // As a lost COLROW leaves it.
+    if (isArray && (m_element.numRows == 0 || m_element.numCols == 0))
+        return m_damageErrors.error("AREF at byte %lld in cell %s has no rows or columns, and is left out\n",
+                                    static_cast<long long>(m_element.offset), m_cellView->cellName().c_str());
     const cdb::array::Grid grid = isArray ? colRows() : cdb::array::Grid{};
 
     cppText lib = m_lib->libName();
@@ -370,9 +373,6 @@ void io_GdsIn::buildPlacement()
 
 cdb::array::Grid io_GdsIn::colRows() const
 {
-    // The checks keep the names that their messages have always given.
-    if (m_element.numRows <= 0) cppRaiseCheck("Assertion failed: ", "m_numRows > 0");
-    if (m_element.numCols <= 0) cppRaiseCheck("Assertion failed: ", "m_numCols > 0");
     const auto stepTowards = [this](Point corner, int count, const char* direction) {
         const int64_t dx = int64_t{corner.x} - m_points[0].x;
         const int64_t dy = int64_t{corner.y} - m_points[0].y;

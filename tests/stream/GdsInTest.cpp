@@ -399,8 +399,14 @@ TEST_F(GdsIn, ArraysGetTheirStepsAndABoxOverAllElements)
 
     const std::string wide = ints(XY, {-2'000'000'000, 0, 2'000'000'000, 0, -2'000'000'000, 1});
     EXPECT_EQ(readOne<cdb::array>(aref(shorts(COLROW, {4, 1}) + wide)).colXSpacing(), 1'000'000'000);
-    EXPECT_THAT(read(library(structure("B", aref(shorts(COLROW, {4, 1}) + wide) + aref(wide)))),
-                HasSubstr("Assertion failed: m_numRows > 0"));
+    // Without its COLROW, or with a count of 0, an array places nothing, and the cell is read on.
+    const std::string cellB = structure("B", aref(wide) + aref(shorts(COLROW, {0, 2}) + wide) + sref("M"));
+    ASSERT_EQ(read(library(cellB + structure("M", ""))), "");
+    const size_t first = library("").size() - 4 + cellB.find(record(AREF));
+    EXPECT_EQ(messages.errors, cppFormat("AREF at byte %zu in cell B has no rows or columns, and is left out\n"
+                                         "AREF at byte %zu in cell B has no rows or columns, and is left out\n",
+                                         first, first + aref(wide).size()));
+    EXPECT_EQ(cell("B")->instances().size(), 1U);
 }
 
 TEST_F(GdsIn, ElementsThatLackWhatTheyNeedAreSkippedWithAWarning)
