@@ -1,40 +1,59 @@
 #include "Interruption.h"
 
 #include "platform/host/StatusProgress.h"
+#include "platform/utility/cppFileReplacement.h"
+
+#include <array>
 
 namespace app {
 
 namespace {
 
 volatile sig_atomic_t interruptions = 0;
-struct sigaction previousAction = {};
 
-void onInterrupt(int signal)
+// The signals that end the program, and what they did before.
+constexpr std::array kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
+std::array<struct sigaction, kEndingSignals.size()> previousActions = {};
+
+// Ends the program as the signal would have, but for the files being written, which are removed first.
+void endBy(int signal)
 {
-    if (db::requestAbort()) {
+    cppFileReplacement::removeNewFiles();
+    for (size_t i = 0; i < kEndingSignals.size(); ++i) {
+        if (kEndingSignals[i] == signal) sigaction(signal, &previousActions[i], nullptr);
+    }
+    raise(signal);
+}
+
+void onSignal(int signal)
+{
+    if (signal == SIGINT && db::requestAbort()) {
         interruptions = 1;
         return;
     }
-    sigaction(signal, &previousAction, nullptr);
-    raise(signal);
+    endBy(signal);
 }
 
 } // namespace
 
 Interruption::Interruption()
 {
-    sigaction(SIGINT, nullptr, &previousAction);
-    // A program started in the background is meant to ignore Ctrl-C.
-    if (previousAction.sa_handler == SIG_IGN) return;
-    struct sigaction action = {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    m_installed = sigaction(SIGINT, &action, nullptr) == 0;
+    for (size_t i = 0; i < kEndingSignals.size(); ++i) {
+        sigaction(kEndingSignals[i], nullptr, &previousActions[i]);
+        // A program started in the background is meant to ignore Ctrl-C, and one started by nohup hangups.
+        if (previousActions[i].sa_handler == SIG_IGN) continue;
+        struct sigaction action = {};
+        action.sa_handler = onSignal;
+        sigemptyset(&action.sa_mask);
+        m_installed[i] = sigaction(kEndingSignals[i], &action, nullptr) == 0;
+    }
 }
 
 Interruption::~Interruption()
 {
-    if (m_installed) sigaction(SIGINT, &previousAction, nullptr);
+    for (size_t i = 0; i < kEndingSignals.size(); ++i) {
+        if (m_installed[i]) sigaction(kEndingSignals[i], &previousActions[i], nullptr);
+    }
 }
 
 bool Interruption::taken()

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <array>
 #include <csignal>
 
 namespace app {
 
 // While it lives, Ctrl-C during a read that has an abort button stops that read as the button would. At any other
-// time Ctrl-C ends the program as usual, and so does a second one while the read has yet to stop.
+// time Ctrl-C ends the program as usual, and so does a second one while the read has yet to stop. A signal that ends
+// the program, Ctrl-C, a hangup or a termination, first removes the files being written, so that they leave nothing
+// beside their targets.
 class Interruption {
 public:
     Interruption();
@@ -17,7 +20,8 @@ public:
     bool taken();
 
 private:
-    bool m_installed = false;
+    // For SIGINT, SIGTERM and SIGHUP.
+    std::array<bool, 3> m_installed = {};
 };
 
 } // namespace app

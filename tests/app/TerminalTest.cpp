@@ -122,4 +122,16 @@ TEST_F(Terminal, CtrlCEndsAReadAsTheAbortButtonDoes)
     EXPECT_FALSE(std::filesystem::exists(path("out.gds")));
 }
 
+TEST_F(Terminal, CtrlCDuringAWriteLeavesTheFileBeforeItAndNothingBeside)
+{
+    writeFile("out.gds", "yesterday");
+    const TerminalResult result =
+        runOnTerminal({"read-gds", "big.gds.gz", "write-gds", "out.gds"}, "Writing out.gds: ");
+    EXPECT_EQ(result.status, 128 + SIGINT) << result.terminal;
+    EXPECT_THAT(result.terminal, HasSubstr("Writing out.gds: "));
+    EXPECT_EQ(test::readFile(path("out.gds")), "yesterday");
+    for (const auto& entry : std::filesystem::directory_iterator(path("")))
+        EXPECT_FALSE(entry.path().string().ends_with(".tmp")) << entry.path();
+}
+
 } // namespace

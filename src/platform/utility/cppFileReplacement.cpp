@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +13,27 @@
 namespace {
 
 constexpr mode_t kNewFileMode = 0666;
+
+// The new files of the replacements that live, for removeNewFiles(), which a signal may call at any time. A writer
+// has few files open at once; one beyond these is only left behind by a signal.
+std::array<std::atomic<const char*>, 8> newFiles{};
+static_assert(std::atomic<const char*>::is_always_lock_free);
+
+void remember(const char* file)
+{
+    for (std::atomic<const char*>& slot : newFiles) {
+        const char* empty = nullptr;
+        if (slot.compare_exchange_strong(empty, file)) return;
+    }
+}
+
+void forget(const char* file)
+{
+    for (std::atomic<const char*>& slot : newFiles) {
+        const char* known = file;
+        if (slot.compare_exchange_strong(known, nullptr)) return;
+    }
+}
 
 int openDirectly(const std::string& path)
 {
@@ -42,6 +65,7 @@ int cppFileReplacement::create()
         const int descriptor = open(m_newFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
         if (descriptor >= 0) {
             m_target = place;
+            remember(m_newFile.c_str());
             // The file keeps its mode, and its owner and group where the system allows; the set-id bits only with them.
             if (exists) {
                 const bool owned = fchown(descriptor, target.st_uid, target.st_gid) == 0;
@@ -60,12 +84,23 @@ bool cppFileReplacement::commit()
 {
     if (m_newFile.empty()) return true;
     if (rename(m_newFile.c_str(), m_target.c_str()) != 0) return false;
+    // Until it is forgotten, a signal may remove a file of that name that no longer exists, which does no harm.
+    forget(m_newFile.c_str());
     m_newFile.clear();
     return true;
 }
 
 void cppFileReplacement::discard()
 {
-    if (!m_newFile.empty()) unlink(m_newFile.c_str());
+    if (m_newFile.empty()) return;
+    unlink(m_newFile.c_str());
+    forget(m_newFile.c_str());
     m_newFile.clear();
+}
+
+void cppFileReplacement::removeNewFiles() noexcept
+{
+    for (std::atomic<const char*>& slot : newFiles) {
+        if (const char* file = slot.load()) unlink(file);
+    }
 }

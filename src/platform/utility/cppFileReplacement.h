@@ -20,6 +20,10 @@ public:
     // Removes the new file, if there is one.
     void discard();
 
+    // Removes the new files of all replacements that are neither committed nor discarded. It is safe in a signal
+    // handler, so that a program that a signal ends leaves none of them beside their targets.
+    static void removeNewFiles() noexcept;
+
 private:
     std::string m_target;
     // Empty while the target is written directly, and once it is committed or discarded.
