@@ -97,16 +97,18 @@ int run(const app::Plan& plan)
             db::reportException();
         }
         console.endLine();
+        interrupted = interruption.taken();
         if (console.takeError() && planned.step->differs()) {
             differed = true;
         } else if (!console.stepErrors().empty()) {
             failed = true;
-            for (const std::string& note : app::notesOnFiles(planned.files, console.stepErrors(), raised))
+            // A read that Ctrl-C stopped says so; the file is not at fault.
+            for (const std::string& note : interrupted ? std::vector<std::string>{}
+                                                       : app::notesOnFiles(planned.files, console.stepErrors(), raised))
                 db::error("%s\n", note.c_str());
             console.takeError();
         }
         // What was read up to Ctrl-C is not for the steps after it.
-        interrupted = interruption.taken();
         if (interrupted) break;
     }
     if (fflush(stdout) != 0 || ferror(stdout)) db::error("Unable to write to standard output\n");

@@ -118,7 +118,7 @@ TEST_F(Terminal, CtrlCEndsAReadAsTheAbortButtonDoes)
     const TerminalResult result =
         runOnTerminal({"read-gds", "big.gds.gz", "--layer", "1/0", "write-gds", "out.gds"}, "Reading big.gds.gz: ");
     EXPECT_EQ(result.status, 1);
-    EXPECT_THAT(result.terminal, HasSubstr("Warning: Import GDS aborted!\r\nError: Import GDS aborted\r\n"));
+    EXPECT_THAT(result.terminal, testing::EndsWith("Warning: Import GDS aborted!\r\nError: Import GDS aborted\r\n"));
     EXPECT_FALSE(std::filesystem::exists(path("out.gds")));
 }
 
