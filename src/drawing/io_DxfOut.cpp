@@ -12,6 +12,7 @@
 #include <dl_dxf.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -93,17 +94,24 @@ void io_DxfOut::write(const char* libName, const char* cellName, const char* fil
     m_top = lib->dbOpenCellView(cellName, "layout", 'r');
     if (!m_top) return db::error("Failed to open cell %s view layout\n", cellName);
 
+    std::unique_ptr<DxfGroupWriter> writer;
     try {
-        writeFile(fileName);
+        writer = std::make_unique<DxfGroupWriter>(fileName);
     } catch (cppException* failure) {
         delete failure;
-        db::error("Failed to open %s for write\n", fileName);
+        return db::error("Failed to open %s for write\n", fileName);
+    }
+    // A write or close that fails says so, and why.
+    try {
+        writeFile(*writer);
+    } catch (cppException* failure) {
+        const std::unique_ptr<cppException> reason(failure);
+        db::error("%s", reason->what());
     }
 }
 
-void io_DxfOut::writeFile(const char* fileName)
+void io_DxfOut::writeFile(DxfGroupWriter& writer)
 {
-    DxfGroupWriter writer(fileName);
     m_writer = &writer;
     addBlocks(m_top);
     makeBlockNamesDistinct();

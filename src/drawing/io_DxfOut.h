@@ -9,6 +9,7 @@
 
 class DL_Dxf;
 class DL_WriterA;
+class DxfGroupWriter;
 
 struct DxfOutOptions {
     bool writeLabels = true;
@@ -39,7 +40,7 @@ private:
     void makeBlockNamesDistinct();
     const std::string& blockName(const cdb::inst& instance) const;
 
-    void writeFile(const char* fileName);
+    void writeFile(DxfGroupWriter& writer);
     void writeHeader(DL_Dxf& dxf);
     void writeTables(DL_Dxf& dxf);
     void writeLineTypes(DL_Dxf& dxf);

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
@@ -82,10 +84,11 @@ protected:
 TEST_F(EveryWriter, FailsOnAMissingFolderAndAFullDevice)
 {
     for (const char* command : kCommands) {
-        for (const char* out : {"missing/out", "/dev/full"}) {
+        for (const auto& [out, reason] : {std::pair("missing/out", ENOENT), std::pair("/dev/full", ENOSPC)}) {
             const test::ProgramResult result = run(command, out);
             EXPECT_EQ(result.status, 1) << command;
             EXPECT_THAT(result.err, testing::HasSubstr(out)) << command;
+            EXPECT_THAT(result.err, testing::HasSubstr(strerror(reason))) << command << '\n' << result.err;
         }
     }
     EXPECT_EQ(run("read-cdl in.cdl write-dspf OUT --cell top", "missing/out").status, 1);

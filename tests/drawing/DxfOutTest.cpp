@@ -202,7 +202,8 @@ TEST_F(DxfOut, ReportsFailures)
     writer.write("work", "top", "/absent/out.dxf");
     writer.write("work", "top", "/dev/full");
     EXPECT_EQ(messages.errors, "Failed to open library absent\nFailed to open cell absent view layout\n"
-                               "Failed to open /absent/out.dxf for write\nFailed to open /dev/full for write\n");
+                               "Failed to open /absent/out.dxf for write\n"
+                               "Error writing file /dev/full: No space left on device\n");
     EXPECT_EQ(test::raisedBy([&] { writer.write("work", "top", nullptr); }), "NULL Pointer: fileName\n");
 }
 
