@@ -139,21 +139,24 @@ std::string unknownOption(const CLI::App& parser, Words own)
     const auto first = std::find_if(own.begin(), own.end(), isExtra);
     if (first == own.end()) return "";
     std::vector<std::string> names;
+    // A typing mistake is never a request for help.
     for (const CLI::Option* option : parser.get_options()) {
-        for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+        for (const std::string& name : option->get_lnames()) {
+            if (name != "help") names.push_back("--" + name);
+        }
     }
     return "unknown option '" + *first + "'" + meant(first->substr(0, first->find('=')), names);
 }
 
-// "--help STEP" asks what "STEP --help" does.
-std::vector<std::string> withHelpAfterStep(Words words, const StepKinds& kinds)
+// "--help STEP" asks what "STEP --help" does, and so is refused as "STEP" would be when there is no such step.
+std::vector<std::string> withHelpAfterStep(Words words)
 {
     std::vector<std::string> result(words.begin(), words.end());
     const auto isWord = [](const std::string& word) { return !word.starts_with("-"); };
     const auto isHelp = [](const std::string& word) { return word == "--help" || word == "-h"; };
     const auto step = std::find_if(result.begin(), result.end(), isWord);
     const auto help = std::find_if(result.begin(), step, isHelp);
-    if (help == step || step == result.end() || !findKind(kinds, *step)) return result;
+    if (help == step || step == result.end()) return result;
     std::rotate(help, std::next(help), std::next(step));
     return result;
 }
@@ -191,7 +194,7 @@ std::string stepList(const StepKinds& kinds)
 
 Plan parseCommandLine(Words given, const StepKinds& kinds)
 {
-    const std::vector<std::string> reordered = withHelpAfterStep(given, kinds);
+    const std::vector<std::string> reordered = withHelpAfterStep(given);
     Words words = reordered;
     Plan plan;
     CLI::App front("Runs a list of steps, in order, on libraries that live for this one run", kProgram);

@@ -117,6 +117,8 @@ TEST_F(CommandLine, AMistakeIsNamedWithWhatWasMeant)
         {{"write-gds", "x", "--no-hierachy", "--frobnicate"},
          "unknown option '--no-hierachy'; did you mean --no-hierarchy?"},
         {{"list", "--frobnicate", "--cel", "c"}, "layoutio list: unknown option '--frobnicate'\n"},
+        {{"read-gds", "a.gds", "--cel", "c"}, "layoutio read-gds: unknown option '--cel'\n"},
+        {{"--help", "read-gsd"}, "layoutio: unknown step 'read-gsd'; did you mean read-gds?\n"},
         // Options that would change nothing are not taken.
         {{"flatten-cdl", "in.cdl", "out.cdl", "--cell", "top", "--lib", "x"}, "--lib"},
         {{"read-edif", "in.edif", "--lib", "x"}, "--lib"},
