@@ -120,12 +120,15 @@ std::string meant(std::string_view word, const std::vector<std::string>& names)
     return text.empty() ? text : text + "?";
 }
 
-int refuseStep(const std::string& word, const StepKinds& kinds)
+// `previous` is the step before the word, if there is one: a word that is like no step's name is more likely one
+// argument too many for it.
+int refuseStep(const std::string& word, const StepKinds& kinds, const StepKind* previous)
 {
     std::vector<std::string> names;
     for (const StepKind& kind : kinds) names.push_back(kind.name);
-    std::cerr << kProgram << ": unknown step '" << word << "'" << meant(word, names) << "\nSee '" << kProgram
-              << " --help'.\n";
+    std::string hint = meant(word, names);
+    if (hint.empty() && previous) hint = ", and " + previous->name + " takes no more arguments";
+    std::cerr << kProgram << ": unknown step '" << word << "'" << hint << "\nSee '" << kProgram << " --help'.\n";
     return kUsageStatus;
 }
 
@@ -219,13 +222,14 @@ Plan parseCommandLine(Words given, const StepKinds& kinds)
         plan.exitStatus = kUsageStatus;
     }
 
-    while (!plan.exitStatus && !words.empty()) {
+    for (const StepKind* previous = nullptr; !plan.exitStatus && !words.empty();) {
         const StepKind* found = findKind(kinds, words.front());
         if (!found) {
-            plan.exitStatus = refuseStep(words.front(), kinds);
+            plan.exitStatus = refuseStep(words.front(), kinds, previous);
             break;
         }
         const StepKind& kind = *found;
+        previous = found;
         words = words.subspan(1);
         PlannedStep& planned = plan.steps.emplace_back();
         planned.step = kind.make();

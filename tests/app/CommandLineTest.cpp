@@ -110,7 +110,8 @@ TEST_F(CommandLine, AMistakeIsNamedWithWhatWasMeant)
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"read-gsd", "a.gds"}, "layoutio: unknown step 'read-gsd'; did you mean read-gds?\n"},
         {{"--quiet", "wirte-gds", "a.gds"}, "unknown step 'wirte-gds'; did you mean write-gds?\n"},
-        {{"read-gds", "a.gds", "b.gds"}, "layoutio: unknown step 'b.gds'\n"},
+        {{"read-gds", "a.gds", "b.gds"}, "layoutio: unknown step 'b.gds', and read-gds takes no more arguments\n"},
+        {{"stray"}, "layoutio: unknown step 'stray'\n"},
         {{"read-gds", "write-gds", "x.gds"}, "layoutio read-gds: FILE is required\n"},
         {{"list", "--cell", "c", "lsit"}, "unknown step 'lsit'; did you mean list?\n"},
         {{"--qiuet", "list"}, "layoutio: unknown option '--qiuet'; did you mean --quiet?\n"},
