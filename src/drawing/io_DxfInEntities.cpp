@@ -265,25 +265,11 @@ const cdb::shape* io_DxfIn::createPolylineShape(short layer)
 
 namespace {
 
-cdb::PointF operator+(cdb::PointF a, cdb::PointF b)
-{
-    return {a.x + b.x, a.y + b.y};
-}
-
-cdb::PointF operator*(cdb::PointF a, double factor)
-{
-    return {a.x * factor, a.y * factor};
-}
-
-cdb::PointF toPointF(cdb::Point p)
-{
-    return {static_cast<double>(p.x), static_cast<double>(p.y)};
-}
-
 // One straight segment of a polyline whose width changes along it.
 struct TaperedSegment {
     TaperedSegment(cdb::Point from, cdb::Point to, std::pair<int, int> widths)
-        : start(toPointF(from)), end(toPointF(to)), halfStart(widths.first / 2.0), halfEnd(widths.second / 2.0)
+        : start(cdb::toPointF(from)), end(cdb::toPointF(to)), halfStart(widths.first / 2.0),
+          halfEnd(widths.second / 2.0)
     {
         const double length = std::hypot(end.x - start.x, end.y - start.y);
         along = (end + start * -1) * (1 / length);

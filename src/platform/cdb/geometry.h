@@ -33,6 +33,20 @@ struct PointF {
     bool operator==(const PointF&) const = default;
 };
 
+// Points as vectors, for constructions that must not round on the way.
+inline PointF operator+(PointF a, PointF b)
+{
+    return {a.x + b.x, a.y + b.y};
+}
+inline PointF operator*(PointF a, double factor)
+{
+    return {a.x * factor, a.y * factor};
+}
+inline PointF toPointF(Point p)
+{
+    return {static_cast<double>(p.x), static_cast<double>(p.y)};
+}
+
 // A default box is the empty one, which any point or box extends. A box of one point is not empty.
 struct Rect {
     int left = std::numeric_limits<int>::max();

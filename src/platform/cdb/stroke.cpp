@@ -12,14 +12,6 @@ namespace {
 constexpr int kRoundEndSteps = 16;
 constexpr double kRightAngleTolerance = 1e-9;
 
-PointF operator+(PointF a, PointF b)
-{
-    return {a.x + b.x, a.y + b.y};
-}
-PointF operator*(PointF a, double factor)
-{
-    return {a.x * factor, a.y * factor};
-}
 PointF leftOf(PointF direction)
 {
     return {-direction.y, direction.x};
@@ -37,15 +29,14 @@ struct Leg {
 
 void makeLegs(std::span<const Point> centreLine, std::vector<Leg>& legs)
 {
-    const auto asDouble = [](Point p) { return PointF{static_cast<double>(p.x), static_cast<double>(p.y)}; };
     legs.clear();
     for (size_t i = 1; i < centreLine.size(); ++i) {
-        const PointF from = asDouble(centreLine[i - 1]);
-        const PointF step = asDouble(centreLine[i]) + from * -1;
+        const PointF from = toPointF(centreLine[i - 1]);
+        const PointF step = toPointF(centreLine[i]) + from * -1;
         const double length = std::sqrt(step.x * step.x + step.y * step.y);
         if (length > 0) legs.push_back({from, {step.x / length, step.y / length}, length});
     }
-    if (legs.empty()) legs.push_back({asDouble(centreLine[0]), {1, 0}, 0});
+    if (legs.empty()) legs.push_back({toPointF(centreLine[0]), {1, 0}, 0});
 }
 
 void extend(std::vector<Leg>& legs, double atBegin, double atEnd)
