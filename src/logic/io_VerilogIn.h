@@ -64,6 +64,8 @@ private:
         cppStringSet assignedNets;
         // Instances of masters that the file had not defined by then; they wait for the second pass.
         std::vector<Statement> postponed;
+        // Whether a later definition of the module has been reported.
+        bool definedAgain = false;
     };
 
     void checkDirective(const verilogScanner::Directive& directive);

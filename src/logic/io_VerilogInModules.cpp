@@ -31,8 +31,13 @@ void io_VerilogIn::processModuleHeader()
 
     // A module that is defined again starts afresh, as its cellView does.
     Module*& module = m_modulesByName[name];
+    const bool definedBefore = module != nullptr;
     if (!module) module = &m_modules.emplace_back();
+    if (definedBefore && !module->definedAgain)
+        m_messages.warn("Module %s is defined again at line %d, the later definition replaces the earlier one\n",
+                        name.c_str(), m_scanner.line());
     *module = {};
+    module->definedAgain = definedBefore;
     module->cv = cv;
     m_module = module;
 

@@ -224,9 +224,12 @@ TEST_F(VerilogIn, PrefersLeafCellsAndThenTheLatestDefinition)
 
     // The second time, the library holds a module m whose bus is gone.
     for (int round = 0; round < 2; ++round) {
-        top = read("module top; m stale (); endmodule module top; m u (.d({a, b})); endmodule\n"
-                   "module m (d); input [1:0] d; endmodule");
+        top = read("module top; m stale (); endmodule module top; m old (); endmodule\n"
+                   "module top; m u (.d({a, b})); endmodule module m (d); input [1:0] d; endmodule");
         EXPECT_EQ(wiring(top), "u(VDD=VDD! VSS=VSS! d[0]=b d[1]=a)");
+        // Once for each module, however often it comes again.
+        EXPECT_EQ(std::exchange(messages.warnings, {}),
+                  "Module top is defined again at line 0, the later definition replaces the earlier one\n");
     }
     EXPECT_EQ(wiring(read("module top; m u (.\\d[0] (a)); endmodule")), "u(VDD=VDD! VSS=VSS! d[0]=a)");
 }
