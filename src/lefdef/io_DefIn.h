@@ -58,6 +58,8 @@ public:
     // The design's own definition wins inside the design: one that differs from the library's via of its name is
     // kept under a name of its own, with a warning.
     void addVia(cdb::via via);
+    // What the design's vias, and the pins that place them, may repeat.
+    db::MessageCaps& viaMessages() { return m_viaMessages; }
     // The name in the library of the design's via.
     const std::string& viaName(const std::string& nameInDesign) const;
 

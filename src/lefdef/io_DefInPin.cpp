@@ -102,7 +102,9 @@ void io_DefInPin::addVia(const defiPinPort::Via& record, const cdb::transform& p
         if (!holder->getViaByName(name)) holder = lib;
     }
     const cdb::via* via = holder->getViaByName(name);
-    if (!via) return db::errorNoPrompt("Via %s not found for pin %s\n", record.name.c_str(), m_pin->name().c_str());
+    if (!via)
+        return m_reader.viaMessages().error("Via %s not found for pin %s\n", record.name.c_str(),
+                                            m_pin->name().c_str());
 
     const cdb::transform viaPlacement = placement * cdb::transform(cdb::orient_t::R0, m_reader.toPoint(record.point));
     for (const cdb::viaLayer& entry : via->layers())

@@ -12,7 +12,7 @@ void io_DefInVia::parse(const defiVia& record)
     if (record.rule)
         m_reader.generateVia(*record.rule, via, true);
     else if (routingBoxes == 0 || routingBoxes > 3)
-        db::warnNoPrompt("Via %s has %d layers\n", record.name.c_str(), routingBoxes);
+        m_reader.viaMessages().warn("Via %s has %d layers\n", record.name.c_str(), routingBoxes);
     m_reader.addVia(std::move(via));
 }
 

@@ -131,11 +131,12 @@ void io_DefOut::writeRows()
 {
     cdb::Rect die;
     const bool clip = m_options.placementKeepouts && dieArea(die);
+    db::MessageCap unnamed;
     for (const cdb::figure* row : m_cellView.objectsOn(cdb::kRowLayer)) {
         const char* name = row->dbGetStringProp("rowname");
         const char* site = row->dbGetStringProp("sitename");
         if (!name || !site) {
-            db::warnNoPrompt("Row without rowname or sitename property - ignored\n");
+            unnamed.warn("Row without rowname or sitename property - ignored\n");
             continue;
         }
         int64_t step = row->dbGetIntProp("sitewidth");

@@ -47,6 +47,20 @@ TEST_F(RepeatedFault, EveryReaderPrintsAScreenfulAndCountsTheRest)
                     repeated([](int i) { return "- " + name("c", i) + " x ;\n"; }) + "END COMPONENTS\nEND DESIGN\n";
          },
          {"read-def", "masters.def"}},
+        {"vias.def",
+         [] {
+             return "DESIGN top ; VIAS 10000 ;\n" + repeated([](int i) { return "- " + name("v", i) + " ;\n"; }) +
+                    "END VIAS\nEND DESIGN\n";
+         },
+         {"read-def", "vias.def"}},
+        {"pins.def",
+         [] {
+             return "DESIGN top ; PINS 10000 ;\n" + repeated([](int i) {
+                        return "- " + name("p", i) + " + NET n + VIA missing ( 0 0 ) + FIXED ( 0 0 ) N ;\n";
+                    }) +
+                    "END PINS\nEND DESIGN\n";
+         },
+         {"read-def", "pins.def"}},
         {"packets.tf",
          [] {
              return "layerDefinitions(\n techDisplays(\n" +

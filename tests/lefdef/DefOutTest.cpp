@@ -4,6 +4,7 @@ namespace {
 
 using test::sectionOf;
 using testing::HasSubstr;
+using testing::Not;
 
 class DefOut : public test::LefDefFixture {
 protected:
@@ -251,6 +252,14 @@ TEST_F(DefOut, WarnsOfWhatItLeavesOutAndKeepsAnEmptyNet)
     for (const char* warning : {"Lengths finer than the DEF UNITS of 100", "blockage are not written (first: layer m2)",
                                 "masks of shapes are not written", "Vias without shapes are not written"})
         EXPECT_EQ(test::countOf(messages.warnings, warning), 1U) << warning;
+
+    // Rows that lost their names are left out, with a warning that stops at the limit.
+    for (int i = 0; i < 1000; ++i) top->dbCreateRect({0, 0, 1, 1}, cdb::kRowLayer);
+    messages = {};
+    EXPECT_THAT(writtenDef(), Not(HasSubstr("ROW ")));
+    // The closing line quotes the first.
+    EXPECT_EQ(test::countOf(messages.warnings, "Row without rowname"), static_cast<size_t>(db::m_MaxErrCount) + 1);
+    EXPECT_THAT(messages.warnings, HasSubstr("Suppressed 900 more"));
 }
 
 TEST_F(DefOut, AStreamLayoutKeepsItsPlacements)
