@@ -162,4 +162,5 @@ private:
     db::MessageCap m_skipWarnings;
     db::MessageCap m_noMapWarnings;
     db::MessageCap m_layerWarnings;
+    db::MessageCap m_roundedPolygons;
 };

@@ -148,7 +148,10 @@ void io_GdsOut::splitPolygon(const cdb::shape& shape, Points ring)
     edges.AddPolygon(ring);
     // The cuts run between vertices, so that no piece has a point of its own that would have to be rounded.
     geom_PolygonReporter reporter;
-    geom_Boolean().Partition(edges, m_maxVertices, reporter);
+    if (geom_Boolean().Partition(edges, m_maxVertices, reporter) != 0)
+        m_roundedPolygons.warn("Polygon with %zu vertices on layer %s crosses itself, so its pieces are rounded "
+                               "where they are cut\n",
+                               ring.size(), layerName());
     const std::unique_ptr<geom_EdgeLayer> pieces = reporter.getBaseLayer();
 
     for (const cdb::StreamPair pair : *m_pairs) {

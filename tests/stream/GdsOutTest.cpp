@@ -275,6 +275,17 @@ TEST_F(GdsOut, PiecesOfASlantedPolygonCoverItExactly)
     }
     EXPECT_EQ(area, static_cast<int64_t>(cdb::doubleArea(ring)));
     EXPECT_EQ(corners, std::set<Point>(ring.begin(), ring.end()));
+    EXPECT_THAT(messages.warnings, testing::Not(HasSubstr("crosses itself")));
+
+    // Where the crossings of a polygon, rounded, still cross, its pieces can't be exact, and the writer says so.
+    top->clear();
+    const std::vector<Point> crossed = {{165, 650}, {91, 14},   {614, 571}, {291, 602}, {872, 521},
+                                        {856, 744}, {615, 256}, {165, 892}, {665, 469}};
+    top->dbCreatePolygon(crossed, m1);
+    write();
+    EXPECT_THAT(messages.warnings,
+                HasSubstr("Polygon with 9 vertices on layer L1D0 crosses itself, so its pieces are rounded where they "
+                          "are cut\n"));
 }
 
 TEST_F(GdsOut, CirclesAndArcsSnapToTheArcGrid)

@@ -48,7 +48,9 @@ void geom_Boolean::Traplize(const geom_EdgeLayer& set, geom_PartitionReporter& r
     FeedThru(geom::trapezoids(geom::merge(polygonsOf(set)), false), reporter);
 }
 
-void geom_Boolean::Partition(const geom_EdgeLayer& set, size_t maxVertices, geom_PartitionReporter& reporter) const
+size_t geom_Boolean::Partition(const geom_EdgeLayer& set, size_t maxVertices, geom_PartitionReporter& reporter) const
 {
-    FeedThru(geom::partition(geom::merge(polygonsOf(set)), maxVertices), reporter);
+    size_t rounded = 0;
+    FeedThru(geom::partition(geom::merge(polygonsOf(set)), maxVertices, &rounded), reporter);
+    return rounded;
 }

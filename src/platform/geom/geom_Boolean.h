@@ -34,8 +34,9 @@ public:
     void Traplize(const geom_EdgeLayer& set, geom_PartitionReporter& reporter) const;
     // Reports the area as counter-clockwise pieces of at most `maxVertices` vertices, 4 or more, cut only along lines
     // between vertices, so that the pieces cover the area exactly. Only where slanted edges cross are the points
-    // rounded, as in every operation.
-    void Partition(const geom_EdgeLayer& set, size_t maxVertices, geom_PartitionReporter& reporter) const;
+    // rounded, as in every operation. A polygon that still crosses itself once they are rounded can't be cut so; it
+    // is cut into trapezoids, rounded at the cuts, and the count of such polygons is returned.
+    size_t Partition(const geom_EdgeLayer& set, size_t maxVertices, geom_PartitionReporter& reporter) const;
 
     // Reports each pair of polygons that are in a contact of the mask. Both operands must be results of the engine.
     void SelectAndMark(const geom_EdgeLayer& a, const geom_EdgeLayer& b, geom_SelectionReporter& reporter,

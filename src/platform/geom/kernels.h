@@ -88,7 +88,8 @@ geom_EdgeLayer resize(const geom_EdgeLayer& merged, int distance);
 // With `keepSlivers`, a polygon whose pieces all round to nothing stays whole.
 geom_EdgeLayer trapezoids(const geom_EdgeLayer& merged, bool keepSlivers);
 // Pieces of at most `maxVertices` vertices, which is 4 or more, cut along diagonals between vertices.
-geom_EdgeLayer partition(const geom_EdgeLayer& merged, size_t maxVertices);
+// `rounded`, if given, counts the polygons that had to be cut into trapezoids, rounded at the cuts.
+geom_EdgeLayer partition(const geom_EdgeLayer& merged, size_t maxVertices, size_t* rounded = nullptr);
 
 // ---- The Manhattan kernel (ManhattanSet.cpp), which is exact.
 

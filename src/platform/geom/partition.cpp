@@ -371,7 +371,7 @@ std::optional<std::vector<Face>> piecesOf(const Vertices& vertices, size_t maxVe
 
 } // namespace
 
-geom_EdgeLayer partition(const geom_EdgeLayer& merged, size_t maxVertices)
+geom_EdgeLayer partition(const geom_EdgeLayer& merged, size_t maxVertices, size_t* rounded)
 {
     CPP_ASSERT(maxVertices >= 4);
     geom_EdgeLayer pieces;
@@ -394,6 +394,7 @@ geom_EdgeLayer partition(const geom_EdgeLayer& merged, size_t maxVertices)
         }
         for (const Face& face : *found) pieces.addRing(pointsOf(vertices, face), RingKind::Outer);
     }
+    if (rounded) *rounded = polygonsOf(unsplit).size();
     const geom_EdgeLayer trapezoidal = trapezoids(unsplit, false);
     for (uint32_t i = 0; i < trapezoidal.numRings(); ++i) pieces.addRing(trapezoidal.ring(i), RingKind::Outer);
     manhattan.appendRectangles(pieces);

@@ -394,6 +394,19 @@ TEST_F(Engine, PartsOfALargePolygonCoverItExactly)
     }
 }
 
+TEST_F(Engine, APolygonThatRoundingLeavesCrossedIsCountedAsRoundedAtItsCuts)
+{
+    // The crossings of this star, rounded to whole units, still cross one another.
+    const Ring crossed = {{165, 650}, {91, 14},   {614, 571}, {291, 602}, {872, 521},
+                          {856, 744}, {615, 256}, {165, 892}, {665, 469}};
+    Collector pieces;
+    EXPECT_EQ(geom_Boolean().Partition(layerOf({crossed}), 4, pieces), 1U);
+    EXPECT_FALSE(pieces.polygons.empty());
+    EXPECT_EQ(geom_Boolean().Partition(layerOf({box(0, 0, 10, 10), {{0, 20}, {7, 23}, {3, 30}, {-2, 26}, {-4, 22}}}), 4,
+                                       pieces),
+              0U);
+}
+
 TEST_F(Engine, SelectionTellsOverlapFromAbutment)
 {
     enum Contact { None, Abuts, Overlaps };
