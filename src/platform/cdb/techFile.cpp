@@ -113,11 +113,12 @@ short techFile::getLayerNum(cppText name, cppText purpose) const
 short techFile::getLayerNum(StreamPair pair, bool create)
 {
     const uint32_t key = keyOf(pair);
-    if (key == m_lastPairKey && m_lastPairLayer != kNoLayer) return m_lastPairLayer;
+    FoundPair& slot = m_foundPairs[(key * 0x9e3779b1u) >> 26];
+    if (slot.key == key && slot.layer != kNoLayer) return slot.layer;
     const auto found = m_layersByStreamPair.find(key);
     if (found != m_layersByStreamPair.end()) {
-        m_lastPairKey = key;
-        return m_lastPairLayer = found->second;
+        slot = {key, found->second};
+        return found->second;
     }
     if (!create) return kNoLayer;
 

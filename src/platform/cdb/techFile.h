@@ -4,6 +4,7 @@
 #include "platform/cdb/Layer.h"
 #include "platform/utility/cppStringMap.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <span>
@@ -174,9 +175,13 @@ private:
     Layer m_dropped;
     cppStringMap<std::vector<short>> m_layersByName;
     std::unordered_map<uint32_t, short> m_layersByStreamPair;
-    // The pair found last; a pair keeps its layer once it has one, and a file's shapes come in runs on one layer.
-    uint32_t m_lastPairKey = 0;
-    short m_lastPairLayer = kNoLayer;
+    // Pairs found lately, each in the slot of its key's hash. A pair keeps its layer once it has one, and a file's
+    // shapes come in runs on a few layers.
+    struct FoundPair {
+        uint32_t key = 0;
+        short layer = kNoLayer;
+    };
+    std::array<FoundPair, 64> m_foundPairs;
     PairRules m_pairRules;
     std::vector<connectLayer> m_connLayers;
     cppStringMap<Stipple> m_stipples;
