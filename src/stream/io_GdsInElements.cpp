@@ -73,7 +73,9 @@ void io_GdsIn::gdsEndElem()
 
 void io_GdsIn::cleanup()
 {
-    m_element = {};
+    // Copied from a constant: a temporary is built in parts and read back whole, which stalls the stores.
+    static constexpr Element kNoElement{};
+    m_element = kNoElement;
     m_points.clear();
     m_elementTexts.resize(1);
 }
