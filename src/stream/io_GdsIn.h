@@ -113,6 +113,8 @@ private:
         cdb::DateTime modified;
     };
 
+    static constexpr unsigned kBytesPerProgressCheck = 65535;
+
     struct Scaled {
         int value;
         bool exact;
@@ -131,7 +133,17 @@ private:
     [[noreturn]] static void gdsFatal(const char* text);
 
     // ---- Records and their fields (io_GdsInRecords.cpp).
-    gds::Record gdsReadRecord();
+    gds::Record gdsReadRecord()
+    {
+        if (m_stop) [[unlikely]]
+            gdsFatal("Import GDS aborted");
+        if (m_byteCount > kBytesPerProgressCheck) [[unlikely]]
+            showProgress();
+        m_record = m_records->next();
+        m_byteCount += gds::kHeaderSize + m_record.remaining();
+        return m_record.type();
+    }
+    [[gnu::cold]] void showProgress();
     // Of the current record, in the data as read (so of gzip data unpacked).
     int64_t recordOffset() const { return m_records->offsetOf(m_record); }
     void checkLength(int expected, const char* decoder = __builtin_FUNCTION()) const;

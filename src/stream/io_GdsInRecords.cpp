@@ -5,10 +5,10 @@
 #include "stream/io_GdsIn.h"
 
 #include <cmath>
+#include <span>
 
 namespace {
 
-constexpr unsigned kBytesPerProgressCheck = 65535;
 constexpr size_t kMaxStringLength = 1023;
 constexpr size_t kMaxElementPoints = 32768;
 // How far a computed value may lie from the whole number, or the quarter turn, that it stands for.
@@ -30,17 +30,10 @@ void dumpDate(cppStreamWriter& dump, const char* title, cdb::DateTime date)
 
 } // namespace
 
-gds::Record io_GdsIn::gdsReadRecord()
+void io_GdsIn::showProgress()
 {
-    if (m_stop) gdsFatal("Import GDS aborted");
-    if (m_byteCount > kBytesPerProgressCheck) {
-        m_byteCount = 0;
-        m_progress->update(m_reader->position());
-    }
-
-    m_record = m_records->next();
-    m_byteCount += gds::kHeaderSize + m_record.remaining();
-    return m_record.type();
+    m_byteCount = 0;
+    m_progress->update(m_reader->position());
 }
 
 void io_GdsIn::checkLength(int expected, const char* decoder) const
@@ -343,10 +336,11 @@ void io_GdsIn::gdsReadXY()
     }
     if (total >= m_bufSize) checkBufSize(total);
 
-    GdsRecord record = m_record;
-    for (size_t i = first; i < total; ++i) {
-        const int x = record.takeInt32();
-        m_points.emplace_back(x, record.takeInt32());
+    m_points.resize(total);
+    const char* field = m_record.data().data();
+    for (cdb::Point& p : std::span(m_points).subspan(first)) {
+        p = {gds::decodeWord<int32_t>(field), gds::decodeWord<int32_t>(field + 4)};
+        field += gds::kPointSize;
     }
 
     if (m_unitScale == 1.0 && m_options.scaleFactor == 1.0 && m_xOffsetDbu == 0 && m_yOffsetDbu == 0 && !m_dump) return;

@@ -46,18 +46,15 @@ private:
     template <class Word>
     Word take()
     {
-        unsigned char bytes[sizeof(Word)] = {};
         if (m_data.size() >= sizeof(Word)) [[likely]] {
-            std::copy_n(m_data.data(), sizeof(Word), bytes);
+            const Word word = gds::decodeWord<Word>(m_data.data());
             m_data.remove_prefix(sizeof(Word));
-        } else {
-            std::copy(m_data.begin(), m_data.end(), bytes);
-            m_data = {};
+            return word;
         }
-        Word word = 0;
-#pragma GCC unroll 8
-        for (const unsigned char byte : bytes) word = static_cast<Word>(word << 8 | byte);
-        return word;
+        char bytes[sizeof(Word)] = {};
+        std::copy(m_data.begin(), m_data.end(), bytes);
+        m_data = {};
+        return gds::decodeWord<Word>(bytes);
     }
 
     gds::Record m_type = gds::Record::Header;

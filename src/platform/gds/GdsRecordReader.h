@@ -28,10 +28,7 @@ public:
     int64_t offsetOf(const GdsRecord& record) const { return m_file.offsetOf(record.header()); }
 
 private:
-    static size_t lengthOf(std::string_view bytes)
-    {
-        return static_cast<size_t>(static_cast<uint8_t>(bytes[0]) << 8 | static_cast<uint8_t>(bytes[1]));
-    }
+    static size_t lengthOf(std::string_view bytes) { return gds::decodeWord<uint16_t>(bytes.data()); }
     static bool holdsRecord(std::string_view bytes)
     {
         return bytes.size() >= gds::kHeaderSize && bytes.size() >= lengthOf(bytes);

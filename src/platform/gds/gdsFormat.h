@@ -101,6 +101,16 @@ inline constexpr uint16_t kReflection = 0x8000;
 inline constexpr uint16_t kAbsoluteMag = 0x0004;
 inline constexpr uint16_t kAbsoluteAngle = 0x0002;
 
+// The big-endian word that starts at `bytes`.
+template <class Word>
+Word decodeWord(const char* bytes)
+{
+    Word word = 0;
+#pragma GCC unroll 8
+    for (size_t i = 0; i < sizeof(Word); ++i) word = static_cast<Word>(word << 8 | static_cast<uint8_t>(bytes[i]));
+    return word;
+}
+
 // A real is a sign bit, a 7-bit power of 16 in excess 64, and a 56-bit fraction.
 double decodeReal(uint64_t bits);
 // Exact; nothing when the exponent doesn't fit.
