@@ -56,6 +56,11 @@ private:
         unsigned number;
         unsigned type;
     };
+    // Around the points of a list, seen from its first.
+    struct Box {
+        oa::Delta low;
+        oa::Delta high;
+    };
     // The position of an element, and its repetition if it has one.
     struct Place {
         int x;
@@ -124,7 +129,8 @@ private:
     void xGeometryRecord();
     template <class Deliver>
     void deliverCopies(const Place& at, size_t dataSize, Deliver deliver);
-    unsigned placePoints(const std::vector<oa::Delta>& points, int x, int y);
+    static Box boxOf(const std::vector<oa::Delta>& points);
+    unsigned placePoints(const std::vector<oa::Delta>& points, const Box& box, int x, int y);
 
     template <class Value>
     const Value& need(const oaModal<Value>& modal, const char* modalName) const

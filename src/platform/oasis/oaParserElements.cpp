@@ -2,6 +2,7 @@
 
 #include "platform/oasis/oaParser.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -52,14 +53,29 @@ void oaParser::deliverCopies(const Place& at, size_t dataSize, Deliver deliver)
     }
 }
 
-// Fills m_xs and m_ys, and returns the count.
-unsigned oaParser::placePoints(const std::vector<Delta>& points, int x, int y)
+oaParser::Box oaParser::boxOf(const std::vector<Delta>& points)
 {
+    Box box;
+    for (const Delta point : points) {
+        box.low = {std::min(box.low.x, point.x), std::min(box.low.y, point.y)};
+        box.high = {std::max(box.high.x, point.x), std::max(box.high.y, point.y)};
+    }
+    return box;
+}
+
+// Fills m_xs and m_ys, and returns the count. The copies of a list differ only in where they stand, so its box is
+// found once, and all points fit when its corners do.
+unsigned oaParser::placePoints(const std::vector<Delta>& points, const Box& box, int x, int y)
+{
+    shifted(x, box.low.x);
+    shifted(x, box.high.x);
+    shifted(y, box.low.y);
+    shifted(y, box.high.y);
     m_xs.resize(points.size());
     m_ys.resize(points.size());
     for (size_t i = 0; i < points.size(); ++i) {
-        m_xs[i] = shifted(x, points[i].x);
-        m_ys[i] = shifted(y, points[i].y);
+        m_xs[i] = static_cast<int>(x + points[i].x);
+        m_ys[i] = static_cast<int>(y + points[i].y);
     }
     return static_cast<unsigned>(points.size());
 }
@@ -129,8 +145,9 @@ void oaParser::polygonRecord()
     const Layer on = layer(info, m_modal.layer);
     if (info & kPoints) pointList(m_modal.polygonPoints.define(), true);
     const std::vector<Delta>& points = need(m_modal.polygonPoints, "polygon-point-list");
+    const Box box = boxOf(points);
     deliverCopies(elementPlace(info, m_modal.geometry), points.size() * 2 * sizeof(int), [&](int x, int y) {
-        const unsigned n = placePoints(points, x, y);
+        const unsigned n = placePoints(points, box, x, y);
         m_client.oaPolygon(on.number, on.type, n, m_xs.data(), m_ys.data());
     });
 }
@@ -145,8 +162,9 @@ void oaParser::pathRecord()
     const int endExt = extension(scheme & oa::kExtensionMask, m_modal.pathEndExtension, "path-end-extension");
     if (info & kPoints) pointList(m_modal.pathPoints.define(), false);
     const std::vector<Delta>& points = need(m_modal.pathPoints, "path-point-list");
+    const Box box = boxOf(points);
     deliverCopies(elementPlace(info, m_modal.geometry), points.size() * 2 * sizeof(int), [&](int x, int y) {
-        const unsigned n = placePoints(points, x, y);
+        const unsigned n = placePoints(points, box, x, y);
         m_client.oaPath(on.number, on.type, halfWidth, startExt, endExt, n, m_xs.data(), m_ys.data());
     });
 }

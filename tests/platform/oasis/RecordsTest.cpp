@@ -171,6 +171,10 @@ TEST_F(OasisRecords, EveryPointListIsDecoded)
         {polygon + "03 02 14 17 00 00", "ring (0,0)(2,2)(4,0);"},
         {polygon + "04 02 0d 08 24 00 00  15 10 02", "ring (0,0)(3,4)(1,4);ring (1,0)(4,4)(2,4);"},
         {polygon + "05 02 0d 08 24 00 00", "ring (0,0)(3,4)(4,8);"},
+        // Up to the largest coordinate, and down to the least.
+        {polygon + "00 02 0a 06 f4 ff ff ff 0f 00", "ring (2147483642,0)(2147483647,0)(2147483647,3)(2147483642,3);"},
+        {polygon + "02 03 15 16 17 f7 ff ff ff 0f 00",
+         "ring (-2147483643,0)(-2147483643,5)(-2147483648,5)(-2147483648,0);"},
         {"16 e3 01 00 05 0b 07 00 03 02 04 06  16 c0 04 01",
          "path 5 5 -3 (0,0)(1,0)(1,2)(4,2);path 4 5 0 (0,0)(1,0)(1,2)(4,2);"},
     });
@@ -241,6 +245,10 @@ TEST_F(OasisRecords, FaultsAndHostileCountsAreRefused)
         {"14 63 01 00" + kHuge + "05", "beyond 32 bits"},
         {"10 14 73 01 00 05 05 fe ff ff ff 0f  14 10 02", "beyond 32 bits"},
         {"15 33 01 00 00 02 04 04 fe ff ff ff 0f", "beyond 32 bits"},
+        // A corner that is not the first point, in the second copy, and one that lies to the left of the first.
+        {"15 3f 01 00 00 02 0a 06 f2 ff ff ff 0f 00 02 00 02", "ring (2147483641,0)"},
+        {"15 3f 01 00 00 02 0a 06 f2 ff ff ff 0f 00 02 00 02", "beyond 32 bits"},
+        {"15 3b 01 00 02 03 15 16 17 f9 ff ff ff 0f 00", "beyond 32 bits"},
         {"14 63 ff ff ff ff ff ff ff ff ff 02", "beyond 64 bits"},
         {kRepeated + "02 01 ff ff ff ff 0f", "beyond 32 bits"},
         {kRepeated + "0b 00 ff ff ff ff 0f f0 ff ff ff ff 01", "beyond 32 bits"},
