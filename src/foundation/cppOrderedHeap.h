@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/cppObjectAlloc.h"
 #include "platform/utility/cppException.h"
 
 #include <bit>
@@ -29,6 +30,8 @@ class cppOrderedHeap {
     static constexpr uint32_t kMaxChunkWords = uint32_t{1} << kOffsetBits;
     static constexpr uint32_t kFirstChunkWords = 8;
     static constexpr size_t kMaxChunks = size_t{1} << (32 - kOffsetBits);
+    // A large chunk's pages are asked for this many words ahead of the objects.
+    static constexpr uint32_t kPrefaultWords = 4096;
 
     using Word = uint64_t;
 
@@ -39,6 +42,7 @@ class cppOrderedHeap {
         uint32_t capacity = 0;
         uint32_t used = 0;
         uint32_t live = 0;
+        uint32_t prefaulted = 0;
     };
 
 public:
@@ -123,6 +127,7 @@ public:
         static_assert(words <= kMaxChunkWords);
         if (m_chunks.empty() || m_chunks.back().capacity - m_chunks.back().used < words) addChunk(words);
         Chunk& chunk = m_chunks.back();
+        while (chunk.used + words > chunk.prefaulted) prefaultMore(chunk);
         Derived* const created = ::new (chunk.words.get() + chunk.used) Derived(std::forward<Arguments>(arguments)...);
         chunk.starts[chunk.used / 64] |= Word{1} << (chunk.used % 64);
         chunk.used += words;
@@ -229,7 +234,16 @@ private:
         chunk.capacity = std::max(grown, words);
         chunk.words = std::make_unique_for_overwrite<Word[]>(chunk.capacity);
         chunk.starts = std::make_unique<Word[]>((chunk.capacity + 63) / 64);
+        // A small chunk shares its pages with other memory, which is in use already.
+        if (chunk.capacity < kPrefaultWords) chunk.prefaulted = chunk.capacity;
         m_byAddress.emplace(reinterpret_cast<uintptr_t>(chunk.words.get()), m_chunks.size() - 1);
+    }
+
+    static void prefaultMore(Chunk& chunk)
+    {
+        const uint32_t upTo = std::min(chunk.capacity, chunk.prefaulted + kPrefaultWords);
+        cppPrefault(chunk.words.get() + chunk.prefaulted, (upTo - chunk.prefaulted) * sizeof(Word));
+        chunk.prefaulted = upTo;
     }
 
     // Up to the next live object everything is dead, and stays so.
