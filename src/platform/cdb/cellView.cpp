@@ -234,11 +234,11 @@ void cellView::clear()
 
 lpp* cellView::findLpp(short layer) const
 {
-    // A large flat cell tends to have every layer, each at the index of its number.
-    const auto index = static_cast<size_t>(layer);
-    if (index < m_lpps.size() && m_lpps[index]->layer() == layer) return m_lpps[index].get();
+    lpp*& slot = m_foundLpps[static_cast<size_t>(layer) % m_foundLpps.size()];
+    if (slot && slot->layer() == layer) return slot;
     const auto found = lowerBound(m_lpps, layer);
-    return found != m_lpps.end() && (*found)->layer() == layer ? found->get() : nullptr;
+    if (found == m_lpps.end() || (*found)->layer() != layer) return nullptr;
+    return slot = found->get();
 }
 
 lpp& cellView::openLpp(short layer)

@@ -8,6 +8,7 @@
 #include "platform/cdb/pin.h"
 #include "platform/cdb/shape.h"
 
+#include <array>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -225,6 +226,8 @@ private:
     std::string m_pcellName;
 
     std::vector<std::unique_ptr<lpp>> m_lpps;
+    // Pairs found lately, each in the slot of its layer's low bits; a pair lives as long as its cellView.
+    mutable std::array<lpp*, 16> m_foundLpps{};
     nameTable<inst, Borrowed> m_instances;
     nameTable<net> m_nets;
     nameTable<pin> m_pins;
