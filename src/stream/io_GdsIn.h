@@ -162,6 +162,7 @@ private:
     void readElementRecords(uint64_t decodedRecords);
     void decodeElementRecord();
     void readStreamNumber(std::optional<uint16_t>& number, const char* label);
+    [[gnu::cold]] void dumpStreamNumber(std::optional<uint16_t> number, const char* label);
     void gdsReadLayer();
     void gdsReadDataType();
     void gdsReadTextType();
@@ -217,6 +218,7 @@ private:
     cdb::array::Grid colRows() const;
     cdb::orient_t gdsAdjustOrient() const;
     void compressPoly();
+    void dropColinearVertices();
     void compressPath();
 
     cdb::library* m_lib = nullptr;

@@ -45,6 +45,9 @@ const char* verticesWord(size_t count)
 
 bool isColinear(Point a, Point b, Point c)
 {
+    // Most edges run along an axis, and then no product is needed.
+    if (a.x == b.x) return a.y == b.y || b.x == c.x;
+    if (a.y == b.y) return b.y == c.y;
     return cdb::crossProduct(a, b, c) == 0;
 }
 
@@ -199,6 +202,26 @@ void io_GdsIn::compressPoly()
 {
     const size_t count = m_points.size();
     if (count < 3) return;
+    // Most rings lose no vertex, which one pass tells along with the area. A vertex that goes lies on a line with its
+    // neighbours, so the area is also that of the ring that is kept.
+    __int128 doubleArea = 0;
+    bool losesVertex = false;
+    Point before = m_points[count - 2];
+    Point here = m_points[count - 1];
+    for (const Point next : m_points) {
+        losesVertex |= isColinear(before, here, next);
+        doubleArea += __int128{int64_t{here.x} * next.y} - int64_t{next.x} * here.y;
+        before = here;
+        here = next;
+    }
+    if (losesVertex) dropColinearVertices();
+    if (doubleArea < 0) std::reverse(m_points.begin(), m_points.end());
+    std::rotate(m_points.begin(), std::min_element(m_points.begin(), m_points.end()), m_points.end());
+}
+
+void io_GdsIn::dropColinearVertices()
+{
+    const size_t count = m_points.size();
     const auto report = [&](Point p) {
         if (!m_options.checkMode) return;
         m_vertexWarnings.warn(
@@ -224,9 +247,6 @@ void io_GdsIn::compressPoly()
     if (end - begin < 3) {
         while (begin != end) report(*begin++);
     }
-
-    if (cdb::doubleArea({begin, end}) < 0) std::reverse(begin, end);
-    std::rotate(begin, std::min_element(begin, end), end);
     if (begin != m_points.begin()) end = std::copy(begin, end, m_points.begin());
     m_points.erase(end, m_points.end());
 }

@@ -5,7 +5,6 @@
 #include "stream/io_GdsIn.h"
 
 #include <cmath>
-#include <span>
 
 namespace {
 
@@ -199,22 +198,7 @@ constexpr uint64_t kRecordsOfOne = [] {
     return records;
 }();
 
-void io_GdsIn::readElementRecords(uint64_t decodedRecords)
-{
-    uint64_t seen = 0;
-    while (gdsReadRecord() != gds::Record::EndEl) {
-        const auto number = static_cast<unsigned>(m_record.type());
-        const uint64_t bit = number < 64 ? uint64_t{1} << number : 0;
-        if ((bit & seen & kRecordsOfOne) != 0) decodedRecords = 0;
-        seen |= bit;
-        if ((bit & decodedRecords) != 0)
-            decodeElementRecord();
-        else
-            ignoreUnlessMisplaced("ENDEL", gds::Place::Unused);
-    }
-}
-
-void io_GdsIn::decodeElementRecord()
+inline void io_GdsIn::decodeElementRecord()
 {
     switch (m_record.type()) {
     case gds::Record::Layer: return gdsReadLayer();
@@ -239,10 +223,31 @@ void io_GdsIn::decodeElementRecord()
     }
 }
 
-void io_GdsIn::readStreamNumber(std::optional<uint16_t>& number, const char* label)
+void io_GdsIn::readElementRecords(uint64_t decodedRecords)
+{
+    uint64_t seen = 0;
+    while (gdsReadRecord() != gds::Record::EndEl) {
+        const auto number = static_cast<unsigned>(m_record.type());
+        const uint64_t bit = number < 64 ? uint64_t{1} << number : 0;
+        if ((bit & seen & kRecordsOfOne) != 0) decodedRecords = 0;
+        seen |= bit;
+        if ((bit & decodedRecords) != 0)
+            decodeElementRecord();
+        else
+            ignoreUnlessMisplaced("ENDEL", gds::Place::Unused);
+    }
+}
+
+inline void io_GdsIn::readStreamNumber(std::optional<uint16_t>& number, const char* label)
 {
     if (m_record.remaining() >= 2) number = m_record.takeUInt16();
-    if (m_dump) *m_dump << "\t\t" << label << " : " << static_cast<int16_t>(number.value_or(UINT16_MAX)) << '\n';
+    if (m_dump) [[unlikely]]
+        dumpStreamNumber(number, label);
+}
+
+void io_GdsIn::dumpStreamNumber(std::optional<uint16_t> number, const char* label)
+{
+    *m_dump << "\t\t" << label << " : " << static_cast<int16_t>(number.value_or(UINT16_MAX)) << '\n';
 }
 
 void io_GdsIn::gdsReadLayer()
@@ -336,12 +341,9 @@ void io_GdsIn::gdsReadXY()
     }
     if (total >= m_bufSize) checkBufSize(total);
 
-    m_points.resize(total);
     const char* field = m_record.data().data();
-    for (cdb::Point& p : std::span(m_points).subspan(first)) {
-        p = {gds::decodeWord<int32_t>(field), gds::decodeWord<int32_t>(field + 4)};
-        field += gds::kPointSize;
-    }
+    for (size_t i = first; i < total; ++i, field += gds::kPointSize)
+        m_points.emplace_back(gds::decodeWord<int32_t>(field), gds::decodeWord<int32_t>(field + 4));
 
     if (m_unitScale == 1.0 && m_options.scaleFactor == 1.0 && m_xOffsetDbu == 0 && m_yOffsetDbu == 0 && !m_dump) return;
     for (size_t i = first; i < total; ++i) m_points[i] = scalePoint(m_points[i]);

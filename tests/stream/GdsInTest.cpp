@@ -294,6 +294,7 @@ TEST_F(GdsIn, PolygonsRunCounterClockwiseFromTheirLeastCorner)
         {{10, 10, 10, 0, 0, 0, 0, 10, 10, 10}, square},
         {{0, 0, 10, 0, 10, 10, 0, 10}, square},
         {{5, 0, 10, 0, 10, 0, 10, 15, 10, 10, 0, 10, 0, 0, 3, 0, 5, 0}, square},
+        {{0, 0, 0, 5, 0, 10, 10, 10, 10, 20, 10, 10, 10, 0, 0, 0}, square},
         {{kFar, -kFar, -kFar, -kFar, -kFar, kFar, kFar, -kFar}, {{-kFar, -kFar}, {kFar, -kFar}, {-kFar, kFar}}},
     };
     for (const auto& [xy, expected] : cases) {
