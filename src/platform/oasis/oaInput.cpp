@@ -1,10 +1,8 @@
 #include "platform/oasis/oaInput.h"
 
+#include "platform/oasis/oaInflater.h"
 #include "platform/utility/cppNumber.h"
 #include "platform/utility/cppString.h"
-
-#define ZLIB_CONST
-#include <zlib.h>
 
 #include <algorithm>
 #include <bit>
@@ -12,7 +10,6 @@
 
 namespace {
 
-constexpr size_t kPieceSize = size_t{256} * 1024;
 // DEFLATE can pack no tighter.
 constexpr uint64_t kMaxPackingRatio = 1032;
 
@@ -23,22 +20,6 @@ const uint8_t* bytesOf(std::string_view text)
 
 } // namespace
 
-struct oaInput::Block {
-    Block()
-    {
-        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) throw std::bad_alloc();
-    }
-    Block(const Block&) = delete;
-    Block& operator=(const Block&) = delete;
-    ~Block() { inflateEnd(&stream); }
-
-    z_stream stream{};
-    const uint8_t* packedEnd = nullptr;
-    uint64_t bytesOwed = 0;
-    bool ended = false;
-    std::array<uint8_t, kPieceSize> piece;
-};
-
 oaInput::oaInput(std::string_view file) : m_file(file)
 {
     seek(0);
@@ -48,12 +29,13 @@ oaInput::~oaInput() = default;
 
 size_t oaInput::position() const
 {
-    return (m_inCBlock ? m_block->stream.next_in : m_next) - bytesOf(m_file);
+    return (m_inCBlock ? m_packedNext : m_next) - bytesOf(m_file);
 }
 
 void oaInput::seek(uint64_t offset)
 {
     if (offset > m_file.size()) fail("offset beyond the end of the file");
+    if (m_inCBlock) m_inflater->stop();
     m_inCBlock = false;
     m_next = bytesOf(m_file) + offset;
     m_end = bytesOf(m_file) + m_file.size();
@@ -68,12 +50,10 @@ void oaInput::enterCBlock()
     if (packedSize > static_cast<uint64_t>(m_end - m_next)) fail("CBLOCK reaches beyond the end of the file");
     if (size / kMaxPackingRatio > packedSize) fail("CBLOCK does not unpack to its stated size");
 
-    if (!m_block) m_block = std::make_unique<Block>();
-    inflateReset(&m_block->stream);
-    m_block->stream.next_in = m_next;
-    m_block->packedEnd = m_next + packedSize;
-    m_block->bytesOwed = size;
-    m_block->ended = size == 0 && packedSize == 0;
+    if (!m_inflater) m_inflater = std::make_unique<oaInflater>();
+    m_inflater->start(m_next, packedSize, size);
+    m_packedNext = m_next;
+    m_packedEnd = m_next + packedSize;
     m_inCBlock = true;
     m_end = m_next;
 }
@@ -82,30 +62,19 @@ void oaInput::refill()
 {
     if (m_inCBlock) {
         if (unpackMore()) return;
-        seek(m_block->packedEnd - bytesOf(m_file));
+        seek(m_packedEnd - bytesOf(m_file));
     }
     if (m_next == m_end) fail("unexpected end of file");
 }
 
 bool oaInput::unpackMore()
 {
-    Block& block = *m_block;
-    z_stream& stream = block.stream;
-    stream.next_out = block.piece.data();
-    stream.avail_out = kPieceSize;
-    while (!block.ended && stream.avail_out == kPieceSize) {
-        stream.avail_in = static_cast<uInt>(std::min<size_t>(block.packedEnd - stream.next_in, kPieceSize));
-        const int status = inflate(&stream, Z_NO_FLUSH);
-        block.ended = status == Z_STREAM_END;
-        if (status != Z_OK && !block.ended) fail("damaged CBLOCK");
-    }
-    const size_t count = kPieceSize - stream.avail_out;
-    if (count > block.bytesOwed || (block.ended && count != block.bytesOwed))
-        fail("CBLOCK does not unpack to its stated size");
-    block.bytesOwed -= count;
-    m_next = block.piece.data();
-    m_end = m_next + count;
-    return count != 0;
+    const oaInflater::Piece& piece = m_inflater->next();
+    m_packedNext = piece.packedNext;
+    if (piece.fault) fail("%s", piece.fault);
+    m_next = piece.bytes.get();
+    m_end = m_next + piece.count;
+    return piece.count != 0;
 }
 
 uint64_t oaInput::unsignedTail(uint8_t first)

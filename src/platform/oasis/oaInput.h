@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+class oaInflater;
+
 // What is wrong with a file, and where.
 struct oaFault {
     std::string text;
@@ -66,8 +68,6 @@ public:
     [[noreturn]] void failRange() const;
 
 private:
-    struct Block;
-
     // The sign is the highest of the `lowBits` below the magnitude.
     static int64_t withSign(uint64_t word, int lowBits)
     {
@@ -86,5 +86,8 @@ private:
     const uint8_t* m_next = nullptr;
     const uint8_t* m_end = nullptr;
     bool m_inCBlock = false;
-    std::unique_ptr<Block> m_block;
+    // Where the CBLOCK's packed bytes end, and how far they were used.
+    const uint8_t* m_packedEnd = nullptr;
+    const uint8_t* m_packedNext = nullptr;
+    std::unique_ptr<oaInflater> m_inflater;
 };

@@ -407,6 +407,66 @@ TEST_F(OasisRecords, ALargeCBlockOfNoiseAndOrderComesBack)
     EXPECT_TRUE(parse(test::readFile(path("out.oas"))) == expected);
 }
 
+TEST_F(OasisRecords, ACBlockOfManyPiecesIsCheckedToItsEnd)
+{
+    const auto number = [](uint64_t value) {
+        std::string bytes;
+        for (; value >= 0x80; value >>= 7) bytes += static_cast<char>((value & 0x7f) | 0x80);
+        return bytes + static_cast<char>(value);
+    };
+    const auto packed = [](std::string text) {
+        z_stream stream{};
+        deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+        std::string bytes(deflateBound(&stream, text.size()), '\0');
+        stream.next_in = reinterpret_cast<Bytef*>(text.data());
+        stream.avail_in = static_cast<uInt>(text.size());
+        stream.next_out = reinterpret_cast<Bytef*>(bytes.data());
+        stream.avail_out = static_cast<uInt>(bytes.size());
+        deflate(&stream, Z_FINISH);
+        bytes.resize(stream.total_out);
+        deflateEnd(&stream);
+        return bytes;
+    };
+    const auto cblock = [&](const std::string& contents, int64_t sizeError = 0, size_t packedShortfall = 0) {
+        const std::string bytes = packed(contents);
+        return oasisBytes("22 00") + number(contents.size() + sizeError) + number(bytes.size() - packedShortfall) +
+               bytes.substr(0, bytes.size() - packedShortfall);
+    };
+    // Four pieces of PAD records, and a rectangle at (1, 2) or an unknown record.
+    const std::string pads(1000000, '\0');
+    const std::string rectangle = oasisBytes("14 7b 01 00 0a 14 02 04");
+    const struct {
+        std::string contents;
+        int64_t sizeError;
+        size_t packedShortfall;
+        std::string expected;
+    } cases[] = {
+        {pads + rectangle, 0, 0, "cell C;at 1 2;"},
+        {pads + oasisBytes("23"), 0, 0, "unknown record type 35"},
+        {pads + rectangle, -1, 0, "CBLOCK does not unpack to its stated size"},
+        {pads + rectangle, 0, 8, "damaged CBLOCK"},
+    };
+    const std::string start = oasisStart() + oasisBytes("0e 'C'");
+    for (const auto& c : cases) {
+        EXPECT_THAT(parse(start + cblock(c.contents, c.sizeError, c.packedShortfall) + oasisEnd()),
+                    HasSubstr(c.expected))
+            << c.sizeError << ' ' << c.packedShortfall;
+    }
+    // At the end of the packed bytes.
+    const std::string tooLong = start + cblock(pads + rectangle, 1);
+    EXPECT_THAT(parse(tooLong + oasisEnd()), HasSubstr(cppFormat("stated size near byte %zu", tooLong.size())));
+
+    // Stopped while the pieces after the first wait to be read.
+    std::string rectangles;
+    for (int i = 0; i < 5000; ++i) rectangles += rectangle;
+    Recorder reader;
+    reader.stopAtProgress = true;
+    EXPECT_FALSE(reader.oaReadFile(writeFile("in.oas", start + cblock(rectangles + pads) + oasisEnd())));
+    EXPECT_LT(test::countOf(reader.log.str(), ";"), 5000U);
+    EXPECT_EQ(reader.ends, 1);
+    EXPECT_EQ(reader.errors, "");
+}
+
 TEST_F(OasisRecords, AnUndefinedModalVariableRaises)
 {
     oaModalSignedInt modal;
