@@ -132,6 +132,7 @@ private:
 
     // io_OasisInShapes.cpp.
     void takePoints(unsigned n, const int* xs, const int* ys);
+    void scalePoints();
     void createPath(short layer, const cdb::stroke& pen);
     void createFromCorners(short layer, int x, int y, std::span<const oa::Delta> corners);
     void gdsProperty(int64_t attribute, const char* text);

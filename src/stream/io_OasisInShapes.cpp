@@ -107,10 +107,13 @@ void io_OasisIn::oaRectangle(unsigned layer, unsigned datatype, int x, int y, un
 void io_OasisIn::takePoints(unsigned n, const int* xs, const int* ys)
 {
     m_points.resize(n);
-    if (scaleFactor == 1.0 && m_unitScale == 1.0 && coordOffset == cdb::Point())
-        std::transform(xs, xs + n, ys, m_points.begin(), [](int x, int y) { return cdb::Point(x, y); });
-    else
-        std::transform(xs, xs + n, ys, m_points.begin(), [this](int x, int y) { return scaledPoint(x, y); });
+    std::transform(xs, xs + n, ys, m_points.begin(), [](int x, int y) { return cdb::Point(x, y); });
+    if (scaleFactor != 1.0 || m_unitScale != 1.0 || coordOffset != cdb::Point()) scalePoints();
+}
+
+void io_OasisIn::scalePoints()
+{
+    for (cdb::Point& point : m_points) point = scaledPoint(point.x, point.y);
 }
 
 void io_OasisIn::oaPolygon(unsigned layer, unsigned datatype, unsigned n, int* xs, int* ys)

@@ -129,8 +129,8 @@ private:
     void xGeometryRecord();
     template <class Deliver>
     void deliverCopies(const Place& at, size_t dataSize, Deliver deliver);
-    static Box boxOf(const std::vector<oa::Delta>& points);
-    unsigned placePoints(const std::vector<oa::Delta>& points, const Box& box, int x, int y);
+    Box beginCopies(const std::vector<oa::Delta>& points);
+    void placePoints(const std::vector<oa::Delta>& points, const Box& box, int x, int y);
 
     template <class Value>
     const Value& need(const oaModal<Value>& modal, const char* modalName) const

@@ -53,8 +53,12 @@ void oaParser::deliverCopies(const Place& at, size_t dataSize, Deliver deliver)
     }
 }
 
-oaParser::Box oaParser::boxOf(const std::vector<Delta>& points)
+// Makes room in m_xs and m_ys for the copies of a point list, and finds the list's box. The copies differ only in
+// where they stand, so all points of a copy fit when the corners of the box do.
+oaParser::Box oaParser::beginCopies(const std::vector<Delta>& points)
 {
+    m_xs.resize(points.size());
+    m_ys.resize(points.size());
     Box box;
     for (const Delta point : points) {
         box.low = {std::min(box.low.x, point.x), std::min(box.low.y, point.y)};
@@ -63,21 +67,17 @@ oaParser::Box oaParser::boxOf(const std::vector<Delta>& points)
     return box;
 }
 
-// Fills m_xs and m_ys, and returns the count. The copies of a list differ only in where they stand, so its box is
-// found once, and all points fit when its corners do.
-unsigned oaParser::placePoints(const std::vector<Delta>& points, const Box& box, int x, int y)
+// Fills m_xs and m_ys anew for each copy, since a client may change them.
+void oaParser::placePoints(const std::vector<Delta>& points, const Box& box, int x, int y)
 {
     shifted(x, box.low.x);
     shifted(x, box.high.x);
     shifted(y, box.low.y);
     shifted(y, box.high.y);
-    m_xs.resize(points.size());
-    m_ys.resize(points.size());
     for (size_t i = 0; i < points.size(); ++i) {
         m_xs[i] = static_cast<int>(x + points[i].x);
         m_ys[i] = static_cast<int>(y + points[i].y);
     }
-    return static_cast<unsigned>(points.size());
 }
 
 void oaParser::placementRecord(bool magnified)
@@ -145,9 +145,10 @@ void oaParser::polygonRecord()
     const Layer on = layer(info, m_modal.layer);
     if (info & kPoints) pointList(m_modal.polygonPoints.define(), true);
     const std::vector<Delta>& points = need(m_modal.polygonPoints, "polygon-point-list");
-    const Box box = boxOf(points);
+    const Box box = beginCopies(points);
+    const auto n = static_cast<unsigned>(points.size());
     deliverCopies(elementPlace(info, m_modal.geometry), points.size() * 2 * sizeof(int), [&](int x, int y) {
-        const unsigned n = placePoints(points, box, x, y);
+        placePoints(points, box, x, y);
         m_client.oaPolygon(on.number, on.type, n, m_xs.data(), m_ys.data());
     });
 }
@@ -162,9 +163,10 @@ void oaParser::pathRecord()
     const int endExt = extension(scheme & oa::kExtensionMask, m_modal.pathEndExtension, "path-end-extension");
     if (info & kPoints) pointList(m_modal.pathPoints.define(), false);
     const std::vector<Delta>& points = need(m_modal.pathPoints, "path-point-list");
-    const Box box = boxOf(points);
+    const Box box = beginCopies(points);
+    const auto n = static_cast<unsigned>(points.size());
     deliverCopies(elementPlace(info, m_modal.geometry), points.size() * 2 * sizeof(int), [&](int x, int y) {
-        const unsigned n = placePoints(points, box, x, y);
+        placePoints(points, box, x, y);
         m_client.oaPath(on.number, on.type, halfWidth, startExt, endExt, n, m_xs.data(), m_ys.data());
     });
 }
