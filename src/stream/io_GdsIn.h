@@ -120,6 +120,8 @@ private:
         bool exact;
     };
 
+    // Those declared inline lie on the path of every element, and are defined and used only in their own source file.
+
     // ---- The driver (io_GdsIn.cpp).
     void read(cdb::library* lib, const char* fileName, const GdsReadOptions& options);
     void resetState();
@@ -160,11 +162,11 @@ private:
     void gdsEndLib();
     void gdsBeginStr();
     void readElementRecords(uint64_t decodedRecords);
-    void decodeElementRecord();
-    void readStreamNumber(std::optional<uint16_t>& number, const char* label);
+    inline void decodeElementRecord();
+    inline void readStreamNumber(std::optional<uint16_t>& number, const char* label);
     [[gnu::cold]] void dumpStreamNumber(std::optional<uint16_t> number, const char* label);
-    void gdsReadLayer();
-    void gdsReadDataType();
+    inline void gdsReadLayer();
+    inline void gdsReadDataType();
     void gdsReadTextType();
     void gdsReadBoxType();
     double applyUnitScale(int value) const;
@@ -174,7 +176,7 @@ private:
     void gdsReadBegExt();
     void gdsReadEndExt();
     void gdsReadPathType();
-    void gdsReadXY();
+    inline void gdsReadXY();
     cdb::Point scalePoint(cdb::Point stored);
     void gdsReadSname();
     void gdsReadTextString();
@@ -202,14 +204,21 @@ private:
     cppText viewOf(TextRef text) const;
     const char* textOf(TextRef text) const { return viewOf(text).data(); }
     void readElement(ElementKind kind);
-    void gdsEndElem();
-    void buildElement();
-    void cleanup();
+    inline void gdsEndElem();
+    inline void buildElement();
+    void cleanup()
+    {
+        // Copied from a constant: a temporary is built in parts and read back whole, which stalls the stores.
+        static constexpr Element kNoElement{};
+        m_element = kNoElement;
+        m_points.clear();
+        m_elementTexts.resize(1);
+    }
     void skipElement(const char* reason);
-    short mapLayer();
+    inline short mapLayer();
     const char* layerName() const;
     bool hasBadVertex() const;
-    cdb::shape* buildPolygon();
+    inline cdb::shape* buildPolygon();
     cdb::shape* buildPath();
     cdb::db_PathStyle pathStyle();
     cdb::shape* convertTwoPointPath(const cdb::stroke& pen);
@@ -217,7 +226,7 @@ private:
     void buildPlacement();
     cdb::array::Grid colRows() const;
     cdb::orient_t gdsAdjustOrient() const;
-    void compressPoly();
+    inline void compressPoly();
     void dropColinearVertices();
     void compressPath();
 

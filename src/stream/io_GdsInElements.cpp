@@ -74,15 +74,6 @@ void io_GdsIn::gdsEndElem()
     cleanup();
 }
 
-void io_GdsIn::cleanup()
-{
-    // Copied from a constant: a temporary is built in parts and read back whole, which stalls the stores.
-    static constexpr Element kNoElement{};
-    m_element = kNoElement;
-    m_points.clear();
-    m_elementTexts.resize(1);
-}
-
 io_GdsIn::TextRef io_GdsIn::keepText(std::string_view text)
 {
     // The reader keeps no text longer than its 2-byte length can say.

@@ -198,7 +198,7 @@ constexpr uint64_t kRecordsOfOne = [] {
     return records;
 }();
 
-inline void io_GdsIn::decodeElementRecord()
+void io_GdsIn::decodeElementRecord()
 {
     switch (m_record.type()) {
     case gds::Record::Layer: return gdsReadLayer();
@@ -238,7 +238,7 @@ void io_GdsIn::readElementRecords(uint64_t decodedRecords)
     }
 }
 
-inline void io_GdsIn::readStreamNumber(std::optional<uint16_t>& number, const char* label)
+void io_GdsIn::readStreamNumber(std::optional<uint16_t>& number, const char* label)
 {
     if (m_record.remaining() >= 2) number = m_record.takeUInt16();
     if (m_dump) [[unlikely]]
