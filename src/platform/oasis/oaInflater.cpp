@@ -59,7 +59,7 @@ const oaInflater::Piece& oaInflater::next()
     m_changed.notify_all();
     // Once the thread is done, its last piece ends the block, however often it is asked for.
     m_changed.wait(lock, [this] { return m_made >= m_taken || !m_busy; });
-    return m_pieces[(std::min(m_made, m_taken) - 1) % kPiecesAhead];
+    return m_pieces[(std::min(m_made, m_taken) - 1) % kPieces];
 }
 
 void oaInflater::stop()
@@ -105,7 +105,7 @@ void oaInflater::work()
         for (bool more = true; more;) {
             m_changed.wait(lock, [this] { return m_made < room() || m_stopping; });
             if (m_stopping) break;
-            Piece& piece = m_pieces[m_made % kPiecesAhead];
+            Piece& piece = m_pieces[m_made % kPieces];
             lock.unlock();
             make(piece);
             more = piece.count != 0 && !piece.fault;

@@ -12,7 +12,7 @@
 #include <zlib.h>
 
 // Unpacks the contents of one CBLOCK after another, a piece at a time, so no size that a file claims is allocated.
-// A block of more than one piece is unpacked on a thread of its own, a few pieces ahead of the reader; the pieces, and
+// A block of more than one piece is unpacked on a thread of its own, a piece ahead of the reader; the pieces, and
 // where a fault is found, are the same either way.
 class oaInflater {
 public:
@@ -41,18 +41,19 @@ public:
     void stop();
 
 private:
-    static constexpr size_t kPiecesAhead = 3;
+    // The one that the reader holds, and the next.
+    static constexpr size_t kPieces = 2;
 
     void make(Piece& piece);
     void work();
     // How many pieces there may be, while the reader holds the last one that it took.
-    uint64_t room() const { return (m_taken == 0 ? 0 : m_taken - 1) + kPiecesAhead; }
+    uint64_t room() const { return (m_taken == 0 ? 0 : m_taken - 1) + kPieces; }
 
     z_stream m_stream{};
     const uint8_t* m_packedEnd = nullptr;
     uint64_t m_bytesOwed = 0;
     bool m_ended = false;
-    std::array<Piece, kPiecesAhead> m_pieces;
+    std::array<Piece, kPieces> m_pieces;
     bool m_ahead = false;
 
     // Shared with the thread, under the lock. It is busy from start until it has made the last piece or is stopped.
