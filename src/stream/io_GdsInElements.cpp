@@ -194,14 +194,14 @@ void io_GdsIn::compressPoly()
     const size_t count = m_points.size();
     if (count < 3) return;
     // Most rings lose no vertex, which one pass tells along with the area. A vertex that goes lies on a line with its
-    // neighbours, so the area is also that of the ring that is kept.
+    // neighbours, so the area is also that of the ring that is kept. Each term of the sum fits in 64 bits.
     __int128 doubleArea = 0;
     bool losesVertex = false;
     Point before = m_points[count - 2];
     Point here = m_points[count - 1];
     for (const Point next : m_points) {
         losesVertex |= isColinear(before, here, next);
-        doubleArea += __int128{int64_t{here.x} * next.y} - int64_t{next.x} * here.y;
+        doubleArea += int64_t{here.x} * next.y - int64_t{next.x} * here.y;
         before = here;
         here = next;
     }

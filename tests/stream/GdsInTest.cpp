@@ -289,6 +289,8 @@ TEST_F(GdsIn, TheScaleFactorMustGiveWholeCoordinates)
 TEST_F(GdsIn, PolygonsRunCounterClockwiseFromTheirLeastCorner)
 {
     constexpr int kFar = 2'000'000'000;
+    constexpr int kLow = INT32_MIN;
+    constexpr int kHigh = INT32_MAX;
     const std::vector<Point> square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
     const std::pair<std::vector<int>, std::vector<Point>> cases[] = {
         {{10, 10, 10, 0, 0, 0, 0, 10, 10, 10}, square},
@@ -296,6 +298,8 @@ TEST_F(GdsIn, PolygonsRunCounterClockwiseFromTheirLeastCorner)
         {{5, 0, 10, 0, 10, 0, 10, 15, 10, 10, 0, 10, 0, 0, 3, 0, 5, 0}, square},
         {{0, 0, 0, 5, 0, 10, 10, 10, 10, 20, 10, 10, 10, 0, 0, 0}, square},
         {{kFar, -kFar, -kFar, -kFar, -kFar, kFar, kFar, -kFar}, {{-kFar, -kFar}, {kFar, -kFar}, {-kFar, kFar}}},
+        {{kLow, kLow, kLow, kHigh, kHigh, kHigh, kHigh, kLow},
+         {{kLow, kLow}, {kHigh, kLow}, {kHigh, kHigh}, {kLow, kHigh}}},
     };
     for (const auto& [xy, expected] : cases) {
         EXPECT_EQ(pointsOf(readOne<cdb::polygon>(element(BOUNDARY, on(1) + ints(XY, xy)))), expected);
