@@ -78,9 +78,17 @@ bool ptInPoly(std::span<const Point> ring, Point p, bool includeEdges)
 
 void compressPathPoints(std::vector<Point>& path)
 {
-    size_t kept = 0;
-    for (const Point p : path) {
-        if (kept >= 1 && p == path[kept - 1]) continue;
+    // Most lists lose nothing, which one pass that only reads can tell.
+    const auto dropsVertex = [&](size_t i) {
+        return path[i] == path[i - 1] || (i + 1 < path.size() && isNoCorner(path[i], path[i - 1], path[i + 1]));
+    };
+    size_t kept = 1;
+    while (kept < path.size() && !dropsVertex(kept)) ++kept;
+    if (kept >= path.size()) return;
+
+    // Those before `kept` stay, as they are.
+    for (const Point p : std::span(path).subspan(kept)) {
+        if (p == path[kept - 1]) continue;
         if (kept >= 2 && isNoCorner(path[kept - 1], path[kept - 2], p)) --kept;
         path[kept++] = p;
     }
