@@ -1,13 +1,10 @@
 #include "foundation/cppObjectAlloc.h"
 
 #include "platform/utility/cppException.h"
-
-#include <sys/mman.h>
-#include <unistd.h>
+#include "platform/utility/cppSystem.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -78,21 +75,6 @@ void** cppOAThreadFreeLists()
 {
     if (!threadLists) adoptLists();
     return threadLists->data();
-}
-
-void cppPrefault(void* begin, size_t bytes)
-{
-#ifdef MADV_POPULATE_WRITE
-    static const auto pageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    if (bytes == 0) return;
-    // The first and last pages hold bytes of the caller's, so they are mapped and writable.
-    const uintptr_t from = reinterpret_cast<uintptr_t>(begin) & ~(pageSize - 1);
-    const uintptr_t to = reinterpret_cast<uintptr_t>(begin) + bytes;
-    madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-#else
-    (void)begin;
-    (void)bytes;
-#endif
 }
 
 void* cppOACarveBlocks(size_t size, void* rest)

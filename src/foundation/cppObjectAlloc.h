@@ -18,10 +18,6 @@ void cppOAPopulateFreeList(size_t size);
 void* cppOAAllocQuantized(size_t size);
 void cppOAFreeQuantized(void* block, size_t size);
 
-// Asks the system for the pages of memory that is about to be filled, at once rather than one fault at a time. The
-// memory must be the caller's; its contents stay as they are. Only a hint: nothing happens where it is not supported.
-void cppPrefault(void* begin, size_t bytes);
-
 // Carves fresh blocks of `size` bytes, which live as long as the process, and chains them in front of `rest`.
 void* cppOACarveBlocks(size_t size, void* rest);
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/cppObjectAlloc.h"
 #include "platform/utility/cppException.h"
+#include "platform/utility/cppSystem.h"
 
 #include <bit>
 #include <cstddef>

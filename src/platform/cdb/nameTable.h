@@ -2,6 +2,7 @@
 
 #include "platform/cdb/objectRange.h"
 #include "platform/utility/cppString.h"
+#include "platform/utility/cppSystem.h"
 
 #include <cstdint>
 #include <utility>
@@ -104,7 +105,13 @@ private:
 
     void grow()
     {
-        for (const Entry& entry : std::exchange(m_index, std::vector<Entry>(std::max<size_t>(4, 2 * m_index.size())))) {
+        // Its pages are asked for at once, before it is filled.
+        const size_t size = std::max<size_t>(4, 2 * m_index.size());
+        std::vector<Entry> grown;
+        grown.reserve(size);
+        cppPrefault(grown.data(), size * sizeof(Entry));
+        grown.resize(size);
+        for (const Entry& entry : std::exchange(m_index, std::move(grown))) {
             if (!entry.isFree()) place(entry);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "platform/utility/cppException.h"
 #include "platform/utility/cppFileKind.h"
+#include "platform/utility/cppSystem.h"
 
 #include <sys/stat.h>
 #include <zlib.h>
@@ -148,6 +149,7 @@ std::string cppStreamReader::readAll()
 {
     std::string text;
     text.reserve(m_size - std::min(m_size, position()));
+    cppPrefault(text.data(), text.capacity());
     while (!atEnd()) text += take(buffered().size());
     return text;
 }

@@ -3,6 +3,7 @@
 #include "platform/utility/cppString.h"
 
 #include <pwd.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -41,4 +42,19 @@ uint64_t cppGetMemoryLimit()
         if (uint64_t share = 0; std::ifstream(file) >> share) limit = std::min(limit, share);
     }
     return limit;
+}
+
+void cppPrefault(void* begin, size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    static const auto pageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    if (bytes == 0) return;
+    // The first and last pages hold bytes of the caller's, so they are mapped and writable.
+    const uintptr_t from = reinterpret_cast<uintptr_t>(begin) & ~(pageSize - 1);
+    const uintptr_t to = reinterpret_cast<uintptr_t>(begin) + bytes;
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)begin;
+    (void)bytes;
+#endif
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -11,3 +12,7 @@ std::string cppGetCurrentTime();
 
 // The most bytes that this process could hold: the machine's memory, or less where a limit is set.
 uint64_t cppGetMemoryLimit();
+
+// Asks the system for the pages of memory that is about to be filled, at once rather than one fault at a time. The
+// memory must be the caller's; its contents stay as they are. Only a hint: nothing happens where it is not supported.
+void cppPrefault(void* begin, size_t bytes);
