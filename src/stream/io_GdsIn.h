@@ -162,7 +162,7 @@ private:
     void gdsEndLib();
     void gdsBeginStr();
     void readElementRecords(uint64_t decodedRecords);
-    inline void decodeElementRecord();
+    [[gnu::always_inline]] inline void decodeElementRecord();
     inline void readStreamNumber(std::optional<uint16_t>& number, const char* label);
     [[gnu::cold]] void dumpStreamNumber(std::optional<uint16_t> number, const char* label);
     inline void gdsReadLayer();
