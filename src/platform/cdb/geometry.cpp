@@ -49,13 +49,6 @@ Rect Rect::grown(int64_t margin) const
             cppClampToInt(top + margin)};
 }
 
-Rect boundingBox(std::span<const Point> points)
-{
-    Rect box;
-    for (const Point p : points) box.extend(p);
-    return box;
-}
-
 __int128 doubleArea(std::span<const Point> ring)
 {
     __int128 sum = 0;

@@ -94,7 +94,12 @@ struct Rect {
 // Stops at the limits of 32 bits.
 Point moved(Point p, int64_t dx, int64_t dy);
 
-Rect boundingBox(std::span<const Point> points);
+inline Rect boundingBox(std::span<const Point> points)
+{
+    Rect box;
+    for (const Point p : points) box.extend(p);
+    return box;
+}
 
 // Twice the area of a ring, positive when it runs counter-clockwise.
 __int128 doubleArea(std::span<const Point> ring);

@@ -16,12 +16,12 @@ Point cornerBetween(Point from, Point to, bool horizontalFirst)
 
 bool alternates(std::span<const Point> ring, bool horizontalFirst)
 {
-    if (ring.empty() || ring.size() % 2 != 0) return false;
-    for (size_t i = 1; i < ring.size(); i += 2) {
-        const Point next = i + 1 < ring.size() ? ring[i + 1] : ring[0];
-        if (ring[i] != cornerBetween(ring[i - 1], next, horizontalFirst)) return false;
+    const size_t count = ring.size();
+    if (count == 0 || count % 2 != 0) return false;
+    for (size_t i = 1; i + 1 < count; i += 2) {
+        if (ring[i] != cornerBetween(ring[i - 1], ring[i + 1], horizontalFirst)) return false;
     }
-    return true;
+    return ring[count - 1] == cornerBetween(ring[count - 2], ring[0], horizontalFirst);
 }
 
 } // namespace
