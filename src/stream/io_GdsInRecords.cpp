@@ -5,6 +5,7 @@
 #include "stream/io_GdsIn.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -12,6 +13,38 @@ constexpr size_t kMaxStringLength = 1023;
 constexpr size_t kMaxElementPoints = 32768;
 // How far a computed value may lie from the whole number, or the quarter turn, that it stands for.
 constexpr double kTolerance = 1e-6;
+
+// Walks the points of an XY record, so that the point buffer makes room for them all at once. Each pass reads the
+// same points, which is what a forward iterator promises.
+class StoredPoints {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = cdb::Point;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = cdb::Point;
+
+    StoredPoints() = default;
+    explicit StoredPoints(const char* field) : m_field(field) {}
+
+    cdb::Point operator*() const { return {gds::decodeWord<int32_t>(m_field), gds::decodeWord<int32_t>(m_field + 4)}; }
+    StoredPoints& operator++()
+    {
+        m_field += gds::kPointSize;
+        return *this;
+    }
+    StoredPoints operator++(int)
+    {
+        const StoredPoints before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const StoredPoints&) const = default;
+
+private:
+    const char* m_field = nullptr;
+};
+static_assert(std::forward_iterator<StoredPoints>);
 
 // Of the year, only the last two digits are kept: some writers count from 1900, and so give 123 for 2023.
 cdb::DateTime takeDate(GdsRecord& record)
@@ -341,9 +374,8 @@ void io_GdsIn::gdsReadXY()
     }
     if (total >= m_bufSize) checkBufSize(total);
 
-    const char* field = m_record.data().data();
-    for (size_t i = first; i < total; ++i, field += gds::kPointSize)
-        m_points.emplace_back(gds::decodeWord<int32_t>(field), gds::decodeWord<int32_t>(field + 4));
+    const char* const fields = m_record.data().data();
+    m_points.insert(m_points.end(), StoredPoints(fields), StoredPoints(fields + (total - first) * gds::kPointSize));
 
     if (m_unitScale == 1.0 && m_options.scaleFactor == 1.0 && m_xOffsetDbu == 0 && m_yOffsetDbu == 0 && !m_dump) return;
     for (size_t i = first; i < total; ++i) m_points[i] = scalePoint(m_points[i]);

@@ -451,7 +451,12 @@ TEST_F(GdsIn, ARecordOfTheWrongLengthSpoilsNoOther)
         for (int i = 0; i < 8000; ++i) xy.insert(xy.end(), {part * 8000 + i, i % 2});
         zigzag += ints(XY, xy);
     }
-    EXPECT_EQ(readOne(element(PATH, on(1) + zigzag)).nPoints(), 32768U);
+    // The records follow one another in the path, up to the most that it may have.
+    const std::vector<Point> points = pointsOf(readOne(element(PATH, on(1) + zigzag)));
+    ASSERT_EQ(points.size(), 32768U);
+    EXPECT_EQ(points[7999], Point(7999, 1));
+    EXPECT_EQ(points[8000], Point(8000, 0));
+    EXPECT_EQ(points.back(), Point(32767, 1));
     EXPECT_EQ(messages.errors, "readGds : too many XY points (40000) in element, extra points ignored\n");
 }
 
