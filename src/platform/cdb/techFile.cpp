@@ -35,11 +35,6 @@ uint64_t nextRevision()
     return ++last;
 }
 
-uint32_t keyOf(StreamPair pair)
-{
-    return uint32_t{pair.layer} << 16 | pair.datatype;
-}
-
 bool ascends(const std::vector<int>& values)
 {
     return !values.empty() && std::adjacent_find(values.begin(), values.end(), std::greater_equal<>()) == values.end();
@@ -110,14 +105,12 @@ short techFile::getLayerNum(cppText name, cppText purpose) const
     return kNoLayer;
 }
 
-short techFile::getLayerNum(StreamPair pair, bool create)
+short techFile::findLayerNum(StreamPair pair, bool create)
 {
     const uint32_t key = keyOf(pair);
-    FoundPair& slot = m_foundPairs[(key * 0x9e3779b1u) >> 26];
-    if (slot.key == key && slot.layer != kNoLayer) return slot.layer;
     const auto found = m_layersByStreamPair.find(key);
     if (found != m_layersByStreamPair.end()) {
-        slot = {key, found->second};
+        m_foundPairs[slotOf(pair)] = {key, found->second};
         return found->second;
     }
     if (!create) return kNoLayer;

@@ -58,7 +58,11 @@ public:
     short getLayerNum(cppText name, cppText purpose) const;
     // The layer that was given the pair first. With `create`, a missing one is made as "L<layer>D<datatype>" with
     // the purpose "drawing", and given the pair.
-    short getLayerNum(StreamPair pair, bool create);
+    short getLayerNum(StreamPair pair, bool create)
+    {
+        const FoundPair& slot = m_foundPairs[slotOf(pair)];
+        return slot.key == keyOf(pair) && slot.layer != kNoLayer ? slot.layer : findLayerNum(pair, create);
+    }
     bool isLayerUsed(short layer) const { return findEntry(layer) != nullptr; }
     short numUserLayers() const { return m_numUserLayers; }
     // All layers in use, ascending.
@@ -165,6 +169,8 @@ private:
     struct Entry;
 
     Entry* findEntry(short layer) const;
+    // The pair's layer when it is not among those found lately.
+    short findLayerNum(StreamPair pair, bool create);
     void addEntry(short layer, cppText name, cppText purpose);
     void setPairRule(short layer1, short layer2, PairRule rule, int value);
 
@@ -181,6 +187,8 @@ private:
         uint32_t key = 0;
         short layer = kNoLayer;
     };
+    static uint32_t keyOf(StreamPair pair) { return uint32_t{pair.layer} << 16 | pair.datatype; }
+    static size_t slotOf(StreamPair pair) { return (keyOf(pair) * 0x9e3779b1u) >> 26; }
     std::array<FoundPair, 64> m_foundPairs;
     PairRules m_pairRules;
     std::vector<connectLayer> m_connLayers;
