@@ -47,8 +47,10 @@ uint64_t cppGetMemoryLimit()
 void cppPrefault(void* begin, size_t bytes)
 {
 #ifdef MADV_POPULATE_WRITE
+    // A few faults cost less than the call.
+    constexpr size_t kLeastBytes = size_t{16} * 1024;
+    if (bytes < kLeastBytes) return;
     static const auto pageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    if (bytes == 0) return;
     // The first and last pages hold bytes of the caller's, so they are mapped and writable.
     const uintptr_t from = reinterpret_cast<uintptr_t>(begin) & ~(pageSize - 1);
     const uintptr_t to = reinterpret_cast<uintptr_t>(begin) + bytes;

@@ -14,5 +14,6 @@ std::string cppGetCurrentTime();
 uint64_t cppGetMemoryLimit();
 
 // Asks the system for the pages of memory that is about to be filled, at once rather than one fault at a time. The
-// memory must be the caller's; its contents stay as they are. Only a hint: nothing happens where it is not supported.
+// memory must be the caller's; its contents stay as they are. Only a hint: nothing happens where it is not supported,
+// nor for a few pages.
 void cppPrefault(void* begin, size_t bytes);
