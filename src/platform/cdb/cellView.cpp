@@ -232,19 +232,16 @@ void cellView::clear()
     figuresChanged();
 }
 
-lpp* cellView::findLpp(short layer) const
+lpp* cellView::searchLpp(short layer) const
 {
-    lpp*& slot = m_foundLpps[static_cast<size_t>(layer) % m_foundLpps.size()];
-    if (slot && slot->layer() == layer) return slot;
     const auto found = lowerBound(m_lpps, layer);
     if (found == m_lpps.end() || (*found)->layer() != layer) return nullptr;
-    return slot = found->get();
+    return m_foundLpps[static_cast<size_t>(layer) % m_foundLpps.size()] = found->get();
 }
 
-lpp& cellView::openLpp(short layer)
+lpp& cellView::addLpp(short layer)
 {
-    lpp* existing = findLpp(layer);
-    return existing ? *existing : **m_lpps.insert(lowerBound(m_lpps, layer), std::make_unique<lpp>(layer));
+    return **m_lpps.insert(lowerBound(m_lpps, layer), std::make_unique<lpp>(layer));
 }
 
 lpp* cellView::getLpp(short layer) const

@@ -202,8 +202,20 @@ private:
     Segment* addSegment(Point from, Point to, short layer, net* onNet, stroke pen);
     template <class Instance, class... Arguments>
     Instance* addInstance(cppText name, Arguments&&... arguments);
-    lpp* findLpp(short layer) const;
-    lpp& openLpp(short layer);
+    lpp* findLpp(short layer) const
+    {
+        lpp* const found = m_foundLpps[static_cast<size_t>(layer) % m_foundLpps.size()];
+        return found && found->layer() == layer ? found : searchLpp(layer);
+    }
+    // For a pair not among those found lately.
+    lpp* searchLpp(short layer) const;
+    lpp& openLpp(short layer)
+    {
+        lpp* const existing = findLpp(layer);
+        return existing ? *existing : addLpp(layer);
+    }
+    // For a pair that the cellView lacks.
+    lpp& addLpp(short layer);
     void unlinkPort(shape* port);
 
     void addUse(cellView* master);
