@@ -30,7 +30,7 @@ class cppOrderedHeap {
     static constexpr uint32_t kMaxChunkWords = uint32_t{1} << kOffsetBits;
     static constexpr uint32_t kFirstChunkWords = 8;
     static constexpr size_t kMaxChunks = size_t{1} << (32 - kOffsetBits);
-    // A large chunk's pages are asked for this many words ahead of the objects.
+    // The window in which a large chunk's pages are asked for.
     static constexpr uint32_t kPrefaultWords = 4096;
 
     using Word = uint64_t;
@@ -42,6 +42,7 @@ class cppOrderedHeap {
         uint32_t capacity = 0;
         uint32_t used = 0;
         uint32_t live = 0;
+        // The end of the window being filled, whose pages were asked for.
         uint32_t prefaulted = 0;
     };
 
@@ -239,11 +240,17 @@ private:
         m_byAddress.emplace(reinterpret_cast<uintptr_t>(chunk.words.get()), m_chunks.size() - 1);
     }
 
+    // A large chunk is filled a window of words at a time. The pages of its first window are asked for when it is
+    // entered, those of each further window ahead, while the one before it is filled.
     static void prefaultMore(Chunk& chunk)
     {
-        const uint32_t upTo = std::min(chunk.capacity, chunk.prefaulted + kPrefaultWords);
-        cppPrefault(chunk.words.get() + chunk.prefaulted, (upTo - chunk.prefaulted) * sizeof(Word));
-        chunk.prefaulted = upTo;
+        const auto window = [&chunk](uint32_t from) {
+            return (std::min(chunk.capacity, from + kPrefaultWords) - from) * sizeof(Word);
+        };
+        if (chunk.prefaulted == 0) cppPrefault(chunk.words.get(), window(0));
+        const uint32_t next = std::min(chunk.capacity, chunk.prefaulted + kPrefaultWords);
+        if (next < chunk.capacity) cppPrefaultAhead(chunk.words.get() + next, window(next));
+        chunk.prefaulted = next;
     }
 
     // Up to the next live object everything is dead, and stays so.

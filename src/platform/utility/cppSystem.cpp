@@ -9,8 +9,14 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <ctime>
 #include <fstream>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 std::string cppGetUserName()
 {
@@ -59,4 +65,69 @@ void cppPrefault(void* begin, size_t bytes)
     (void)begin;
     (void)bytes;
 #endif
+}
+
+namespace {
+
+// Asks for pages on behalf of other threads, in the order asked.
+class Prefaulter {
+public:
+    static Prefaulter& instance()
+    {
+        // Never destroyed: its thread may still be waiting when the process ends.
+        static auto* const prefaulter = new Prefaulter;
+        return *prefaulter;
+    }
+
+    // False when there is no thread to do it.
+    bool ask(void* begin, size_t bytes)
+    {
+        const std::scoped_lock lock(m_lock);
+        if (!startThread()) return false;
+        // Only a hint: what a thread that is too slow has not reached yet is left to the faults.
+        if (m_pending.size() < kMostPending) m_pending.emplace_back(begin, bytes);
+        m_changed.notify_one();
+        return true;
+    }
+
+private:
+    static constexpr size_t kMostPending = 64;
+
+    bool startThread()
+    {
+        if (m_started) return m_running;
+        m_started = true;
+        try {
+            std::thread(&Prefaulter::work, this).detach();
+            m_running = true;
+        } catch (const std::system_error&) {
+        }
+        return m_running;
+    }
+
+    [[noreturn]] void work()
+    {
+        std::unique_lock lock(m_lock);
+        for (;;) {
+            m_changed.wait(lock, [this] { return !m_pending.empty(); });
+            const auto [begin, bytes] = m_pending.front();
+            m_pending.erase(m_pending.begin());
+            lock.unlock();
+            cppPrefault(begin, bytes);
+            lock.lock();
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<std::pair<void*, size_t>> m_pending;
+    bool m_started = false;
+    bool m_running = false;
+};
+
+} // namespace
+
+void cppPrefaultAhead(void* begin, size_t bytes)
+{
+    if (!Prefaulter::instance().ask(begin, bytes)) cppPrefault(begin, bytes);
 }

@@ -17,3 +17,6 @@ uint64_t cppGetMemoryLimit();
 // memory must be the caller's; its contents stay as they are. Only a hint: nothing happens where it is not supported,
 // nor for a few pages.
 void cppPrefault(void* begin, size_t bytes);
+// The same on a thread of its own, for memory that the caller is to fill a little later. As the contents stay, it is
+// harmless if the memory has been freed by the time the thread comes to it.
+void cppPrefaultAhead(void* begin, size_t bytes);
