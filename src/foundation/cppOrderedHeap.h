@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -144,7 +145,7 @@ public:
         CPP_ASSERT(index < m_chunks.size() && isLive(index, offset));
         Chunk& chunk = m_chunks[index];
         chunk.starts[offset / 64] &= ~(Word{1} << (offset % 64));
-        const_cast<T*>(object)->~T();
+        destroyAt(const_cast<T*>(object));
         --chunk.live;
         --m_count;
         if (chunk.live == 0 && index + 1 < m_chunks.size()) {
@@ -158,7 +159,7 @@ public:
     // Places start again from the beginning.
     void clear()
     {
-        for (T* object : objects()) object->~T();
+        for (T* object : objects()) destroyAt(object);
         for (Chunk& chunk : m_chunks) releaseWords(chunk);
         m_chunks.clear();
         m_byAddress.clear();
@@ -205,6 +206,17 @@ public:
     }
 
 private:
+    // A class without virtual destructor destroys its objects as what they are.
+    static void destroyAt(T* object)
+    {
+        if constexpr (requires { T::destroyAt(object); }) {
+            T::destroyAt(object);
+        } else {
+            static_assert(std::has_virtual_destructor_v<T> || std::is_final_v<T>);
+            object->~T();
+        }
+    }
+
     static Place placeOf(size_t index, uint32_t offset) { return static_cast<Place>((index << kOffsetBits) + offset); }
 
     bool isLive(size_t index, uint32_t offset) const

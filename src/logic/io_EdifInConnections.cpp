@@ -1,6 +1,7 @@
 // Ports and their drawings, nets, and instances.
 
 #include "logic/io_EdifIn.h"
+#include "platform/cdb/dbVisit.h"
 
 using cdb::db_PinDirection;
 
@@ -89,7 +90,7 @@ void io_EdifIn::finishPortImplementation()
     if (m_lastObj && m_lastObj->objType() == cdb::ObjType::Inst) {
         m_lastObj->dbAddProp("use", "pin");
         m_lastObj->dbAddProp("pinName", *m_implementedPort)->setVisible(false);
-    } else if (auto* last = dynamic_cast<cdb::shape*>(m_lastObj)) {
+    } else if (auto* last = cdb::dbCast<cdb::shape>(m_lastObj)) {
         last->setNet(m_net);
         if (m_layer == cdb::kPinShapeLayer) offerAsPort(last);
     }

@@ -1,5 +1,6 @@
 #include "describe.h"
 #include "drawing/io_DxfIn.h"
+#include "platform/cdb/dbVisit.h"
 #include "platform/cdb/techFile.h"
 #include "support/Fixture.h"
 
@@ -136,7 +137,7 @@ TEST_F(DxfIn, WidePolylinesEndFlushAndMitreTheirBends)
     for (const auto& [groups, area] : cases) {
         startAgain();
         ASSERT_TRUE(read(groups));
-        const auto* wire = dynamic_cast<const cdb::path*>(cell("top")->objectsOn(0).first());
+        const auto* wire = cdb::dbCast<const cdb::path>(cell("top")->objectsOn(0).first());
         ASSERT_NE(wire, nullptr) << groups;
         std::vector<cdb::Point> outline;
         wire->getStroke().outline(wire->points(), outline);

@@ -1,5 +1,6 @@
 #include "describe.h"
 
+#include "platform/cdb/dbVisit.h"
 #include "platform/cdb/techFile.h"
 
 namespace test {
@@ -21,7 +22,7 @@ std::string at(cdb::Point p)
 std::string describe(const cdb::figure* object)
 {
     const std::string points = pointsText({object->ptlist(), object->ptlist() ? object->nPoints() : 0});
-    if (const auto* i = dynamic_cast<const cdb::inst*>(object)) {
+    if (const auto* i = cdb::dbCast<const cdb::inst>(object)) {
         std::string text = i->cellName() + at(i->origin()) + cppFormat(" %s x%g", getOrient(i->orient()), i->mag());
         if (i->objType() == cdb::ObjType::Array) {
             text += cppFormat(" columns %d by %d,%d rows %d by %d,%d", i->numCols(), i->colXSpacing(), i->colYSpacing(),
@@ -29,20 +30,20 @@ std::string describe(const cdb::figure* object)
         }
         return text + (i->masterBound() ? "" : " unbound");
     }
-    if (const auto* p = dynamic_cast<const cdb::path*>(object))
+    if (const auto* p = cdb::dbCast<const cdb::path>(object))
         return cppFormat("path w%d style %d ext %d", p->width(), static_cast<int>(p->style()), p->endExt()) + points;
-    if (const auto* e = dynamic_cast<const cdb::ellipse*>(object))
+    if (const auto* e = cdb::dbCast<const cdb::ellipse>(object))
         return "ellipse" + at(e->centre()) + cppFormat(" r%d,%d", e->xRadius(), e->yRadius());
-    if (const auto* a = dynamic_cast<const cdb::arc*>(object)) {
+    if (const auto* a = cdb::dbCast<const cdb::arc>(object)) {
         const std::string radii = a->yRadius() == a->xRadius() ? cppFormat("%d", a->xRadius())
                                                                : cppFormat("%d,%d", a->xRadius(), a->yRadius());
         return "arc" + at(a->centre()) + cppFormat(" r%s %g+%g", radii.c_str(), a->startAngle(), a->sweepAngle());
     }
-    if (const auto* l = dynamic_cast<const cdb::label*>(object)) {
+    if (const auto* l = cdb::dbCast<const cdb::label>(object)) {
         return "'" + l->theLabel() + "'" + at(l->origin()) +
                cppFormat(" %s h%g align %d", getOrient(l->orient()), l->height(), static_cast<int>(l->align()));
     }
-    if (const auto* r = dynamic_cast<const cdb::rectangle*>(object))
+    if (const auto* r = cdb::dbCast<const cdb::rectangle>(object))
         return "rectangle" + at({r->left(), r->bottom()}) + at({r->right(), r->top()});
     return (object->objType() == cdb::ObjType::Line ? "line" : "polygon") + points;
 }

@@ -1,4 +1,5 @@
 #include "LefDefFixture.h"
+#include "platform/cdb/dbVisit.h"
 #include "platform/geom/geom_Boolean.h"
 
 namespace {
@@ -58,7 +59,7 @@ Areas areasOf(const cdb::cellView& design)
     std::map<std::string, geom_EdgeLayer> layers;
     for (const cdb::net* net : design.nets()) {
         for (const cdb::shape* shape : net->shapes()) {
-            if (const auto* via = dynamic_cast<const cdb::viaInst*>(shape)) {
+            if (const auto* via = cdb::dbCast<const cdb::viaInst>(shape)) {
                 for (const cdb::viaLayer& part : via->getVia()->layers())
                     layers[design.tech()->getLayerName(part.layer)].AddRect(via->placement()(part.box));
             } else {

@@ -1,5 +1,7 @@
 #include "LefDefFixture.h"
 
+#include "platform/cdb/dbVisit.h"
+
 namespace test {
 
 namespace {
@@ -64,16 +66,16 @@ std::string LefDefFixture::writtenDef(const io_DefOut::Options& options)
 
 std::string describe(const cdb::cellView& cv, const cdb::figure& object)
 {
-    if (const auto* via = dynamic_cast<const cdb::viaInst*>(&object))
+    if (const auto* via = cdb::dbCast<const cdb::viaInst>(&object))
         return via->getVia()->name() + textOf({{via->origin()}}) + ' ' + cdb::getOrient(via->orient());
 
     const std::string layer =
         cppFormat("%s:%s ", cv.tech()->getLayerName(object.layer()), cv.tech()->getLayerPurpose(object.layer()));
-    if (const auto* wire = dynamic_cast<const cdb::path*>(&object))
+    if (const auto* wire = cdb::dbCast<const cdb::path>(&object))
         return layer + "path" + textOf(wire->points()) + textOf(wire->getStroke());
-    if (const auto* wire = dynamic_cast<const cdb::wireSeg*>(&object))
+    if (const auto* wire = cdb::dbCast<const cdb::wireSeg>(&object))
         return layer + "seg" + textOf(wire->centreLine()) + textOf(wire->getStroke());
-    if (const auto* text = dynamic_cast<const cdb::label*>(&object))
+    if (const auto* text = cdb::dbCast<const cdb::label>(&object))
         return layer + text->theLabel() + textOf({{text->origin()}});
     if (object.objType() == cdb::ObjType::Polygon)
         return layer + "polygon" + textOf({object.ptlist(), object.nPoints()});

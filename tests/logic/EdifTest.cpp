@@ -1,5 +1,6 @@
 #include "logic/io_EdifIn.h"
 #include "logic/io_EdifOut.h"
+#include "platform/cdb/dbVisit.h"
 #include "platform/cdb/techFile.h"
 #include "support/Fixture.h"
 
@@ -80,10 +81,10 @@ std::multiset<std::string> describe(const char* libName, const char* cellName, c
         for (const figure* object : pair->objects()) {
             std::string line =
                 object->objName() + cppFormat(" %d ", pair->layer()) + testing::PrintToString(object->bBox());
-            if (const auto* text = dynamic_cast<const label*>(object))
+            if (const auto* text = cdb::dbCast<const label>(object))
                 line += cppFormat(" %s %s %d", text->theLabel().c_str(), getOrient(text->orient()),
                                   static_cast<int>(text->align()));
-            if (const auto* placed = dynamic_cast<const inst*>(object))
+            if (const auto* placed = cdb::dbCast<const inst>(object))
                 line += " " + placed->name() + " of " + placed->cellName() + " " + getOrient(placed->orient());
             lines.insert(line + (object->getNet() ? " on " + object->getNet()->name() : "") + propertiesOf(*object));
         }

@@ -1,4 +1,5 @@
 #include "GdsBytes.h"
+#include "platform/cdb/dbVisit.h"
 #include "platform/cdb/techFile.h"
 #include "stream/io_GdsIn.h"
 #include "support/Fixture.h"
@@ -37,7 +38,7 @@ protected:
     {
         const std::vector<cdb::figure*> figures = readElements(element);
         EXPECT_EQ(figures.size(), 1U);
-        return dynamic_cast<Figure&>(*figures.at(0));
+        return cdb::dbCast<Figure>(*figures.at(0));
     }
 
     cdb::cellView* cell(const char* name) const { return lib->dbFindCellViewByName(name, "layout"); }
@@ -155,7 +156,7 @@ TEST_F(GdsIn, AnElementIsBuiltFromItsOwnRecordsWhenTheNextOnesStartIsLost)
         if (c.start == AREF) continue;
         for (const cdb::lpp* pair : a->lpps()) {
             for (const cdb::figure* object : pair->objects()) {
-                const auto* made = dynamic_cast<const cdb::label*>(object);
+                const auto* made = cdb::dbCast<const cdb::label>(object);
                 EXPECT_EQ(made ? made->theLabel() : "", c.start == TEXT ? "a" : "");
                 EXPECT_EQ(object->bBox(), c.start == TEXT ? object->bBox() : Rect(0, 0, 5, 5));
             }

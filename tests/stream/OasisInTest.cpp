@@ -1,3 +1,4 @@
+#include "platform/cdb/dbVisit.h"
 #include "platform/cdb/techFile.h"
 #include "platform/host/StatusProgress.h"
 #include "platform/host/application.h"
@@ -49,7 +50,7 @@ protected:
     const Object& last(short layer = 0) const
     {
         const std::vector<cdb::figure*> objects = cell()->objectsOn(layer).toVector();
-        return dynamic_cast<const Object&>(*objects.at(objects.size() - 1));
+        return cdb::dbCast<const Object>(*objects.at(objects.size() - 1));
     }
     std::vector<Point> lastRing() const
     {

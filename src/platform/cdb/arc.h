@@ -11,12 +11,12 @@ public:
     static constexpr unsigned kNumPoints = 65;
 
     arc(Point centre, int xRadius, int yRadius, double start, double sweep, short layer)
-        : shape(layer), m_centre(centre), m_xRadius(xRadius), m_yRadius(yRadius), m_start(start), m_sweep(sweep)
+        : shape(ObjType::Arc, layer), m_centre(centre), m_xRadius(xRadius), m_yRadius(yRadius), m_start(start),
+          m_sweep(sweep)
     {}
 
     using shape::bBox;
-    ObjType objType() const override { return ObjType::Arc; }
-    Rect bBox() const override;
+    Rect bBox() const;
 
     Point centre() const { return m_centre; }
     int xRadius() const { return m_xRadius; }
@@ -29,7 +29,9 @@ public:
     void createPolygon(std::vector<Point>& chain) const;
 
 private:
-    void translate(Point offset) override { m_centre = moved(m_centre, offset.x, offset.y); }
+    friend class figure;
+
+    void translate(Point offset) { m_centre = moved(m_centre, offset.x, offset.y); }
 
     Point m_centre;
     int m_xRadius;

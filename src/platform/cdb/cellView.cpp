@@ -22,7 +22,8 @@ auto lowerBound(const std::vector<std::unique_ptr<lpp>>& lpps, short layer)
 } // namespace
 
 cellView::cellView(library* lib, cell* owner, view* kind)
-    : m_lib(lib), m_cell(owner), m_view(kind), m_createDate(db_DateTime()), m_modDate(m_createDate)
+    : dbObj(ObjType::CellView), m_lib(lib), m_cell(owner), m_view(kind), m_createDate(db_DateTime()),
+      m_modDate(m_createDate)
 {}
 
 cellView::~cellView() = default;

@@ -38,9 +38,8 @@ struct stroke;
 class cellView final : public dbObj {
 public:
     cellView(library* lib, cell* owner, view* kind);
-    ~cellView() override;
+    ~cellView();
 
-    ObjType objType() const override { return ObjType::CellView; }
     library* lib() const { return m_lib; }
     techFile* tech() const;
     cell* getCell() const { return m_cell; }
@@ -169,9 +168,9 @@ public:
     std::vector<figure*> dbGetOverlaps(const Rect& area, short layer) const;
 
     // The box of all figures; the default Rect when there are none.
-    Rect bBox() const override;
+    Rect bBox() const;
     // Extends the box, until the next updateBbox().
-    void bBox(const Rect& box) override;
+    void bBox(const Rect& box);
     // The box of kBoundaryLayer, else bBox(), else the origin.
     Rect getBoundary() const;
     // Makes the box that of the figures alone.

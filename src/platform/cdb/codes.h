@@ -4,6 +4,7 @@
 
 #include "platform/utility/cppString.h"
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 
@@ -150,15 +151,22 @@ constexpr orient_t makeOrient(int quarterTurns, bool mirrorAtX)
     return static_cast<orient_t>((quarterTurns & 3) + (mirrorAtX ? 4 : 0));
 }
 
-// A run of bits in a 16-bit flag word, seen as a `Value`.
-template <class Value, int FirstBit, int Width = 1>
+// A run of bits in a flag word, seen as a `Value`.
+template <class FieldValue, int FirstBit, int Width = 1>
 struct BitField {
+    using Value = FieldValue;
     static constexpr unsigned kMask = ((1U << Width) - 1) << FirstBit;
 
-    static constexpr Value get(uint16_t word) { return static_cast<Value>((word & kMask) >> FirstBit); }
-    static constexpr void set(uint16_t& word, Value value)
+    template <std::unsigned_integral Word>
+    static constexpr Value get(Word word)
     {
-        word = static_cast<uint16_t>((word & ~kMask) | (static_cast<unsigned>(value) << FirstBit & kMask));
+        return static_cast<Value>((word & kMask) >> FirstBit);
+    }
+    template <std::unsigned_integral Word>
+    static constexpr void set(Word& word, Value value)
+    {
+        static_assert(FirstBit + Width <= sizeof(Word) * 8);
+        word = static_cast<Word>((word & ~kMask) | (static_cast<unsigned>(value) << FirstBit & kMask));
     }
 };
 

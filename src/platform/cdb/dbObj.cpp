@@ -70,7 +70,7 @@ void dbObj::sideNet(net* owner)
         tables.nets.insert_or_assign(this, owner);
     else
         tables.nets.erase(this);
-    m_header = static_cast<uint16_t>(owner ? m_header | kNetEntry : m_header & ~kNetEntry);
+    m_header = owner ? m_header | kNetEntry : m_header & ~kNetEntry;
 }
 
 const char* dbObj::objName() const

@@ -11,12 +11,12 @@ public:
     static constexpr unsigned kDefaultSegments = 128;
 
     ellipse(Point centre, int xRadius, int yRadius, short layer, unsigned segments)
-        : shape(layer), m_centre(centre), m_xRadius(xRadius), m_yRadius(yRadius), m_numSegments(segments)
+        : shape(ObjType::Ellipse, layer), m_centre(centre), m_xRadius(xRadius), m_yRadius(yRadius),
+          m_numSegments(segments)
     {}
 
     using shape::bBox;
-    ObjType objType() const override { return ObjType::Ellipse; }
-    Rect bBox() const override;
+    Rect bBox() const;
 
     Point centre() const { return m_centre; }
     int xRadius() const { return m_xRadius; }
@@ -29,7 +29,9 @@ public:
     void createPolygon(std::vector<Point>& ring, unsigned count) const;
 
 private:
-    void translate(Point offset) override { m_centre = moved(m_centre, offset.x, offset.y); }
+    friend class figure;
+
+    void translate(Point offset) { m_centre = moved(m_centre, offset.x, offset.y); }
 
     Point m_centre;
     int m_xRadius;

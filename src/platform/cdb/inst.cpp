@@ -8,11 +8,11 @@
 
 namespace cdb {
 
-inst::inst(cellView* owner, cppText name, Point origin, orient_t orient, double magnification)
-    : figure(kInstanceLayer), m_owner(owner), m_name(name), m_origin(origin),
+inst::inst(ObjType type, cellView* owner, cppText name, Point origin, orient_t orient, double magnification)
+    : figure(type, kInstanceLayer), m_owner(owner), m_name(name), m_origin(origin),
       m_magnification(static_cast<float>(std::clamp<double>(magnification, -FLT_MAX, FLT_MAX)))
 {
-    Orient::set(m_flags, orient);
+    Orient::set(m_status, orient);
     placementStatus(PlacementStatus::Unplaced);
     placementSource(PlacementSource::None);
 }
@@ -66,7 +66,7 @@ void inst::changeMaster(cellView* master)
     if (m_master) m_owner->dropUse(m_master);
     m_master = master;
     if (m_master) m_owner->addUse(m_master);
-    Bound::set(m_flags, m_master != nullptr);
+    Bound::set(m_status, m_master != nullptr);
     placementChanged();
 }
 
@@ -78,7 +78,7 @@ void inst::origin(Point newOrigin)
 
 void inst::orient(orient_t newOrient)
 {
-    Orient::set(m_flags, newOrient);
+    Orient::set(m_status, newOrient);
     placementChanged();
 }
 

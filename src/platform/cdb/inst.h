@@ -18,9 +18,10 @@ struct masterName {
 // a cycle, so a walk down the hierarchy always ends.
 class inst : public figure {
 public:
-    inst(cellView* owner, cppText name, Point origin, orient_t orient, double magnification);
+    inst(cellView* owner, cppText name, Point origin, orient_t orient, double magnification)
+        : inst(ObjType::Inst, owner, name, origin, orient, magnification)
+    {}
 
-    ObjType objType() const override { return ObjType::Inst; }
     cellView* owner() const { return m_owner; }
     const std::string& name() const { return m_name; }
     const std::string& instName() const { return m_name; }
@@ -42,35 +43,35 @@ public:
 
     Point origin() const { return m_origin; }
     void origin(Point newOrigin);
-    orient_t orient() const { return Orient::get(m_flags); }
+    orient_t orient() const { return Orient::get(m_status); }
     void orient(orient_t newOrient);
     float mag() const { return m_magnification; }
     // Maps the master into the owner; for an array, its first element.
     cdb::transform placement() const { return {orient(), m_origin, m_magnification}; }
     cdb::transform placement(int row, int column) const;
 
-    uint16_t instStatus() const { return m_flags; }
-    PlacementStatus placementStatus() const { return Status::get(m_flags); }
-    void placementStatus(PlacementStatus status) { Status::set(m_flags, status); }
-    PlacementSource placementSource() const { return Source::get(m_flags); }
-    void placementSource(PlacementSource source) { Source::set(m_flags, source); }
+    uint16_t instStatus() const { return m_status; }
+    PlacementStatus placementStatus() const { return Status::get(m_status); }
+    void placementStatus(PlacementStatus status) { Status::set(m_status, status); }
+    PlacementSource placementSource() const { return Source::get(m_status); }
+    void placementSource(PlacementSource source) { Source::set(m_status, source); }
     const char* getPlacementStatusStr() const { return keyword(placementStatus()); }
     const char* getPlacementSourceStr() const { return keyword(placementSource()); }
 
     // The master's box as placed, over all elements of an array, and always current. Empty while unbound.
-    Rect bBox() const final;
+    Rect bBox() const;
     // Another box overrides that one until the instance is next moved, turned or bound.
-    void bBox(const Rect& box) final;
+    void bBox(const Rect& box);
     // The master's boundary as placed; the origin while unbound.
     Rect getBoundary() const;
 
     // The steps of an array are in the owner's coordinates, whatever the orientation.
-    virtual int numRows() const { return 1; }
-    virtual int numCols() const { return 1; }
-    virtual int rowXSpacing() const { return 0; }
-    virtual int rowYSpacing() const { return 0; }
-    virtual int colXSpacing() const { return 0; }
-    virtual int colYSpacing() const { return 0; }
+    int numRows() const;
+    int numCols() const;
+    int rowXSpacing() const;
+    int rowYSpacing() const;
+    int colXSpacing() const;
+    int colYSpacing() const;
 
     // Connects a terminal, which the master need not have, to a net of the owner or to none. A connection that
     // exists already is returned, not made twice.
@@ -79,19 +80,25 @@ public:
     void dbDeleteInstPin(instPin* connection);
     objectRange<instPin> instPins() const { return {m_instPins, m_instPinCount}; }
 
+protected:
+    inst(ObjType type, cellView* owner, cppText name, Point origin, orient_t orient, double magnification);
+
 private:
     friend class cellView;
+    friend class figure;
 
     using Orient = BitField<orient_t, 0, 4>;
     using Status = BitField<PlacementStatus, 4, 4>;
     using Source = BitField<PlacementSource, 8, 4>;
     using Bound = BitField<bool, 15>;
 
-    void translate(Point offset) final;
+    void translate(Point offset);
     void placementChanged();
     void changeMaster(cellView* master);
     Rect placed(const Rect& masterBox) const;
 
+    // The orientation is its low four bits.
+    uint16_t m_status = 0;
     cellView* m_owner;
     std::string m_name;
     cellView* m_master = nullptr;
@@ -116,19 +123,44 @@ public:
     };
 
     array(cellView* owner, cppText name, Point origin, orient_t orient, double magnification, const Grid& grid)
-        : inst(owner, name, origin, orient, magnification), m_grid(grid)
+        : inst(ObjType::Array, owner, name, origin, orient, magnification), m_grid(grid)
     {}
 
-    ObjType objType() const override { return ObjType::Array; }
-    int numRows() const override { return m_grid.rows; }
-    int numCols() const override { return m_grid.columns; }
-    int rowXSpacing() const override { return m_grid.rowStep.x; }
-    int rowYSpacing() const override { return m_grid.rowStep.y; }
-    int colXSpacing() const override { return m_grid.columnStep.x; }
-    int colYSpacing() const override { return m_grid.columnStep.y; }
+    int numRows() const { return m_grid.rows; }
+    int numCols() const { return m_grid.columns; }
+    int rowXSpacing() const { return m_grid.rowStep.x; }
+    int rowYSpacing() const { return m_grid.rowStep.y; }
+    int colXSpacing() const { return m_grid.columnStep.x; }
+    int colYSpacing() const { return m_grid.columnStep.y; }
 
 private:
     Grid m_grid;
 };
+
+// A single instance is an array of one.
+inline int inst::numRows() const
+{
+    return objType() == ObjType::Array ? static_cast<const array*>(this)->numRows() : 1;
+}
+inline int inst::numCols() const
+{
+    return objType() == ObjType::Array ? static_cast<const array*>(this)->numCols() : 1;
+}
+inline int inst::rowXSpacing() const
+{
+    return objType() == ObjType::Array ? static_cast<const array*>(this)->rowXSpacing() : 0;
+}
+inline int inst::rowYSpacing() const
+{
+    return objType() == ObjType::Array ? static_cast<const array*>(this)->rowYSpacing() : 0;
+}
+inline int inst::colXSpacing() const
+{
+    return objType() == ObjType::Array ? static_cast<const array*>(this)->colXSpacing() : 0;
+}
+inline int inst::colYSpacing() const
+{
+    return objType() == ObjType::Array ? static_cast<const array*>(this)->colYSpacing() : 0;
+}
 
 } // namespace cdb

@@ -11,9 +11,8 @@ class pin;
 // the master or its pins.
 class instPin final : public dbObj {
 public:
-    instPin(inst* instance, cppText terminal) : m_inst(instance), m_terminal(terminal) {}
+    instPin(inst* instance, cppText terminal) : dbObj(ObjType::InstPin), m_inst(instance), m_terminal(terminal) {}
 
-    ObjType objType() const override { return ObjType::InstPin; }
     inst* getInst() const { return m_inst; }
     const std::string& name() const { return m_terminal; }
     // The master's pin of that name; null when the instance is unbound or the master has none.
@@ -21,11 +20,11 @@ public:
     // Whether that pin's use is power or ground.
     bool isSupplyPin() const;
 
-    net* getNet() const override { return m_net; }
-    void setNet(net* newNet) override;
+    net* getNet() const { return m_net; }
+    void setNet(net* newNet);
     // Set on a connection that a special or supply net made.
-    bool isSpecial() const override { return m_special; }
-    void setSpecial(bool special) override { m_special = special; }
+    bool isSpecial() const { return m_special; }
+    void setSpecial(bool special) { m_special = special; }
 
 private:
     friend class cellView;

@@ -8,20 +8,19 @@ namespace cdb {
 class label final : public shape {
 public:
     label(Point origin, cppText text, orient_t orientation, double height, db_TextAlign align, short layer)
-        : shape(layer), m_text(text), m_origin(origin), m_height(height), m_align(align)
+        : shape(ObjType::Label, layer), m_text(text), m_origin(origin), m_height(height), m_align(align)
     {
         orient(orientation);
     }
 
     using shape::bBox;
-    ObjType objType() const override { return ObjType::Label; }
-    Rect bBox() const override { return {m_origin, m_origin}; }
+    Rect bBox() const { return {m_origin, m_origin}; }
 
     const std::string& theLabel() const { return m_text; }
     void theLabel(cppText text) { m_text = text; }
     Point origin() const { return m_origin; }
-    orient_t orient() const { return Orient::get(m_flags); }
-    void orient(orient_t orientation) { Orient::set(m_flags, orientation); }
+    orient_t orient() const { return flag<Orient>(); }
+    void orient(orient_t orientation) { flag<Orient>(orientation); }
     // In user units.
     double height() const { return m_height; }
     void height(double newHeight) { m_height = newHeight; }
@@ -34,7 +33,9 @@ public:
     void setOverbar(bool overbar) { m_overbar = overbar; }
 
 private:
-    void translate(Point offset) override { m_origin = moved(m_origin, offset.x, offset.y); }
+    friend class figure;
+
+    void translate(Point offset) { m_origin = moved(m_origin, offset.x, offset.y); }
 
     std::string m_text;
     Point m_origin;

@@ -37,14 +37,13 @@ public:
     };
 
     mpp(std::span<const Point> centreLine, mppRule rule)
-        : shape(kMppLayer), m_points(centreLine, pointList::Storage::Plain), m_rule(std::move(rule))
+        : shape(ObjType::Mpp, kMppLayer), m_points(centreLine, pointList::Storage::Plain), m_rule(std::move(rule))
     {}
 
     using shape::bBox;
-    ObjType objType() const override { return ObjType::Mpp; }
-    Rect bBox() const override;
-    unsigned nPoints() const override { return m_points.size(); }
-    const Point* ptlist() const override { return points().data(); }
+    Rect bBox() const;
+    unsigned nPoints() const { return m_points.size(); }
+    const Point* ptlist() const { return points().data(); }
     std::span<const Point> points() const { return m_points.stored(); }
     const mppRule& rule() const { return m_rule; }
 
@@ -52,7 +51,9 @@ public:
     std::vector<Part> createPolygons(int xGrid, int yGrid) const;
 
 private:
-    void translate(Point offset) override { m_points.translate(offset); }
+    friend class figure;
+
+    void translate(Point offset) { m_points.translate(offset); }
 
     pointList m_points;
     mppRule m_rule;

@@ -6,7 +6,7 @@
 
 namespace cdb {
 
-net::net(cellView* owner, cppText name) : m_owner(owner), m_name(name)
+net::net(cellView* owner, cppText name) : dbObj(ObjType::Net), m_owner(owner), m_name(name)
 {
     netSource(NetSource::Netlist);
 }

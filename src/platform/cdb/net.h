@@ -15,9 +15,8 @@ struct netParasitics;
 class net final : public dbObj {
 public:
     net(cellView* owner, cppText name);
-    ~net() override;
+    ~net();
 
-    ObjType objType() const override { return ObjType::Net; }
     cellView* owner() const { return m_owner; }
     const std::string& name() const { return m_name; }
     // False, and the name stays, when another net has it.
@@ -34,8 +33,8 @@ public:
     void netSource(NetSource source) { Source::set(m_flags, source); }
     bool isGlobal() const { return Global::get(m_flags); }
     void setGlobal(bool global) { Global::set(m_flags, global); }
-    bool isSpecial() const override { return Special::get(m_flags); }
-    void setSpecial(bool special) override { Special::set(m_flags, special); }
+    bool isSpecial() const { return Special::get(m_flags); }
+    void setSpecial(bool special) { Special::set(m_flags, special); }
     // Of the library's non-default rules; negative without one.
     int ruleIndex() const { return m_ruleIndex; }
     void ruleIndex(int index) { m_ruleIndex = index; }

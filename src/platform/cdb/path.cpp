@@ -5,10 +5,10 @@
 namespace cdb {
 
 path::path(std::span<const Point> centreLine, short layer, const stroke& pen)
-    : shape(layer), m_points(centreLine, pointList::Storage::Plain), m_width(pen.width), m_beginExt(pen.beginExt),
-      m_endExt(pen.endExt)
+    : shape(ObjType::Path, layer), m_points(centreLine, pointList::Storage::Plain), m_width(pen.width),
+      m_beginExt(pen.beginExt), m_endExt(pen.endExt)
 {
-    Style::set(m_flags, pen.style);
+    flag<Style>(pen.style);
 }
 
 Rect path::segmentBox(unsigned index) const

@@ -12,14 +12,13 @@ public:
     path(std::span<const Point> centreLine, short layer, const stroke& pen);
 
     using shape::bBox;
-    ObjType objType() const override { return ObjType::Path; }
-    Rect bBox() const override { return getStroke().bBox(points()); }
-    unsigned nPoints() const override { return m_points.size(); }
-    const Point* ptlist() const override { return points().data(); }
+    Rect bBox() const { return getStroke().bBox(points()); }
+    unsigned nPoints() const { return m_points.size(); }
+    const Point* ptlist() const { return points().data(); }
     std::span<const Point> points() const { return m_points.stored(); }
 
     int width() const { return m_width; }
-    db_PathStyle style() const { return Style::get(m_flags); }
+    db_PathStyle style() const { return flag<Style>(); }
     int beginExt() const { return m_beginExt; }
     int endExt() const { return m_endExt; }
     stroke getStroke() const { return {m_width, style(), m_beginExt, m_endExt}; }
@@ -30,7 +29,9 @@ public:
     void compressPoints();
 
 private:
-    void translate(Point offset) override { m_points.translate(offset); }
+    friend class figure;
+
+    void translate(Point offset) { m_points.translate(offset); }
 
     pointList m_points;
     int m_width;

@@ -9,17 +9,19 @@ class shape;
 // A terminal of a cellView, with the shapes (its ports) by which it can be reached.
 class pin final : public dbObj {
 public:
-    pin(cellView* owner, cppText name, db_PinDirection direction) : m_owner(owner), m_name(name) { pinDir(direction); }
+    pin(cellView* owner, cppText name, db_PinDirection direction) : dbObj(ObjType::Pin), m_owner(owner), m_name(name)
+    {
+        pinDir(direction);
+    }
 
-    ObjType objType() const override { return ObjType::Pin; }
     cellView* owner() const { return m_owner; }
     const std::string& name() const { return m_name; }
     // False, and the name stays, when another pin has it.
     bool rename(cppText name);
 
-    net* getNet() const override { return m_net; }
+    net* getNet() const { return m_net; }
     // The ports keep the nets they have.
-    void setNet(net* newNet) override;
+    void setNet(net* newNet);
 
     uint16_t pinFlags() const { return m_flags; }
     void pinFlags(uint16_t flags) { m_flags = flags; }
@@ -29,8 +31,8 @@ public:
     void pinUse(SigType use) { Use::set(m_flags, use); }
     PinShape pinShape() const { return Shape::get(m_flags); }
     void pinShape(PinShape code) { Shape::set(m_flags, code); }
-    bool isSpecial() const override { return Special::get(m_flags); }
-    void setSpecial(bool special) override { Special::set(m_flags, special); }
+    bool isSpecial() const { return Special::get(m_flags); }
+    void setSpecial(bool special) { Special::set(m_flags, special); }
     // Null where the code has no word.
     const char* getDirStr() const { return keyword(pinDir()); }
     const char* getUseStr() const { return keyword(pinUse()); }

@@ -9,15 +9,14 @@ namespace cdb {
 class polygon final : public shape {
 public:
     polygon(std::span<const Point> ring, short layer)
-        : shape(layer), m_points(ring, pointList::Storage::CompressIfManhattan)
+        : shape(ObjType::Polygon, layer), m_points(ring, pointList::Storage::CompressIfManhattan)
     {}
 
     using shape::bBox;
-    ObjType objType() const override { return ObjType::Polygon; }
-    Rect bBox() const override { return m_points.bBox(); }
-    unsigned nPoints() const override { return m_points.size(); }
+    Rect bBox() const { return m_points.bBox(); }
+    unsigned nPoints() const { return m_points.size(); }
     // Doubles the memory of a Manhattan polygon for good; walkers of whole layouts call points().
-    const Point* ptlist() const override { return m_points.points(); }
+    const Point* ptlist() const { return m_points.points(); }
     // The vertices, which may live in `buffer`.
     std::span<const Point> points(std::vector<Point>& buffer) const { return m_points.vertices(buffer); }
     // As kept: of a Manhattan polygon, perhaps only every other vertex.
@@ -28,7 +27,9 @@ public:
     void compressPoints();
 
 private:
-    void translate(Point offset) override { m_points.translate(offset); }
+    friend class figure;
+
+    void translate(Point offset) { m_points.translate(offset); }
 
     mutable pointList m_points;
 };

@@ -10,25 +10,27 @@ namespace cdb {
 class viaInst final : public shape {
 public:
     viaInst(const via* definition, Point origin, orient_t orient)
-        : shape(kViaInstLayer), m_via(definition), m_origin(origin)
+        : shape(ObjType::ViaInst, kViaInstLayer), m_via(definition), m_origin(origin)
     {
-        Orient::set(m_flags, orient);
+        flag<Orient>(orient);
     }
 
     using shape::bBox;
-    ObjType objType() const override { return ObjType::ViaInst; }
-    Rect bBox() const override { return placement()(m_via->bBox()); }
+    Rect bBox() const { return placement()(m_via->bBox()); }
 
     const via* getVia() const { return m_via; }
     Point origin() const { return m_origin; }
-    orient_t orient() const { return Orient::get(m_flags); }
+    orient_t orient() const { return flag<Orient>(); }
     // Maps the via's boxes into the cellView.
     cdb::transform placement() const { return {orient(), m_origin}; }
 
 private:
-    void translate(Point offset) override { m_origin = moved(m_origin, offset.x, offset.y); }
-    net* storedNet() const override { return m_net; }
-    void storeNet(net* owner) override { m_net = owner; }
+    friend class figure;
+    friend class shape;
+
+    void translate(Point offset) { m_origin = moved(m_origin, offset.x, offset.y); }
+    net* storedNet() const { return m_net; }
+    void storeNet(net* owner) { m_net = owner; }
 
     const via* m_via;
     Point m_origin;

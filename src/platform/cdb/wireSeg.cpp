@@ -6,10 +6,10 @@
 
 namespace cdb {
 
-wireSeg::wireSeg(Point start, Point end, const dbSegParam* param)
-    : shape(param->layer), m_ends{start, end}, m_param(param)
+wireSeg::wireSeg(ObjType type, Point start, Point end, const dbSegParam* param)
+    : shape(type, param->layer), m_ends{start, end}, m_param(param)
 {
-    Style::set(m_flags, param->pen.style);
+    flag<Style>(param->pen.style);
 }
 
 Rect wireSeg::bBox() const

@@ -20,7 +20,7 @@ struct dbSegParam {
 class wireSeg : public shape {
 public:
     using shape::bBox;
-    Rect bBox() const final;
+    Rect bBox() const;
 
     Point start() const { return m_ends[0]; }
     Point end() const { return m_ends[1]; }
@@ -36,12 +36,15 @@ public:
     void createPolygon(std::vector<Point>& ring) const;
 
 protected:
-    wireSeg(Point start, Point end, const dbSegParam* param);
+    wireSeg(ObjType type, Point start, Point end, const dbSegParam* param);
 
 private:
-    void translate(Point offset) final;
-    net* storedNet() const final { return m_net; }
-    void storeNet(net* owner) final { m_net = owner; }
+    friend class figure;
+    friend class shape;
+
+    void translate(Point offset);
+    net* storedNet() const { return m_net; }
+    void storeNet(net* owner) { m_net = owner; }
 
     std::array<Point, 2> m_ends;
     const dbSegParam* m_param;
@@ -50,18 +53,16 @@ private:
 
 class HSeg final : public wireSeg {
 public:
-    HSeg(Point start, Point end, const dbSegParam* param) : wireSeg(start, end, param) {}
+    HSeg(Point start, Point end, const dbSegParam* param) : wireSeg(ObjType::HSeg, start, end, param) {}
 
-    ObjType objType() const override { return ObjType::HSeg; }
-    unsigned nPoints() const override { return style() == db_PathStyle::Octagon ? 8 : 4; }
+    unsigned nPoints() const { return style() == db_PathStyle::Octagon ? 8 : 4; }
 };
 
 class VSeg final : public wireSeg {
 public:
-    VSeg(Point start, Point end, const dbSegParam* param) : wireSeg(start, end, param) {}
+    VSeg(Point start, Point end, const dbSegParam* param) : wireSeg(ObjType::VSeg, start, end, param) {}
 
-    ObjType objType() const override { return ObjType::VSeg; }
-    unsigned nPoints() const override { return 4; }
+    unsigned nPoints() const { return 4; }
 };
 
 } // namespace cdb

@@ -1,4 +1,5 @@
 #include "platform/cdb/busbits.h"
+#include "platform/cdb/dbVisit.h"
 #include "support/Fixture.h"
 
 #include <random>
@@ -140,6 +141,86 @@ TEST_F(Shapes, ArcsAndMultiPartPaths)
         boxes.push_back(boundingBox(part.points));
     EXPECT_THAT(boxes, testing::ElementsAre(Rect(-10, -20, 110, 20), Rect(5, 0, 25, 10), Rect(45, 0, 65, 10),
                                             Rect(85, 0, 105, 10)));
+}
+
+TEST_F(Shapes, EveryClassAnswersThroughItsBaseAsItself)
+{
+    net* wire = cv->dbCreateNet("a");
+    const Points ring{{0, 0}, {40, 0}, {40, 10}, {20, 30}};
+    struct Case {
+        dbObj* object;
+        ObjType type;
+        const char* name;
+        short layer;
+        unsigned points;
+    };
+    const Case cases[] = {
+        {cv->dbCreateRect({5, 0, 0, 5}, 3), ObjType::Rectangle, "rectangle", 3, 0},
+        {cv->dbCreatePolygon(ring, 4), ObjType::Polygon, "polygon", 4, 4},
+        {cv->dbCreatePath(Points{{0, 0}, {0, 50}}, 5, 10, Round, 2, 3), ObjType::Path, "path", 5, 2},
+        {cv->dbCreateLine(Points{{0, 0}, {9, 9}}, 6), ObjType::Line, "line", 6, 2},
+        {cv->dbCreateHSeg({0, 0}, {30, 0}, 7, wire, 4, Octagon), ObjType::HSeg, "HSeg", 7, 8},
+        {cv->dbCreateVSeg({0, 0}, {0, 30}, 7, wire, 4, Flush), ObjType::VSeg, "VSeg", 7, 4},
+        {cv->dbCreateLabel({1, 2}, "x", orient_t::MYR90, 1, db_TextAlign::TopLeft, 8), ObjType::Label, "label", 8, 0},
+        {cv->dbCreateArc({0, 0}, 10, 10, 0, 90, 9), ObjType::Arc, "arc", 9, 0},
+        {cv->dbCreateInst("lib", "leaf", "layout", {0, 0}, orient_t::R90), ObjType::Inst, "inst", kInstanceLayer, 0},
+        {wire, ObjType::Net, "net", kNoLayer, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.object, nullptr);
+        const dbObj& base = *c.object;
+        EXPECT_EQ(base.objType(), c.type);
+        EXPECT_STREQ(base.objName(), c.name);
+        EXPECT_EQ(base.layer(), c.layer);
+        EXPECT_EQ(base.nPoints(), c.points);
+        EXPECT_EQ(base.ptlist() != nullptr, c.points > 0 && c.type != ObjType::HSeg && c.type != ObjType::VSeg);
+        const Rect own = dbVisit(base, [](const auto& typed) { return typed.bBox(); });
+        EXPECT_EQ(base.bBox(), own);
+        EXPECT_EQ(base.left(), c.type == ObjType::Rectangle ? 5 : own.left);
+        EXPECT_EQ(dbCast<shape>(c.object) != nullptr, c.type != ObjType::Inst && c.type != ObjType::Net);
+        EXPECT_EQ(dbCast<const inst>(&base) != nullptr, c.type == ObjType::Inst);
+    }
+
+    // The flags of a class share the header with its layer and type, and none overwrites another.
+    auto* route = static_cast<cdb::path*>(cases[2].object);
+    route->setSpecial(true);
+    route->wiringType(WiringType::Cover);
+    route->wireShape(WireShape::DrcFill);
+    EXPECT_EQ(route->style(), Round);
+    EXPECT_TRUE(route->isSpecial());
+    EXPECT_EQ(route->wiringType(), WiringType::Cover);
+    EXPECT_EQ(route->wireShape(), WireShape::DrcFill);
+    EXPECT_EQ(route->layer(), 5);
+    EXPECT_EQ(route->objType(), ObjType::Path);
+    EXPECT_FALSE(route->hasProps());
+    EXPECT_EQ(route->getNet(), nullptr);
+    auto* text = static_cast<label*>(cases[6].object);
+    text->setSpecial(true);
+    text->wireShape(WireShape::DrcFill);
+    EXPECT_EQ(text->orient(), orient_t::MYR90);
+    EXPECT_EQ(text->layer(), 8);
+    EXPECT_EQ(text->objType(), ObjType::Label);
+
+    // Nets: a routing segment keeps its own, other shapes theirs beside them.
+    dbObj* seg = cases[4].object;
+    dbObj* box = cases[0].object;
+    EXPECT_EQ(seg->getNet(), wire);
+    box->setNet(wire);
+    EXPECT_EQ(box->getNet(), wire);
+    EXPECT_STREQ(box->getNetName(), "a");
+    box->setNet(nullptr);
+    EXPECT_EQ(box->getNet(), nullptr);
+    EXPECT_EQ(box->layer(), 3);
+
+    // A plain object answers as the base does, and goes as one.
+    const std::unique_ptr<dbObj> plain(new dbObj);
+    EXPECT_EQ(plain->objType(), ObjType::None);
+    EXPECT_STREQ(plain->objName(), "dbObj");
+    EXPECT_EQ(plain->layer(), kNoLayer);
+    EXPECT_EQ(plain->bBox(), (Rect{0, 0, 0, 0}));
+    EXPECT_EQ(dbCast<shape>(plain.get()), nullptr);
+    EXPECT_THROW((void)dbCast<shape>(*plain), std::bad_cast);
 }
 
 TEST(Geometry, CompressingKeepsTheOutlineAndItsKeyholes)
