@@ -18,12 +18,7 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using Points = std::vector<Point>;
 
-std::string inHex(std::string_view bytes)
-{
-    std::string text;
-    for (const char byte : bytes) text += cppFormat("%02x ", static_cast<uint8_t>(byte));
-    return text;
-}
+using test::inHex;
 
 std::string inHexOf(std::string_view notation)
 {
@@ -360,7 +355,7 @@ TEST_F(OasisOut, EveryOffsetLeadsToItsRecord)
     out->cblock = out->writeCellOffsets = out->writeLayerTable = true;
     const std::string file = write();
 
-    oaInput in(file);
+    oaInput in(oaWindow{file});
     const auto recordAt = [&in](uint64_t offset) {
         in.seek(offset);
         EXPECT_EQ(in.byte(), 34);

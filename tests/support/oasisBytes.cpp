@@ -18,6 +18,20 @@ std::string oasisBytes(std::string_view notation)
     return bytes;
 }
 
+std::string inHex(std::string_view bytes)
+{
+    std::string text;
+    for (const char byte : bytes) text += cppFormat("%02x ", static_cast<uint8_t>(byte));
+    return text;
+}
+
+std::string oasisNumber(uint64_t value)
+{
+    std::string bytes;
+    for (; value >= 0x80; value >>= 7) bytes += static_cast<char>((value & 0x7f) | 0x80);
+    return bytes + static_cast<char>(value);
+}
+
 std::string oasisStart()
 {
     return "%SEMI-OASIS\r\n" + oasisBytes("01 '1.0' 00 e8 07 01");

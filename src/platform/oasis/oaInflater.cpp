@@ -1,5 +1,7 @@
 #include "platform/oasis/oaInflater.h"
 
+#include "platform/oasis/oaWindow.h"
+
 #include <algorithm>
 #include <new>
 #include <system_error>
@@ -24,11 +26,12 @@ oaInflater::~oaInflater()
     inflateEnd(&m_stream);
 }
 
-void oaInflater::start(const uint8_t* packed, uint64_t packedSize, uint64_t size)
+void oaInflater::start(oaWindow& window, uint64_t packed, uint64_t packedSize, uint64_t size)
 {
     stop();
     inflateReset(&m_stream);
-    m_stream.next_in = packed;
+    m_window = &window;
+    m_packedNext = packed;
     m_packedEnd = packed + packedSize;
     m_bytesOwed = size;
     m_ended = size == 0 && packedSize == 0;
@@ -59,7 +62,9 @@ const oaInflater::Piece& oaInflater::next()
     m_changed.notify_all();
     // Once the thread is done, its last piece ends the block, however often it is asked for.
     m_changed.wait(lock, [this] { return m_made >= m_taken || !m_busy; });
-    return m_pieces[(std::min(m_made, m_taken) - 1) % kPieces];
+    const Piece& piece = m_pieces[(std::min(m_made, m_taken) - 1) % kPieces];
+    if (piece.failure) std::rethrow_exception(piece.failure);
+    return piece;
 }
 
 void oaInflater::stop()
@@ -79,15 +84,19 @@ void oaInflater::make(Piece& piece)
     m_stream.next_out = piece.bytes.get();
     m_stream.avail_out = kPieceSize;
     while (!m_ended && m_stream.avail_out == kPieceSize) {
-        m_stream.avail_in = static_cast<uInt>(std::min<size_t>(m_packedEnd - m_stream.next_in, kPieceSize));
+        const auto count = static_cast<size_t>(std::min<uint64_t>(m_packedEnd - m_packedNext, kPieceSize));
+        const uint8_t* const packed = m_window->view(m_packedNext, count).data();
+        m_stream.next_in = packed;
+        m_stream.avail_in = static_cast<uInt>(count);
         const int status = inflate(&m_stream, Z_NO_FLUSH);
+        m_packedNext += m_stream.next_in - packed;
         m_ended = status == Z_STREAM_END;
         if (status != Z_OK && !m_ended) {
             piece.fault = "damaged CBLOCK";
             break;
         }
     }
-    piece.packedNext = m_stream.next_in;
+    piece.packedNext = m_packedNext;
     piece.count = kPieceSize - m_stream.avail_out;
     if (piece.fault) return;
     if (piece.count > m_bytesOwed || (m_ended && piece.count != m_bytesOwed))
@@ -107,8 +116,13 @@ void oaInflater::work()
             if (m_stopping) break;
             Piece& piece = m_pieces[m_made % kPieces];
             lock.unlock();
-            make(piece);
-            more = piece.count != 0 && !piece.fault;
+            piece.failure = nullptr;
+            try {
+                make(piece);
+            } catch (...) {
+                piece.failure = std::current_exception();
+            }
+            more = piece.count != 0 && !piece.fault && !piece.failure;
             lock.lock();
             ++m_made;
             m_changed.notify_all();

@@ -13,32 +13,34 @@ namespace {
 // DEFLATE can pack no tighter.
 constexpr uint64_t kMaxPackingRatio = 1032;
 
-const uint8_t* bytesOf(std::string_view text)
-{
-    return reinterpret_cast<const uint8_t*>(text.data());
-}
-
 } // namespace
 
-oaInput::oaInput(std::string_view file) : m_file(file)
-{
-    seek(0);
-}
+oaInput::oaInput(oaWindow window) : m_window(std::move(window)) {}
 
 oaInput::~oaInput() = default;
 
-size_t oaInput::position() const
-{
-    return (m_inCBlock ? m_packedNext : m_next) - bytesOf(m_file);
-}
-
 void oaInput::seek(uint64_t offset)
 {
-    if (offset > m_file.size()) fail("offset beyond the end of the file");
+    if (offset > size()) fail("offset beyond the end of the file");
     if (m_inCBlock) m_inflater->stop();
     m_inCBlock = false;
-    m_next = bytesOf(m_file) + offset;
-    m_end = bytesOf(m_file) + m_file.size();
+    // The window is moved when the next byte is read, not before.
+    m_viewOffset = offset;
+    m_viewStart = m_next = m_end = nullptr;
+}
+
+bool oaInput::startsWith(std::string_view bytes)
+{
+    if (size() < bytes.size()) return false;
+    const std::span<const uint8_t> start = view(0, bytes.size()).first(bytes.size());
+    return std::equal(start.begin(), start.end(), bytes.begin(), bytes.end(),
+                      [](uint8_t byte, char expected) { return byte == static_cast<uint8_t>(expected); });
+}
+
+std::span<const uint8_t> oaInput::view(uint64_t offset, size_t count)
+{
+    seek(position());
+    return m_window.view(offset, count);
 }
 
 void oaInput::enterCBlock()
@@ -47,13 +49,14 @@ void oaInput::enterCBlock()
     if (const uint64_t method = unsigned64(); method != 0) failCode("CBLOCK compression", method);
     const uint64_t size = unsigned64();
     const uint64_t packedSize = unsigned64();
-    if (packedSize > static_cast<uint64_t>(m_end - m_next)) fail("CBLOCK reaches beyond the end of the file");
+    const uint64_t packed = position();
+    if (packedSize > this->size() - packed) fail("CBLOCK reaches beyond the end of the file");
     if (size / kMaxPackingRatio > packedSize) fail("CBLOCK does not unpack to its stated size");
 
     if (!m_inflater) m_inflater = std::make_unique<oaInflater>();
-    m_inflater->start(m_next, packedSize, size);
-    m_packedNext = m_next;
-    m_packedEnd = m_next + packedSize;
+    m_inflater->start(m_window, packed, packedSize, size);
+    m_packedNext = packed;
+    m_packedEnd = packed + packedSize;
     m_inCBlock = true;
     m_end = m_next;
 }
@@ -62,8 +65,13 @@ void oaInput::refill()
 {
     if (m_inCBlock) {
         if (unpackMore()) return;
-        seek(m_packedEnd - bytesOf(m_file));
+        seek(m_packedEnd);
     }
+    const uint64_t offset = position();
+    const std::span<const uint8_t> bytes = m_window.view(offset, 1);
+    m_viewOffset = offset;
+    m_viewStart = m_next = bytes.data();
+    m_end = m_next + bytes.size();
     if (m_next == m_end) fail("unexpected end of file");
 }
 

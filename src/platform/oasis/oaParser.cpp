@@ -16,17 +16,16 @@ namespace {
 // Beside the making of this many objects for each of its bytes, a dry run over a file costs next to nothing.
 constexpr uint64_t kDenseObjectsPerByte = 16;
 
-uint32_t signatureOf(oa::Validation scheme, std::string_view text)
+uint32_t signatureOf(oa::Validation scheme, uint32_t before, std::span<const uint8_t> bytes)
 {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    if (scheme == oa::Validation::Crc32) return static_cast<uint32_t>(crc32_z(0, bytes, text.size()));
-    return std::accumulate(bytes, bytes + text.size(), uint32_t{0});
+    if (scheme == oa::Validation::Crc32) return static_cast<uint32_t>(crc32_z(before, bytes.data(), bytes.size()));
+    return std::accumulate(bytes.begin(), bytes.end(), before);
 }
 
 } // namespace
 
-oaParser::oaParser(oaRead& client, std::string_view file)
-    : m_client(client), m_in(file),
+oaParser::oaParser(oaRead& client, oaWindow file)
+    : m_client(client), m_in(std::move(file)),
       m_objectLimit(client.objectLimit != 0 ? client.objectLimit : cppGetMemoryLimit() / kObjectBytes)
 {}
 
@@ -50,7 +49,7 @@ bool oaParser::run()
 
 void oaParser::startRecord()
 {
-    if (!m_in.file().starts_with(oa::kMagic)) throw oaFault{"it does not start as an OASIS file"};
+    if (!m_in.startsWith(oa::kMagic)) throw oaFault{"it does not start as an OASIS file"};
     m_in.seek(oa::kMagic.size());
     if (nextRecord() != Record::Start) m_in.fail("no START record");
     m_in.string(m_version);
@@ -79,14 +78,21 @@ void oaParser::endRecord()
 
 void oaParser::checkSignature(oa::Validation scheme)
 {
-    const std::string_view covered = m_in.file().substr(0, m_in.position());
+    const uint64_t covered = m_in.position();
     const uint64_t signature = m_in.littleEndian(4);
-    if (m_signedSize == covered.size()) return;
-    // Writers disagree on whether the magic bytes count.
-    if (signature != signatureOf(scheme, covered) &&
-        signature != signatureOf(scheme, covered.substr(oa::kMagic.size())))
+    if (m_signedSize == covered) return;
+    // Writers disagree on whether the magic bytes count, so the signature is made both ways in one reading.
+    const auto* magic = reinterpret_cast<const uint8_t*>(oa::kMagic.data());
+    uint32_t withMagic = signatureOf(scheme, 0, {magic, oa::kMagic.size()});
+    uint32_t withoutMagic = 0;
+    m_in.visit(oa::kMagic.size(), covered, [&](std::span<const uint8_t> bytes) {
+        withoutMagic = signatureOf(scheme, withoutMagic, bytes);
+        if (scheme == oa::Validation::Crc32) withMagic = signatureOf(scheme, withMagic, bytes);
+    });
+    if (scheme == oa::Validation::Checksum32) withMagic += withoutMagic;
+    if (signature != withMagic && signature != withoutMagic)
         m_in.fail("the validation signature does not match the contents");
-    m_signedSize = covered.size();
+    m_signedSize = covered;
 }
 
 // False when the file must be searched for its names. A fault is left for that search to meet and report.
@@ -94,7 +100,7 @@ bool oaParser::gatherStrictTables()
 {
     try {
         beginPass(Pass::GatherNames);
-        m_in.seek(m_in.file().size() - oa::kEndRecordSize);
+        m_in.seek(m_in.size() - oa::kEndRecordSize);
         if (m_in.byte() != static_cast<uint8_t>(Record::End)) return false;
         endRecord();
         const auto isStrict = [](const TableOffset& table) { return table.strict; };
@@ -128,7 +134,7 @@ bool oaParser::gatherAllNames()
 void oaParser::searchWholeFile()
 {
     if (m_names.complete) return;
-    oaParser search(m_client, m_in.file());
+    oaParser search(m_client, m_in.window().another());
     search.startRecord();
     if (!search.gatherAllNames()) return;
     for (size_t table = 0; table < m_names.tables.size(); ++table) {
@@ -159,7 +165,7 @@ bool oaParser::parseRecords()
         if (record == Record::End) {
             endRecord();
             reportProgress();
-            if (m_pass == Pass::Deliver && m_in.position() != m_in.file().size())
+            if (m_pass == Pass::Deliver && m_in.position() != m_in.size())
                 m_client.oaWarn("Bytes after the END record of the OASIS file are ignored\n");
             return true;
         }
@@ -174,7 +180,7 @@ Record oaParser::nextRecord()
 {
     if (m_recordAhead) return *std::exchange(m_recordAhead, std::nullopt);
     for (;;) {
-        const size_t start = m_in.position();
+        const uint64_t start = m_in.position();
         const Record record = m_in.code(Record::CBlock, "record");
         if (!m_in.inCBlock()) m_client.m_recordOffset = start;
         switch (record) {
@@ -222,16 +228,15 @@ void oaParser::charge(uint64_t count, uint64_t weight)
         m_in.fail("more than the %" PRIu64 " objects that memory can hold", m_objectLimit);
     m_objectsLeft -= objects;
     // A file that is too large in sum is refused now, not when it has filled the memory.
-    if (objects > 1 && m_pass == Pass::Deliver &&
-        m_objectLimit - m_objectsLeft > kDenseObjectsPerByte * m_in.file().size())
+    if (objects > 1 && m_pass == Pass::Deliver && m_objectLimit - m_objectsLeft > kDenseObjectsPerByte * m_in.size())
         searchWholeFile();
 }
 
 void oaParser::reportProgress()
 {
     m_ticks = 0;
-    const size_t position = m_pass == Pass::Deliver ? m_in.position() : 0;
-    const auto bytes = static_cast<unsigned>(std::min<size_t>(position - m_reportedPosition, UINT32_MAX));
+    const uint64_t position = m_pass == Pass::Deliver ? m_in.position() : 0;
+    const auto bytes = static_cast<unsigned>(std::min<uint64_t>(position - m_reportedPosition, UINT32_MAX));
     m_reportedPosition += bytes;
     m_client.oaProgress(bytes);
 }

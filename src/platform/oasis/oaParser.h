@@ -11,7 +11,7 @@
 // they are, else by a dry run over all records. Then the records are delivered.
 class oaParser {
 public:
-    oaParser(oaRead& client, std::string_view file);
+    oaParser(oaRead& client, oaWindow file);
 
     // False when the client stopped the read. Raises an oaFault.
     bool run();
@@ -158,10 +158,10 @@ private:
 
     std::string m_version;
     double m_unit = 0;
-    size_t m_firstRecord = 0;
+    uint64_t m_firstRecord = 0;
     bool m_offsetsAtEnd = false;
     // The bytes that the validation signature was found to be right for.
-    size_t m_signedSize = 0;
+    uint64_t m_signedSize = 0;
     std::array<TableOffset, oa::kTableCount> m_tableOffsets;
     Names m_names;
     uint64_t m_nameRecordsSeen = 0;
@@ -176,7 +176,7 @@ private:
     uint64_t m_objectLimit;
     uint64_t m_objectsLeft = 0;
     unsigned m_ticks = 0;
-    size_t m_reportedPosition = 0;
+    uint64_t m_reportedPosition = 0;
 
     std::string m_text;
     std::vector<int> m_xs;

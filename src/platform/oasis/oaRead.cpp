@@ -5,26 +5,37 @@
 #include "platform/utility/cppFileKind.h"
 #include "platform/utility/cppStreamReader.h"
 
+#include <memory>
+#include <optional>
+
 namespace {
 
-// The whole file, since its names may stand at either end; a small price beside the objects it unfolds into.
-// Of a file that is no OASIS, only the start; one that is plainly of another format is refused.
-std::string loadFile(cppText fileName)
+// The names of a file may stand at either end, so the parser seeks. A plain file is read through a window; one that
+// can't be read from any offset, gzip data or a pipe, is held whole in `bytes`. Of a file that is no OASIS, only
+// the start; one that is plainly of another format is refused.
+oaWindow openFile(cppStreamReader& reader, std::string& bytes)
 {
-    cppStreamReader reader(fileName);
     const cppFileKind kind = cppSniff(reader);
-    if (kind == cppFileKind::Oasis) return reader.readAll();
-    if (kind != cppFileKind::Unknown) cppRaise(cppWrongFormat(fileName, kind) + "\n");
-    return std::string(reader.look(oa::kMagic.size()));
+    if (kind == cppFileKind::Oasis && reader.canReadAt()) return {reader, static_cast<uint64_t>(reader.size())};
+    if (kind == cppFileKind::Oasis) {
+        bytes = reader.readAll();
+        return oaWindow(bytes);
+    }
+    if (kind != cppFileKind::Unknown) cppRaise(cppWrongFormat(reader.fileName(), kind) + "\n");
+    bytes = reader.look(oa::kMagic.size());
+    return oaWindow(bytes);
 }
 
 } // namespace
 
 bool oaRead::oaReadFile(cppText fileName)
 {
-    std::string file;
+    std::unique_ptr<cppStreamReader> reader;
+    std::string bytes;
+    std::optional<oaWindow> file;
     try {
-        file = loadFile(fileName);
+        reader = std::make_unique<cppStreamReader>(fileName);
+        file = openFile(*reader, bytes);
     } catch (cppException* caught) {
         const std::unique_ptr<cppException> failure(caught);
         oaError(failure->what());
@@ -32,13 +43,15 @@ bool oaRead::oaReadFile(cppText fileName)
     }
 
     m_fileName = fileName;
-    m_fileSize = static_cast<int64_t>(file.size());
+    m_fileSize = static_cast<int64_t>(file->size());
     oaStart();
     bool complete = false;
     try {
-        complete = oaParser(*this, file).run();
+        complete = oaParser(*this, std::move(*file)).run();
     } catch (const oaFault& fault) {
         oaError(cppFormat("Bad OASIS file %s: %s\n", std::string(fileName).c_str(), fault.text.c_str()).c_str());
+    } catch (const oaReadFailure& failure) {
+        oaError(failure.text.c_str());
     }
     oaEnd();
     return complete;

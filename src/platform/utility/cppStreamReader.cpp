@@ -5,6 +5,7 @@
 #include "platform/utility/cppSystem.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -86,6 +87,7 @@ cppStreamReader::cppStreamReader(cppText fileName)
         cppRaise(cppFormat("Unable to open file %s for read: %s\n", m_fileName.c_str(), strerror(reason)));
     }
     m_size = status.st_size;
+    m_seekable = S_ISREG(status.st_mode);
     setvbuf(m_file.get(), nullptr, _IONBF, 0);
 }
 
@@ -118,6 +120,20 @@ void cppStreamReader::rewind()
 int64_t cppStreamReader::position() const
 {
     return m_storedBytesRead - static_cast<int64_t>(m_inflater ? m_inflater->pendingInput() : buffered().size());
+}
+
+void cppStreamReader::readAt(int64_t offset, std::span<char> target) const
+{
+    const int file = fileno(m_file.get());
+    while (!target.empty()) {
+        const ssize_t done = pread(file, target.data(), target.size(), offset);
+        if (done < 0 && errno == EINTR) continue;
+        if (done < 0) cppRaise(cppFormat("Error reading file %s: %s\n", m_fileName.c_str(), strerror(errno)));
+        if (done == 0)
+            cppRaise(cppFormat("Error reading file %s: it became shorter while it was read\n", m_fileName.c_str()));
+        target = target.subspan(static_cast<size_t>(done));
+        offset += done;
+    }
 }
 
 size_t cppStreamReader::read(void* target, size_t count)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,12 @@ public:
     void enableGzip();
     bool isGzip() const { return m_inflater != nullptr; }
     void rewind();
+    // Whether readAt can serve this file: a plain one that can seek, not gzip and no pipe.
+    bool canReadAt() const { return !m_inflater && m_seekable; }
+    // Fills `target` from `offset` of the file as stored, without moving the reads above. It may be called from several
+    // threads at once. A file that has become shorter than `size()` since it was opened raises like a
+    // failed read.
+    void readAt(int64_t offset, std::span<char> target) const;
     // Call at the start of a text file: some editors put the mark of UTF-8 there.
     void skipByteOrderMark();
 
@@ -77,6 +84,7 @@ private:
     const char* m_next;
     const char* m_end;
     int64_t m_size = 0;
+    bool m_seekable = false;
     int64_t m_storedBytesRead = 0;
     // Up to m_end.
     int64_t m_dataRead = 0;

@@ -1,11 +1,14 @@
 #include "platform/oasis/oaRead.h"
+#include "platform/oasis/oaWindow.h"
 #include "platform/oasis/oaWrite.h"
 #include "support/Fixture.h"
 #include "support/oasisBytes.h"
 
+#define ZLIB_CONST
 #include <zlib.h>
 
 #include <climits>
+#include <filesystem>
 #include <numeric>
 #include <random>
 #include <sstream>
@@ -15,6 +18,7 @@ namespace {
 using test::oasisBytes;
 using test::oasisEnd;
 using test::oasisFile;
+using test::oasisNumber;
 using test::oasisStart;
 using testing::HasSubstr;
 
@@ -28,7 +32,7 @@ public:
     size_t bytesRead = 0;
     bool stopAtProgress = false;
 
-private:
+protected:
     template <class... Words>
     void note(const char* kind, Words... words)
     {
@@ -101,6 +105,22 @@ struct Case {
     std::string bytes;
     std::string expected;
 };
+
+// Raw DEFLATE data, as a CBLOCK holds it.
+std::string deflated(std::string_view text, int level)
+{
+    z_stream stream{};
+    deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string bytes(deflateBound(&stream, text.size()), '\0');
+    stream.next_in = reinterpret_cast<const Bytef*>(text.data());
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(bytes.data());
+    stream.avail_out = static_cast<uInt>(bytes.size());
+    deflate(&stream, Z_FINISH);
+    bytes.resize(stream.total_out);
+    deflateEnd(&stream);
+    return bytes;
+}
 
 // A rectangle of 10 x 20 at the origin, whose repetition must follow.
 const std::string kRepeated = "14 7f 01 00 0a 14 00 00 ";
@@ -409,28 +429,10 @@ TEST_F(OasisRecords, ALargeCBlockOfNoiseAndOrderComesBack)
 
 TEST_F(OasisRecords, ACBlockOfManyPiecesIsCheckedToItsEnd)
 {
-    const auto number = [](uint64_t value) {
-        std::string bytes;
-        for (; value >= 0x80; value >>= 7) bytes += static_cast<char>((value & 0x7f) | 0x80);
-        return bytes + static_cast<char>(value);
-    };
-    const auto packed = [](std::string text) {
-        z_stream stream{};
-        deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-        std::string bytes(deflateBound(&stream, text.size()), '\0');
-        stream.next_in = reinterpret_cast<Bytef*>(text.data());
-        stream.avail_in = static_cast<uInt>(text.size());
-        stream.next_out = reinterpret_cast<Bytef*>(bytes.data());
-        stream.avail_out = static_cast<uInt>(bytes.size());
-        deflate(&stream, Z_FINISH);
-        bytes.resize(stream.total_out);
-        deflateEnd(&stream);
-        return bytes;
-    };
     const auto cblock = [&](const std::string& contents, int64_t sizeError = 0, size_t packedShortfall = 0) {
-        const std::string bytes = packed(contents);
-        return oasisBytes("22 00") + number(contents.size() + sizeError) + number(bytes.size() - packedShortfall) +
-               bytes.substr(0, bytes.size() - packedShortfall);
+        const std::string bytes = deflated(contents, Z_BEST_COMPRESSION);
+        return oasisBytes("22 00") + oasisNumber(contents.size() + sizeError) +
+               oasisNumber(bytes.size() - packedShortfall) + bytes.substr(0, bytes.size() - packedShortfall);
     };
     // Four pieces of PAD records, and a rectangle at (1, 2) or an unknown record.
     const std::string pads(1000000, '\0');
@@ -465,6 +467,87 @@ TEST_F(OasisRecords, ACBlockOfManyPiecesIsCheckedToItsEnd)
     EXPECT_LT(test::countOf(reader.log.str(), ";"), 5000U);
     EXPECT_EQ(reader.ends, 1);
     EXPECT_EQ(reader.errors, "");
+}
+
+// A file of several windows: a text whose string crosses the edge of the first, a CBLOCK of stored rectangles that
+// is larger than a window, and the name of the cell after it in a strict table, all under a signature.
+struct LargeFile {
+    std::string bytes;
+    std::string expected;
+    size_t cblock = 0;
+
+    LargeFile()
+    {
+        const std::string text(1000, 't');
+        bytes = test::oasisStart() + oasisBytes("0d 00");
+        bytes.resize(oaWindow::kSize - text.size() / 2, '\0');
+        bytes += oasisBytes("13 5b") + oasisNumber(text.size()) + text + oasisBytes("01 00 04 06");
+        expected = "cell C;text " + text + " 2 3;";
+
+        std::string rectangles;
+        for (int i = 0; rectangles.size() < oaWindow::kSize * 3 / 2; ++i) {
+            rectangles += oasisBytes("14 7b 01 00 0a 14") + oasisNumber(2 * i) + oasisNumber(2 * (i % 7));
+            expected += cppFormat("at %d %d;", i, i % 7);
+        }
+        cblock = bytes.size();
+        const std::string packed = deflated(rectangles, Z_NO_COMPRESSION);
+        bytes += oasisBytes("22 00") + oasisNumber(rectangles.size()) + oasisNumber(packed.size()) + packed;
+        const std::string table = oasisNumber(bytes.size());
+        bytes += oasisBytes("03 'C'");
+
+        // END: the table offsets, a padding string, CRC-32 and the signature.
+        std::string end = oasisBytes("02 01") + table + oasisBytes("01 00 01 00 01 00 01 00 01 00");
+        const size_t padding = 256 - end.size() - 2 - 1 - 4;
+        end += {static_cast<char>(padding % 128 + 128), static_cast<char>(padding / 128)};
+        end.resize(256 - 5);
+        bytes += end + '\1';
+        const uint32_t crc = crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size());
+        for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>(crc >> shift);
+    }
+};
+
+TEST_F(OasisRecords, AFileOfManyWindowsIsReadWhereverItsPartsLie)
+{
+    const LargeFile large;
+    ASSERT_GT(large.bytes.size(), 2 * oaWindow::kSize);
+    EXPECT_TRUE(parse(large.bytes) == large.expected);
+    // Gzip is unpacked whole before it is read.
+    Recorder reader;
+    EXPECT_TRUE(reader.oaReadFile(writeFile("in.oas.gz", large.bytes)));
+    EXPECT_TRUE(reader.log.str() == large.expected) << reader.errors;
+
+    std::string damaged = large.bytes;
+    damaged[damaged.size() - 300] ^= 1;
+    EXPECT_THAT(parse(damaged), HasSubstr("signature does not match"));
+}
+
+// A file that is cut while it is read: before the text at the end of the first window, or inside the CBLOCK beyond the
+// second window, where the inflater's thread reads it.
+TEST_F(OasisRecords, AFileThatBecomesShorterWhileItIsReadIsAnError)
+{
+    class Cutter : public Recorder {
+    public:
+        std::string file;
+        size_t size = 0;
+
+    private:
+        void oaBeginCell(const char* name) override
+        {
+            Recorder::oaBeginCell(name);
+            std::filesystem::resize_file(file, size);
+        }
+    };
+
+    const LargeFile large;
+    for (const size_t size : {oaWindow::kSize / 2, large.cblock + oaWindow::kSize * 5 / 4}) {
+        Cutter reader;
+        reader.file = writeFile("in.oas", large.bytes);
+        reader.size = size;
+        EXPECT_FALSE(reader.oaReadFile(reader.file));
+        EXPECT_EQ(reader.errors, "Error reading file " + reader.file + ": it became shorter while it was read\n");
+        EXPECT_EQ(reader.ends, 1);
+        EXPECT_LT(reader.log.str().size(), large.expected.size());
+    }
 }
 
 TEST_F(OasisRecords, AnUndefinedModalVariableRaises)
