@@ -1,32 +1,13 @@
 #include "platform/cdb/dbObj.h"
 
 #include "platform/cdb/net.h"
+#include "platform/cdb/sideTable.h"
 
 #include <mutex>
-#include <unordered_map>
 
 namespace cdb {
 
 namespace {
-
-// Nodes come from the free lists, without a header each.
-template <class T>
-struct NodeAllocator {
-    using value_type = T;
-
-    NodeAllocator() = default;
-    template <class U>
-    NodeAllocator(const NodeAllocator<U>&)
-    {}
-    T* allocate(size_t count) { return static_cast<T*>(cppOAAllocQuantized(count * sizeof(T))); }
-    void deallocate(T* block, size_t count) { cppOAFreeQuantized(block, count * sizeof(T)); }
-    bool operator==(const NodeAllocator&) const = default;
-};
-
-// An entry costs its node and a share of a bucket, and nothing more.
-template <class Value>
-using SideTable = std::unordered_map<const dbObj*, Value, std::hash<const dbObj*>, std::equal_to<const dbObj*>,
-                                     NodeAllocator<std::pair<const dbObj* const, Value>>>;
 
 struct SideTables {
     SideTables() { nets.max_load_factor(2); }

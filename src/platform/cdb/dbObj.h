@@ -113,6 +113,10 @@ protected:
     // every other object the room. The tables are shared by all threads and guarded by a lock.
     net* sideNet() const { return (m_header & kNetEntry) != 0 ? findSideNet() : nullptr; }
     void sideNet(net* owner);
+    // Whether the object's class keeps something of it in a side table of its own, which the class's destructor
+    // clears.
+    bool hasClassEntry() const { return (m_header & kClassEntry) != 0; }
+    void classEntry(bool has) { m_header = has ? m_header | kClassEntry : m_header & ~kClassEntry; }
 
     // A figure keeps its layer in the header, and the eleven bits above it are its class's own flags.
     using Layer = BitField<unsigned, 9, 12>;
@@ -136,7 +140,7 @@ private:
     static constexpr uint32_t kPropsEntry = 1;
     static constexpr uint32_t kNetEntry = 2;
     static constexpr uint32_t kSideEntries = kPropsEntry | kNetEntry;
-    // Bit 2 is kept for a further kind of side entry.
+    static constexpr uint32_t kClassEntry = 4;
     using Type = BitField<unsigned, 3, 6>;
 
     net* findSideNet() const;

@@ -4,12 +4,15 @@
 #include "platform/cdb/shape.h"
 #include "platform/cdb/stroke.h"
 
+#include <utility>
+
 namespace cdb {
 
 // A centre line with a width. The extensions answer as they were given; see stroke for what they mean.
 class path final : public shape {
 public:
     path(std::span<const Point> centreLine, short layer, const stroke& pen);
+    ~path();
 
     using shape::bBox;
     Rect bBox() const { return getStroke().bBox(points()); }
@@ -19,9 +22,13 @@ public:
 
     int width() const { return m_width; }
     db_PathStyle style() const { return flag<Style>(); }
-    int beginExt() const { return m_beginExt; }
-    int endExt() const { return m_endExt; }
-    stroke getStroke() const { return {m_width, style(), m_beginExt, m_endExt}; }
+    int beginExt() const { return extensions().first; }
+    int endExt() const { return extensions().second; }
+    stroke getStroke() const
+    {
+        const auto [beginExt, endExt] = extensions();
+        return {m_width, style(), beginExt, endExt};
+    }
 
     void createPolygon(std::vector<Point>& ring) const { getStroke().outline(points(), ring); }
     // The box of the metal from point `index` to the next, with half the width added at a bend.
@@ -33,10 +40,12 @@ private:
 
     void translate(Point offset) { m_points.translate(offset); }
 
+    // Few paths have extensions, which are kept beside them.
+    std::pair<int, int> extensions() const { return hasClassEntry() ? givenExtensions() : std::pair{0, 0}; }
+    std::pair<int, int> givenExtensions() const;
+
     pointList m_points;
     int m_width;
-    int m_beginExt;
-    int m_endExt;
 };
 
 } // namespace cdb

@@ -1,5 +1,6 @@
 // Random operations on a cellView, checked after each one against a plain model of what it must hold.
 
+#include "platform/cdb/dbVisit.h"
 #include "platform/cdb/label.h"
 #include "platform/cdb/path.h"
 #include "platform/cdb/polygon.h"
@@ -19,6 +20,8 @@ struct Modelled {
     Rect box;
     net* owner = nullptr;
     int weight = 0;
+    // Of a path: kept beside it when not both 0.
+    std::pair<int, int> extensions;
 };
 
 class Storage : public test::Fixture {
@@ -32,6 +35,7 @@ protected:
         const Point corner = anyPoint();
         const Point far = moved(corner, 1 + upTo(upTo(10) ? 50 : 2000), 1 + upTo(60));
         figure* made = nullptr;
+        std::pair<int, int> extensions;
         switch (upTo(4)) {
         case 0: made = cv->dbCreateRect({corner, far}, layer); break;
         case 1: {
@@ -41,13 +45,16 @@ protected:
         }
         case 2: {
             const Point line[] = {corner, {far.x, corner.y}, far};
-            made = cv->dbCreatePath(std::span(line, 1 + upTo(3)), layer, 2 * upTo(5));
+            // Taken from the corner, which leaves the random sequence as it was.
+            if (corner.y % 3 == 0) extensions = {corner.x % 11, corner.y % 2 * 7};
+            made = cv->dbCreatePath(std::span(line, 1 + upTo(3)), layer, 2 * upTo(5), db_PathStyle::Variable,
+                                    extensions.first, extensions.second);
             break;
         }
         default: made = cv->dbCreateLabel(corner, "t", orient_t::R0, 1, db_TextAlign::Centre, layer); break;
         }
         ASSERT_TRUE(made);
-        model.push_back({made, layer, made->bBox()});
+        model.push_back({made, layer, made->bBox(), nullptr, 0, extensions});
     }
 
     Modelled& anyModelled() { return model[upTo(static_cast<int>(model.size()))]; }
@@ -125,6 +132,9 @@ protected:
             ASSERT_EQ(m.object->getNet(), m.owner);
             ASSERT_EQ(m.object->dbGetIntProp("weight"), m.weight);
             ASSERT_EQ(m.object->hasProps(), m.weight != 0);
+            if (const auto* wire = dbCast<const cdb::path>(m.object)) {
+                ASSERT_EQ(std::pair(wire->beginExt(), wire->endExt()), m.extensions);
+            }
         }
     }
 
