@@ -122,6 +122,14 @@ std::string deflated(std::string_view text, int level)
     return bytes;
 }
 
+// A CBLOCK record, which may claim a wrong size or lack the last of its packed bytes.
+std::string cblock(std::string_view contents, int64_t sizeError = 0, size_t packedShortfall = 0)
+{
+    const std::string bytes = deflated(contents, Z_BEST_COMPRESSION);
+    return oasisBytes("22 00") + oasisNumber(contents.size() + sizeError) +
+           oasisNumber(bytes.size() - packedShortfall) + bytes.substr(0, bytes.size() - packedShortfall);
+}
+
 // A rectangle of 10 x 20 at the origin, whose repetition must follow.
 const std::string kRepeated = "14 7f 01 00 0a 14 00 00 ";
 // 2^35 - 1.
@@ -292,14 +300,15 @@ TEST_F(OasisRecords, FaultsAndHostileCountsAreRefused)
 
 TEST_F(OasisRecords, TooManyObjectsInSumAreRefusedBeforeAnyIsMade)
 {
-    // 16384 copies twice over, and an array that would have to be cut into 2^32.
-    for (const std::string& records :
-         {kRepeated + "02 fe 7f 01  14 04 00", std::string("11 88 'A' 01 fd ff ff ff 0f fd ff ff ff 0f 00 00")}) {
+    // 16384 copies twice over, also in a CBLOCK of several pieces, whose next piece is unpacked while the whole file
+    // is searched; and an array that would have to be cut into 2^32.
+    const std::string copies = oasisBytes(kRepeated + "02 fe 7f 01  14 04 00");
+    for (const std::string& records : {copies, cblock(copies + std::string(300000, '\0')),
+                                       oasisBytes("11 88 'A' 01 fd ff ff ff 0f fd ff ff ff 0f 00 00")}) {
         Recorder reader;
         reader.objectLimit = 20000;
         const std::string strictEnd = oasisEnd("01 00 01 00 01 00 01 00 01 00 01 00");
-        EXPECT_FALSE(
-            reader.oaReadFile(writeFile("in.oas", oasisStart() + oasisBytes("0e 'C' " + records) + strictEnd)));
+        EXPECT_FALSE(reader.oaReadFile(writeFile("in.oas", oasisStart() + oasisBytes("0e 'C'") + records + strictEnd)));
         EXPECT_THAT(reader.errors, HasSubstr("more than the 20000 objects"));
         EXPECT_EQ(reader.log.str(), "cell C;");
     }
@@ -429,11 +438,6 @@ TEST_F(OasisRecords, ALargeCBlockOfNoiseAndOrderComesBack)
 
 TEST_F(OasisRecords, ACBlockOfManyPiecesIsCheckedToItsEnd)
 {
-    const auto cblock = [&](const std::string& contents, int64_t sizeError = 0, size_t packedShortfall = 0) {
-        const std::string bytes = deflated(contents, Z_BEST_COMPRESSION);
-        return oasisBytes("22 00") + oasisNumber(contents.size() + sizeError) +
-               oasisNumber(bytes.size() - packedShortfall) + bytes.substr(0, bytes.size() - packedShortfall);
-    };
     // Four pieces of PAD records, and a rectangle at (1, 2) or an unknown record.
     const std::string pads(1000000, '\0');
     const std::string rectangle = oasisBytes("14 7b 01 00 0a 14 02 04");
