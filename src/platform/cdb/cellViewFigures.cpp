@@ -135,8 +135,8 @@ Instance* cellView::addInstance(cppText name, Arguments&&... arguments)
     Instance* const created =
         openLpp(kInstanceLayer).create<Instance>(this, name, std::forward<Arguments>(arguments)...);
     const auto enterName = [&] { return m_instances.insert(std::unique_ptr<inst, Borrowed>(created)) != nullptr; };
-    if (created->name().empty()) {
-        do created->m_name = "I__" + std::to_string(m_generatedNames++);
+    if (name.empty()) {
+        do created->generatedName(m_generatedNames++);
         while (!enterName());
     } else {
         CPP_ASSERT(enterName());

@@ -3,51 +3,164 @@
 #include "platform/cdb/busbits.h"
 #include "platform/cdb/library.h"
 #include "platform/cdb/openLibraries.h"
+#include "platform/cdb/sideTable.h"
 
 #include <cfloat>
+#include <charconv>
+#include <cstring>
+#include <mutex>
 
 namespace cdb {
 
+// What only some instances have: those of netlists and placed designs have names and connections, those of stream
+// files mostly neither. The count of the connections is the instance's own.
+struct instSideEntry {
+    std::string name;
+    Slots<instPin> pins;
+};
+
+namespace {
+
+struct InstanceTables {
+    InstanceTables() { entries.max_load_factor(2); }
+
+    std::mutex mutex;
+    SideTable<instSideEntry> entries;
+    SideTable<Rect> givenBoxes;
+    // The generated names that were asked for as strings, by number; every cellView counts from 0, so they share
+    // them.
+    std::unordered_map<uint32_t, std::string, std::hash<uint32_t>, std::equal_to<uint32_t>,
+                       NodeAllocator<std::pair<const uint32_t, std::string>>>
+        generatedNames;
+};
+
+InstanceTables& instanceTables()
+{
+    // Never destroyed: objects with static lifetime may go at any point of the exit.
+    static auto* const instance = new InstanceTables;
+    return *instance;
+}
+
+constexpr std::string_view kGeneratedPrefix = "I__";
+
+size_t spellGenerated(uint32_t number, std::array<char, 16>& text)
+{
+    std::memcpy(text.data(), kGeneratedPrefix.data(), kGeneratedPrefix.size());
+    return static_cast<size_t>(std::to_chars(text.data() + kGeneratedPrefix.size(), text.end(), number).ptr -
+                               text.data());
+}
+
+} // namespace
+
 inst::inst(ObjType type, cellView* owner, cppText name, Point origin, orient_t orient, double magnification)
-    : figure(type, kInstanceLayer), m_owner(owner), m_name(name), m_origin(origin),
+    : figure(type, kInstanceLayer), m_owner(owner), m_origin(origin),
       m_magnification(static_cast<float>(std::clamp<double>(magnification, -FLT_MAX, FLT_MAX)))
 {
     Orient::set(m_status, orient);
     placementStatus(PlacementStatus::Unplaced);
     placementSource(PlacementSource::None);
+    if (!name.empty()) ownName(name);
+}
+
+inst::~inst()
+{
+    if (!flag<HasEntry>() && !flag<HasGivenBox>()) return;
+    InstanceTables& tables = instanceTables();
+    SideTable<instSideEntry>::node_type doomed;
+    {
+        const std::scoped_lock lock(tables.mutex);
+        if (flag<HasEntry>()) doomed = tables.entries.extract(this);
+        if (flag<HasGivenBox>()) tables.givenBoxes.erase(this);
+    }
+    // Its instance pins go after the lock, since they may have entries of their own.
+}
+
+inst::nameKey::nameKey(const inst& instance)
+{
+    if (const instSideEntry* held = instance.findEntry())
+        m_own = &held->name;
+    else
+        m_size = spellGenerated(instance.m_generatedName, m_generated);
+}
+
+const std::string& inst::name() const
+{
+    if (const instSideEntry* held = findEntry()) return held->name;
+    InstanceTables& tables = instanceTables();
+    const std::scoped_lock lock(tables.mutex);
+    const auto [found, isNew] = tables.generatedNames.try_emplace(m_generatedName);
+    if (isNew) {
+        std::array<char, 16> text;
+        found->second.assign(text.data(), spellGenerated(m_generatedName, text));
+    }
+    return found->second;
 }
 
 bool inst::instName(cppText name)
 {
-    return !name.empty() && m_owner->m_instances.rename(m_name, name);
+    return !name.empty() && m_owner->m_instances.rename(*this, name, [this](cppText newName) { ownName(newName); });
+}
+
+void inst::ownName(cppText name)
+{
+    entry().name = name;
+}
+
+void inst::generatedName(uint64_t number)
+{
+    if (number <= UINT32_MAX && !flag<HasEntry>())
+        m_generatedName = static_cast<uint32_t>(number);
+    else
+        ownName(std::string(kGeneratedPrefix) + std::to_string(number));
+}
+
+instSideEntry& inst::entry()
+{
+    InstanceTables& tables = instanceTables();
+    const std::scoped_lock lock(tables.mutex);
+    if (flag<HasEntry>()) return tables.entries.find(this)->second;
+    instSideEntry& made = tables.entries[this];
+    std::array<char, 16> text;
+    made.name.assign(text.data(), spellGenerated(m_generatedName, text));
+    flag<HasEntry>(true);
+    m_instPinCount = 0;
+    return made;
+}
+
+const instSideEntry* inst::findEntry() const
+{
+    if (!flag<HasEntry>()) return nullptr;
+    InstanceTables& tables = instanceTables();
+    const std::scoped_lock lock(tables.mutex);
+    return &tables.entries.at(this);
 }
 
 int inst::numBits() const
 {
-    return busbits(m_name).count();
+    const nameKey key(*this);
+    return busbits(std::string_view(key)).count();
 }
 
 const std::string& inst::libName() const
 {
-    return m_master ? m_master->libName() : m_unboundName->lib;
+    return masterBound() ? m_master->libName() : m_unboundName->lib;
 }
 
 const std::string& inst::cellName() const
 {
-    return m_master ? m_master->cellName() : m_unboundName->cell;
+    return masterBound() ? m_master->cellName() : m_unboundName->cell;
 }
 
 const std::string& inst::viewName() const
 {
-    return m_master ? m_master->viewName() : m_unboundName->view;
+    return masterBound() ? m_master->viewName() : m_unboundName->view;
 }
 
 bool inst::setMaster(cellView* master)
 {
-    if (master == m_master) return true;
+    if (master == getMaster()) return true;
     if (master && m_owner->wouldRecurse(master)) return false;
-    if (!master) m_unboundName = m_owner->lib()->internMasterName(libName(), cellName(), viewName());
-    changeMaster(master);
+    changeMaster(master, master ? nullptr : m_owner->lib()->internMasterName(libName(), cellName(), viewName()));
     return true;
 }
 
@@ -57,16 +170,19 @@ void inst::setMasterName(cppText lib, cppText cell, cppText view)
     const library* holder = lib.empty() || lib == home->libName() ? home : db::getLibByName(lib);
     cellView* master = holder ? holder->dbFindCellViewByName(cell, view) : nullptr;
     if (master && setMaster(master)) return;
-    m_unboundName = home->internMasterName(holder ? cppText(holder->libName()) : lib, cell, view);
-    changeMaster(nullptr);
+    changeMaster(nullptr, home->internMasterName(holder ? cppText(holder->libName()) : lib, cell, view));
 }
 
-void inst::changeMaster(cellView* master)
+void inst::changeMaster(cellView* master, const masterName* unboundName)
 {
-    if (m_master) m_owner->dropUse(m_master);
-    m_master = master;
-    if (m_master) m_owner->addUse(m_master);
-    Bound::set(m_status, m_master != nullptr);
+    if (cellView* former = getMaster()) m_owner->dropUse(former);
+    if (master) {
+        m_master = master;
+        m_owner->addUse(master);
+    } else {
+        m_unboundName = unboundName;
+    }
+    Bound::set(m_status, master != nullptr);
     placementChanged();
 }
 
@@ -89,7 +205,12 @@ void inst::translate(Point offset)
 
 void inst::placementChanged()
 {
-    m_givenBox.reset();
+    if (flag<HasGivenBox>()) {
+        InstanceTables& tables = instanceTables();
+        const std::scoped_lock lock(tables.mutex);
+        tables.givenBoxes.erase(this);
+        flag<HasGivenBox>(false);
+    }
     m_owner->instanceChanged(this);
 }
 
@@ -115,20 +236,37 @@ Rect inst::placed(const Rect& masterBox) const
 
 Rect inst::bBox() const
 {
-    if (m_givenBox) return *m_givenBox;
-    return m_master ? placed(m_master->bBox()) : Rect();
+    if (flag<HasGivenBox>()) {
+        InstanceTables& tables = instanceTables();
+        const std::scoped_lock lock(tables.mutex);
+        return tables.givenBoxes.at(this);
+    }
+    const cellView* master = getMaster();
+    return master ? placed(master->bBox()) : Rect();
 }
 
 void inst::bBox(const Rect& box)
 {
     if (box == bBox()) return;
-    m_givenBox = std::make_unique<Rect>(box);
+    {
+        InstanceTables& tables = instanceTables();
+        const std::scoped_lock lock(tables.mutex);
+        tables.givenBoxes.insert_or_assign(this, box);
+        flag<HasGivenBox>(true);
+    }
     m_owner->instanceChanged(this);
 }
 
 Rect inst::getBoundary() const
 {
-    return m_master ? placed(m_master->getBoundary()) : Rect(m_origin, m_origin);
+    const cellView* master = getMaster();
+    return master ? placed(master->getBoundary()) : Rect(m_origin, m_origin);
+}
+
+objectRange<instPin> inst::instPins() const
+{
+    const instSideEntry* held = findEntry();
+    return held ? objectRange<instPin>(held->pins, m_instPinCount) : objectRange<instPin>();
 }
 
 instPin* inst::dbCreateInstPin(net* toNet, cppText terminal)
@@ -137,16 +275,18 @@ instPin* inst::dbCreateInstPin(net* toNet, cppText terminal)
     const auto isSame = [&](const instPin* existing) {
         return existing->getInst() == this && existing->getNet() == toNet && existing->name() == terminal;
     };
+    // Looked up once: an instance that has none is about to have one.
+    instSideEntry& held = entry();
     if (toNet && toNet->instPins().size() < m_instPinCount) {
         for (instPin* existing : toNet->instPins())
             if (isSame(existing)) return existing;
     } else {
-        for (instPin* existing : instPins())
+        for (instPin* existing : objectRange<instPin>(held.pins, m_instPinCount))
             if (isSame(existing)) return existing;
     }
 
-    if (m_instPins.empty()) m_instPins.reserve(4);
-    instPin* connection = m_instPins.emplace_back(std::make_unique<instPin>(this, terminal)).get();
+    if (held.pins.empty()) held.pins.reserve(4);
+    instPin* connection = held.pins.emplace_back(std::make_unique<instPin>(this, terminal)).get();
     ++m_instPinCount;
     connection->setNet(toNet);
     return connection;
@@ -162,7 +302,9 @@ instPin* inst::dbFindInstPinByName(cppText terminal) const
 
 void inst::dbDeleteInstPin(instPin* connection)
 {
-    for (std::unique_ptr<instPin>& slot : m_instPins) {
+    if (!flag<HasEntry>()) return;
+    instSideEntry& held = entry();
+    for (std::unique_ptr<instPin>& slot : held.pins) {
         if (!slot || slot.get() != connection) continue;
         connection->setNet(nullptr);
         slot.reset();

@@ -14,17 +14,21 @@ struct masterName {
     std::string view;
 };
 
+struct instSideEntry;
+
 // A placed cellView. It may be made before its master exists, and is unbound until then. Bound instances never form
 // a cycle, so a walk down the hierarchy always ends.
 class inst : public figure {
 public:
+    // Without a name the cellView gives the instance a generated one.
     inst(cellView* owner, cppText name, Point origin, orient_t orient, double magnification)
         : inst(ObjType::Inst, owner, name, origin, orient, magnification)
     {}
+    ~inst();
 
     cellView* owner() const { return m_owner; }
-    const std::string& name() const { return m_name; }
-    const std::string& instName() const { return m_name; }
+    const std::string& name() const;
+    const std::string& instName() const { return name(); }
     // False, and the name stays, when another instance has it.
     bool instName(cppText name);
     // How many instances a name such as "I0<3:0>" stands for; 1 for a plain name.
@@ -34,8 +38,8 @@ public:
     const std::string& libName() const;
     const std::string& cellName() const;
     const std::string& viewName() const;
-    cellView* getMaster() const { return m_master; }
-    bool masterBound() const { return m_master != nullptr; }
+    cellView* getMaster() const { return masterBound() ? m_master : nullptr; }
+    bool masterBound() const { return Bound::get(m_status); }
     // False, and nothing changes, when the binding would close a cycle. Null unbinds and keeps the names.
     bool setMaster(cellView* master);
     // Names another master, and binds it if the named library is open and holds it and no cycle arises.
@@ -78,7 +82,23 @@ public:
     instPin* dbCreateInstPin(net* toNet, cppText terminal);
     instPin* dbFindInstPinByName(cppText terminal) const;
     void dbDeleteInstPin(instPin* connection);
-    objectRange<instPin> instPins() const { return {m_instPins, m_instPinCount}; }
+    objectRange<instPin> instPins() const;
+
+    // The name as the cellView's table of instances hashes and compares it. A generated name is not made into a
+    // string for it, so an instance whose name nobody asks for never pays for one.
+    class nameKey {
+    public:
+        explicit nameKey(const inst& instance);
+        operator std::string_view() const
+        {
+            return m_own ? std::string_view(*m_own) : std::string_view(m_generated.data(), m_size);
+        }
+
+    private:
+        const std::string* m_own = nullptr;
+        std::array<char, 16> m_generated;
+        size_t m_size = 0;
+    };
 
 protected:
     inst(ObjType type, cellView* owner, cppText name, Point origin, orient_t orient, double magnification);
@@ -91,24 +111,45 @@ private:
     using Status = BitField<PlacementStatus, 4, 4>;
     using Source = BitField<PlacementSource, 8, 4>;
     using Bound = BitField<bool, 15>;
+    // Flags of the header: whether the instance has entries beside it (inst.cpp), one for a name or instance pins,
+    // which most instances of stream files lack, and one for a given box.
+    using HasEntry = BitField<bool, 21>;
+    using HasGivenBox = BitField<bool, 22>;
+
+    // The one kept beside the instance; the first call makes it, with the generated name.
+    instSideEntry& entry();
+    const instSideEntry* findEntry() const;
+    void ownName(cppText name);
+    // The cellView's count of the names it made.
+    void generatedName(uint64_t number);
 
     void translate(Point offset);
     void placementChanged();
-    void changeMaster(cellView* master);
+    void changeMaster(cellView* master, const masterName* unboundName);
     Rect placed(const Rect& masterBox) const;
 
     // The orientation is its low four bits.
     uint16_t m_status = 0;
     cellView* m_owner;
-    std::string m_name;
-    cellView* m_master = nullptr;
-    const masterName* m_unboundName = nullptr;
+    // Bound says which.
+    union {
+        cellView* m_master;
+        const masterName* m_unboundName = nullptr;
+    };
     Point m_origin;
     float m_magnification;
-    unsigned m_instPinCount = 0;
-    Slots<instPin> m_instPins;
-    std::unique_ptr<Rect> m_givenBox;
+    // HasEntry says which: an instance with an entry has its name there.
+    union {
+        // Without an entry the instance is "I__" and this number.
+        uint32_t m_generatedName = 0;
+        unsigned m_instPinCount;
+    };
 };
+
+inline inst::nameKey tableName(const inst& instance)
+{
+    return inst::nameKey(instance);
+}
 
 // The element in row r and column c stands at the origin + r x the row step + c x the column step.
 class array final : public inst {

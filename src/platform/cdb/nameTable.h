@@ -9,7 +9,15 @@
 
 namespace cdb {
 
-// Holds objects with distinct names (`T::name()`), finds them by hash and walks them in creation order.
+// The name under which a table holds an object. A class whose names are partly made on demand gives its own
+// overload, which returns something that converts to a view and lives to the end of the expression.
+template <class T>
+const std::string& tableName(const T& object)
+{
+    return object.name();
+}
+
+// Holds objects with distinct names (`tableName(object)`), finds them by hash and walks them in creation order.
 template <class T, class Deleter = std::default_delete<T>>
 class nameTable {
 public:
@@ -33,25 +41,26 @@ public:
     T* insert(std::unique_ptr<T, Deleter> object)
     {
         if (2 * (m_count + 1) > m_index.size()) grow();
-        if (!enter(object->name(), static_cast<uint32_t>(m_slots.size()))) return nullptr;
+        if (!enter(keyOf(*object), static_cast<uint32_t>(m_slots.size()))) return nullptr;
         ++m_count;
         return m_slots.emplace_back(std::move(object)).get();
     }
 
     void erase(const T* object)
     {
-        const uint32_t slot = withdraw(object->name());
+        const uint32_t slot = withdraw(keyOf(*object));
         --m_count;
         m_slots[slot].reset();
     }
 
-    // `storedName` is the object's own name field. The object keeps its place. False when the name is taken.
-    bool rename(std::string& storedName, cppText name)
+    // `store(name)` gives the object its new name. The object keeps its place. False when another has the name.
+    template <class Store>
+    bool rename(const T& object, cppText name, Store&& store)
     {
-        if (find(name)) return storedName == name;
-        const uint32_t slot = withdraw(storedName);
-        storedName = std::string(name);
-        return enter(storedName, slot);
+        if (const T* holder = find(name)) return holder == &object;
+        const uint32_t slot = withdraw(keyOf(object));
+        store(name);
+        return enter(keyOf(object), slot);
     }
 
     void clear() { *this = {}; }
@@ -66,6 +75,9 @@ private:
         uint32_t slot = kFree;
     };
 
+    // To be viewed within one expression: the name may live in a temporary.
+    static decltype(auto) keyOf(const T& object) { return tableName(object); }
+
     size_t wrap(size_t position) const { return position & (m_index.size() - 1); }
 
     // The entry of the name, or the free one where it belongs.
@@ -73,7 +85,8 @@ private:
     {
         for (size_t position = wrap(hash);; position = wrap(position + 1)) {
             const Entry& entry = m_index[position];
-            if (entry.isFree() || (entry.hash == hash && m_slots[entry.slot]->name() == name)) return position;
+            if (entry.isFree() || (entry.hash == hash && std::string_view(keyOf(*m_slots[entry.slot])) == name))
+                return position;
         }
     }
 

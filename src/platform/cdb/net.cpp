@@ -15,7 +15,7 @@ net::~net() = default;
 
 bool net::rename(cppText name)
 {
-    return m_owner->m_nets.rename(m_name, name);
+    return m_owner->m_nets.rename(*this, name, [this](cppText newName) { m_name = newName; });
 }
 
 int net::numBits() const

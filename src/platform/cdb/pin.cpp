@@ -6,7 +6,7 @@ namespace cdb {
 
 bool pin::rename(cppText name)
 {
-    return m_owner->m_pins.rename(m_name, name);
+    return m_owner->m_pins.rename(*this, name, [this](cppText newName) { m_name = newName; });
 }
 
 void pin::setNet(net* newNet)
