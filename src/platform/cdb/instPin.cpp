@@ -1,13 +1,18 @@
 #include "platform/cdb/instPin.h"
 
 #include "platform/cdb/cellView.h"
+#include "platform/cdb/library.h"
 
 namespace cdb {
+
+instPin::instPin(inst* instance, cppText terminal)
+    : dbObj(ObjType::InstPin), m_inst(instance), m_terminal(&instance->owner()->lib()->internTerminalName(terminal))
+{}
 
 pin* instPin::getPin() const
 {
     const cellView* master = m_inst->getMaster();
-    return master ? master->dbFindPinByName(m_terminal) : nullptr;
+    return master ? master->dbFindPinByName(*m_terminal) : nullptr;
 }
 
 bool instPin::isSupplyPin() const

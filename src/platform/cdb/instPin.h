@@ -11,10 +11,10 @@ class pin;
 // the master or its pins.
 class instPin final : public dbObj {
 public:
-    instPin(inst* instance, cppText terminal) : dbObj(ObjType::InstPin), m_inst(instance), m_terminal(terminal) {}
+    instPin(inst* instance, cppText terminal);
 
     inst* getInst() const { return m_inst; }
-    const std::string& name() const { return m_terminal; }
+    const std::string& name() const { return *m_terminal; }
     // The master's pin of that name; null when the instance is unbound or the master has none.
     pin* getPin() const;
     // Whether that pin's use is power or ground.
@@ -29,10 +29,11 @@ public:
 private:
     friend class cellView;
 
+    bool m_special = false;
     inst* m_inst;
     net* m_net = nullptr;
-    std::string m_terminal;
-    bool m_special = false;
+    // The library's one copy: a design has many connections but few terminal names.
+    const std::string* m_terminal;
 };
 
 } // namespace cdb

@@ -205,6 +205,12 @@ const masterName* library::internMasterName(cppText lib, cppText cellName, cppTe
     return &entry->second;
 }
 
+const std::string& library::internTerminalName(cppText terminal)
+{
+    const auto found = m_terminalNames.find(terminal);
+    return found != m_terminalNames.end() ? *found : *m_terminalNames.emplace(terminal).first;
+}
+
 via* library::addVia(via definition, bool replace)
 {
     definition.m_lib = this;

@@ -155,8 +155,10 @@ public:
 
 private:
     friend class inst;
+    friend class instPin;
 
     const masterName* internMasterName(cppText lib, cppText cellName, cppText viewName);
+    const std::string& internTerminalName(cppText terminal);
     static void cutOutOfHierarchy(const std::vector<cellView*>& doomed);
     void releaseTech();
 
@@ -170,6 +172,7 @@ private:
     std::set<dbSegParam> m_segParams;
     cppStringMap<masterName> m_masterNames;
     std::string m_masterKey;
+    cppStringSet m_terminalNames;
     nameTable<cell> m_cells;
 };
 
