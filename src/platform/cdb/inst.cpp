@@ -59,7 +59,7 @@ inst::inst(ObjType type, cellView* owner, cppText name, Point origin, orient_t o
     Orient::set(m_status, orient);
     placementStatus(PlacementStatus::Unplaced);
     placementSource(PlacementSource::None);
-    if (!name.empty()) ownName(name);
+    if (!name.empty()) entry(name);
 }
 
 inst::~inst()
@@ -98,12 +98,7 @@ const std::string& inst::name() const
 
 bool inst::instName(cppText name)
 {
-    return !name.empty() && m_owner->m_instances.rename(*this, name, [this](cppText newName) { ownName(newName); });
-}
-
-void inst::ownName(cppText name)
-{
-    entry().name = name;
+    return !name.empty() && m_owner->m_instances.rename(*this, name, [this](cppText newName) { entry(newName); });
 }
 
 void inst::generatedName(uint64_t number)
@@ -111,17 +106,21 @@ void inst::generatedName(uint64_t number)
     if (number <= UINT32_MAX && !flag<HasEntry>())
         m_generatedName = static_cast<uint32_t>(number);
     else
-        ownName(std::string(kGeneratedPrefix) + std::to_string(number));
+        entry(std::string(kGeneratedPrefix) + std::to_string(number));
 }
 
-instSideEntry& inst::entry()
+instSideEntry& inst::entry(cppText name)
 {
     InstanceTables& tables = instanceTables();
     const std::scoped_lock lock(tables.mutex);
-    if (flag<HasEntry>()) return tables.entries.find(this)->second;
-    instSideEntry& made = tables.entries[this];
+    if (flag<HasEntry>()) {
+        instSideEntry& held = tables.entries.find(this)->second;
+        if (!name.empty()) held.name = name;
+        return held;
+    }
     std::array<char, 16> text;
-    made.name.assign(text.data(), spellGenerated(m_generatedName, text));
+    instSideEntry& made = tables.entries[this];
+    made.name = name.empty() ? std::string_view(text.data(), spellGenerated(m_generatedName, text)) : name;
     flag<HasEntry>(true);
     m_instPinCount = 0;
     return made;

@@ -116,10 +116,9 @@ private:
     using HasEntry = BitField<bool, 21>;
     using HasGivenBox = BitField<bool, 22>;
 
-    // The one kept beside the instance; the first call makes it, with the generated name.
-    instSideEntry& entry();
+    // The one kept beside the instance, which the first call makes. It gets the name, or at first the generated one.
+    instSideEntry& entry(cppText name = {});
     const instSideEntry* findEntry() const;
-    void ownName(cppText name);
     // The cellView's count of the names it made.
     void generatedName(uint64_t number);
 
