@@ -99,6 +99,7 @@ private:
     void writeTransform(cdb::orient_t orient, double magnification);
     void startReference(gds::Record type, cppText master, cdb::orient_t orient, double magnification);
     void endReference(cppText instName);
+    void endReference(const cdb::inst& instance);
     void gdsWriteInst(const cdb::inst& instance);
     void writeSref(const cdb::inst& instance, cdb::Point origin);
     void writeArray(const cdb::inst& array);

@@ -185,6 +185,12 @@ void io_GdsOut::endReference(cppText instName)
     m_writer->writeEmpty(Record::EndEl);
 }
 
+// Most instances of a stream file go by a generated name, which only becomes a string when it is asked for.
+void io_GdsOut::endReference(const cdb::inst& instance)
+{
+    endReference(m_options.writeInstNames ? cppText(instance.name()) : cppText());
+}
+
 void io_GdsOut::gdsWriteInst(const cdb::inst& instance)
 {
     if (!instance.masterBound())
@@ -200,7 +206,7 @@ void io_GdsOut::writeSref(const cdb::inst& instance, cdb::Point origin)
     startReference(Record::Sref, m_selected.nameOfMaster(instance, m_cellMap), instance.orient(),
                    magnificationOf(instance));
     m_writer->gdsWriteRecord(Record::XY, gds::Data::Int32, origin);
-    endReference(instance.name());
+    endReference(instance);
 }
 
 void io_GdsOut::writeArray(const cdb::inst& array)
@@ -244,7 +250,7 @@ void io_GdsOut::writeAref(const cdb::inst& array, int firstRow, int rows, int fi
     startReference(Record::Aref, m_selected.nameOfMaster(array, m_cellMap), array.orient(), magnificationOf(array));
     m_writer->gdsWriteRecord(Record::ColRow, gds::Data::Int16, counts, std::size(counts));
     m_writer->gdsWriteRecord(Record::XY, gds::Data::Int32, points, GdsRecordWriter::Chain::Open);
-    endReference(array.name());
+    endReference(array);
 }
 
 void io_GdsOut::flattenArray(const cdb::inst& array)
