@@ -14,7 +14,7 @@ namespace cdb {
 
 // What only some instances have: those of netlists and placed designs have names and connections, those of stream
 // files mostly neither. The count of the connections is the instance's own.
-struct instSideEntry {
+struct instSideEntry : cppObjectAlloc {
     std::string name;
     Slots<instPin> pins;
 };
@@ -22,10 +22,7 @@ struct instSideEntry {
 namespace {
 
 struct InstanceTables {
-    InstanceTables() { entries.max_load_factor(2); }
-
     std::mutex mutex;
-    SideTable<instSideEntry> entries;
     SideTable<Rect> givenBoxes;
     // The generated names that were asked for as strings, by number; every cellView counts from 0, so they share
     // them.
@@ -64,15 +61,10 @@ inst::inst(ObjType type, cellView* owner, cppText name, Point origin, orient_t o
 
 inst::~inst()
 {
-    if (!flag<HasEntry>() && !flag<HasGivenBox>()) return;
+    if (!flag<HasGivenBox>()) return;
     InstanceTables& tables = instanceTables();
-    SideTable<instSideEntry>::node_type doomed;
-    {
-        const std::scoped_lock lock(tables.mutex);
-        if (flag<HasEntry>()) doomed = tables.entries.extract(this);
-        if (flag<HasGivenBox>()) tables.givenBoxes.erase(this);
-    }
-    // Its instance pins go after the lock, since they may have entries of their own.
+    const std::scoped_lock lock(tables.mutex);
+    tables.givenBoxes.erase(this);
 }
 
 inst::nameKey::nameKey(const inst& instance)
@@ -103,7 +95,7 @@ bool inst::instName(cppText name)
 
 void inst::generatedName(uint64_t number)
 {
-    if (number <= UINT32_MAX && !flag<HasEntry>())
+    if (number <= UINT32_MAX && !m_entry)
         m_generatedName = static_cast<uint32_t>(number);
     else
         entry(std::string(kGeneratedPrefix) + std::to_string(number));
@@ -111,27 +103,16 @@ void inst::generatedName(uint64_t number)
 
 instSideEntry& inst::entry(cppText name)
 {
-    InstanceTables& tables = instanceTables();
-    const std::scoped_lock lock(tables.mutex);
-    if (flag<HasEntry>()) {
-        instSideEntry& held = tables.entries.find(this)->second;
-        if (!name.empty()) held.name = name;
-        return held;
+    if (m_entry) {
+        if (!name.empty()) m_entry->name = name;
+        return *m_entry;
     }
+    auto made = std::make_unique<instSideEntry>();
     std::array<char, 16> text;
-    instSideEntry& made = tables.entries[this];
-    made.name = name.empty() ? std::string_view(text.data(), spellGenerated(m_generatedName, text)) : name;
-    flag<HasEntry>(true);
+    made->name = name.empty() ? std::string_view(text.data(), spellGenerated(m_generatedName, text)) : name;
+    m_entry = std::move(made);
     m_instPinCount = 0;
-    return made;
-}
-
-const instSideEntry* inst::findEntry() const
-{
-    if (!flag<HasEntry>()) return nullptr;
-    InstanceTables& tables = instanceTables();
-    const std::scoped_lock lock(tables.mutex);
-    return &tables.entries.at(this);
+    return *m_entry;
 }
 
 int inst::numBits() const
@@ -301,8 +282,8 @@ instPin* inst::dbFindInstPinByName(cppText terminal) const
 
 void inst::dbDeleteInstPin(instPin* connection)
 {
-    if (!flag<HasEntry>()) return;
-    instSideEntry& held = entry();
+    if (!m_entry) return;
+    instSideEntry& held = *m_entry;
     for (std::unique_ptr<instPin>& slot : held.pins) {
         if (!slot || slot.get() != connection) continue;
         connection->setNet(nullptr);

@@ -111,14 +111,13 @@ private:
     using Status = BitField<PlacementStatus, 4, 4>;
     using Source = BitField<PlacementSource, 8, 4>;
     using Bound = BitField<bool, 15>;
-    // Flags of the header: whether the instance has entries beside it (inst.cpp), one for a name or instance pins,
-    // which most instances of stream files lack, and one for a given box.
-    using HasEntry = BitField<bool, 21>;
-    using HasGivenBox = BitField<bool, 22>;
+    // A flag of the header: whether the instance has a given box beside it (inst.cpp).
+    using HasGivenBox = BitField<bool, 21>;
 
-    // The one kept beside the instance, which the first call makes. It gets the name, or at first the generated one.
+    // A name or instance pins, which most instances of stream files lack. The first call makes the entry; it gets
+    // the name, or at first the generated one.
     instSideEntry& entry(cppText name = {});
-    const instSideEntry* findEntry() const;
+    const instSideEntry* findEntry() const { return m_entry.get(); }
     // The cellView's count of the names it made.
     void generatedName(uint64_t number);
 
@@ -137,12 +136,13 @@ private:
     };
     Point m_origin;
     float m_magnification;
-    // HasEntry says which: an instance with an entry has its name there.
+    // The entry says which: an instance with an entry has its name there.
     union {
         // Without an entry the instance is "I__" and this number.
         uint32_t m_generatedName = 0;
         unsigned m_instPinCount;
     };
+    std::unique_ptr<instSideEntry> m_entry;
 };
 
 inline inst::nameKey tableName(const inst& instance)
