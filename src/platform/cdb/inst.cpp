@@ -40,7 +40,7 @@ InstanceTables& instanceTables()
 
 constexpr std::string_view kGeneratedPrefix = "I__";
 
-size_t spellGenerated(uint32_t number, std::array<char, 16>& text)
+size_t spellGenerated(uint32_t number, inst::nameKey::Text& text)
 {
     std::memcpy(text.data(), kGeneratedPrefix.data(), kGeneratedPrefix.size());
     return static_cast<size_t>(std::to_chars(text.data() + kGeneratedPrefix.size(), text.end(), number).ptr -
@@ -82,7 +82,7 @@ const std::string& inst::name() const
     const std::scoped_lock lock(tables.mutex);
     const auto [found, isNew] = tables.generatedNames.try_emplace(m_generatedName);
     if (isNew) {
-        std::array<char, 16> text;
+        inst::nameKey::Text text;
         found->second.assign(text.data(), spellGenerated(m_generatedName, text));
     }
     return found->second;
@@ -108,7 +108,7 @@ instSideEntry& inst::entry(cppText name)
         return *m_entry;
     }
     auto made = std::make_unique<instSideEntry>();
-    std::array<char, 16> text;
+    nameKey::Text text;
     made->name = name.empty() ? std::string_view(text.data(), spellGenerated(m_generatedName, text)) : name;
     m_entry = std::move(made);
     m_instPinCount = 0;

@@ -16,6 +16,14 @@ struct masterName {
 
 struct instSideEntry;
 
+// The rows and columns of an array (array::Grid).
+struct arrayGrid {
+    int rows;
+    int columns;
+    Point rowStep;
+    Point columnStep;
+};
+
 // A placed cellView. It may be made before its master exists, and is unbound until then. Bound instances never form
 // a cycle, so a walk down the hierarchy always ends.
 class inst : public figure {
@@ -88,6 +96,9 @@ public:
     // string for it, so an instance whose name nobody asks for never pays for one.
     class nameKey {
     public:
+        // Room for a generated name: "I__" and the ten digits of a 32-bit number.
+        using Text = std::array<char, 16>;
+
         explicit nameKey(const inst& instance);
         operator std::string_view() const
         {
@@ -96,7 +107,7 @@ public:
 
     private:
         const std::string* m_own = nullptr;
-        std::array<char, 16> m_generated;
+        Text m_generated;
         size_t m_size = 0;
     };
 
@@ -112,7 +123,7 @@ private:
     using Source = BitField<PlacementSource, 8, 4>;
     using Bound = BitField<bool, 15>;
     // A flag of the header: whether the instance has a given box beside it (inst.cpp).
-    using HasGivenBox = BitField<bool, 21>;
+    using HasGivenBox = BitField<bool, kFlagBits>;
 
     // A name or instance pins, which most instances of stream files lack. The first call makes the entry; it gets
     // the name, or at first the generated one.
@@ -120,6 +131,9 @@ private:
     const instSideEntry* findEntry() const { return m_entry.get(); }
     // The cellView's count of the names it made.
     void generatedName(uint64_t number);
+
+    // The steps: those of a single instance when it is none.
+    const arrayGrid& grid() const;
 
     void translate(Point offset);
     void placementChanged();
@@ -155,12 +169,7 @@ class array final : public inst {
 public:
     static constexpr int kMaxCount = 65535;
 
-    struct Grid {
-        int rows;
-        int columns;
-        Point rowStep;
-        Point columnStep;
-    };
+    using Grid = arrayGrid;
 
     array(cellView* owner, cppText name, Point origin, orient_t orient, double magnification, const Grid& grid)
         : inst(ObjType::Array, owner, name, origin, orient, magnification), m_grid(grid)
@@ -174,33 +183,40 @@ public:
     int colYSpacing() const { return m_grid.columnStep.y; }
 
 private:
+    friend class inst;
+
     Grid m_grid;
 };
 
 // A single instance is an array of one.
+inline const arrayGrid& inst::grid() const
+{
+    static constexpr arrayGrid kSingle{1, 1, {0, 0}, {0, 0}};
+    return objType() == ObjType::Array ? static_cast<const array*>(this)->m_grid : kSingle;
+}
 inline int inst::numRows() const
 {
-    return objType() == ObjType::Array ? static_cast<const array*>(this)->numRows() : 1;
+    return grid().rows;
 }
 inline int inst::numCols() const
 {
-    return objType() == ObjType::Array ? static_cast<const array*>(this)->numCols() : 1;
+    return grid().columns;
 }
 inline int inst::rowXSpacing() const
 {
-    return objType() == ObjType::Array ? static_cast<const array*>(this)->rowXSpacing() : 0;
+    return grid().rowStep.x;
 }
 inline int inst::rowYSpacing() const
 {
-    return objType() == ObjType::Array ? static_cast<const array*>(this)->rowYSpacing() : 0;
+    return grid().rowStep.y;
 }
 inline int inst::colXSpacing() const
 {
-    return objType() == ObjType::Array ? static_cast<const array*>(this)->colXSpacing() : 0;
+    return grid().columnStep.x;
 }
 inline int inst::colYSpacing() const
 {
-    return objType() == ObjType::Array ? static_cast<const array*>(this)->colYSpacing() : 0;
+    return grid().columnStep.y;
 }
 
 } // namespace cdb
