@@ -23,7 +23,10 @@ void io_VerilogIn::read(cppText fileName, cdb::library* lib, const Options& opti
     while (m_scanner.getLine(*file)) {
         m_allowance.earn(m_scanner.statement().size());
         for (const verilogScanner::Directive& directive : m_scanner.directives()) checkDirective(directive);
-        pass1();
+        if (const std::optional<int> opened = m_scanner.unclosedAttribute())
+            fail("Attribute at line %d has no *), and the statement that holds it is skipped\n", *opened);
+        else
+            pass1();
         if (m_scanner.endsModule()) processEndModule();
     }
     checkEndOfFile(file->fileName());

@@ -55,6 +55,13 @@ private:
             std::string text;
             int line;
         };
+        struct Placement {
+            const cdb::inst* instance;
+            int line;
+        };
+
+        // The line of the statement that made an instance of the module.
+        int lineOf(const cdb::inst* instance);
 
         cdb::cellView* cv = nullptr;
         // The names of the header, in its order.
@@ -62,8 +69,13 @@ private:
         cppStringMap<verilogRange> busRanges;
         std::vector<Assign> assigns;
         cppStringSet assignedNets;
-        // Instances of masters that the file had not defined by then; they wait for the second pass.
+        // Instances of masters that the file had not defined by then; they wait for the second pass, and so do later
+        // statements that name them again.
         std::vector<Statement> postponed;
+        cppStringSet postponedNames;
+        // The instances in the order they were made. They are looked up only when a statement names one again.
+        std::vector<Placement> placements;
+        std::unordered_map<const cdb::inst*, int> linesOfPlaced;
         // Whether a later definition of the module has been reported.
         bool definedAgain = false;
     };
@@ -99,6 +111,7 @@ private:
     // Instances.
     void processInst();
     cdb::cellView* findMaster(const std::string& name) const;
+    cdb::inst* nameAgain(const std::string& name, const cdb::cellView& master);
     bool processConnection(Connector& connector);
     void connectBits(Connector& connector, const std::string& pinName);
     void cannotParse(const std::string& pinName, const std::string& instName);

@@ -3,6 +3,7 @@
 #include "logic/io_VerilogIn.h"
 #include "platform/cdb/openLibraries.h"
 #include "platform/host/messages.h"
+#include "platform/utility/cppException.h"
 
 // Gives each terminal of an instance one connection, the last that is asked for.
 class io_VerilogIn::Connector {
@@ -61,17 +62,26 @@ void io_VerilogIn::processInst()
     if (masterName.empty()) return;
     cdb::cellView* master = findMaster(masterName);
     if (!master && m_secondPass) return fail("Can't find master %s\n", masterName.c_str());
-    if (!master) return m_module->postponed.push_back({m_scanner.statement(), m_scanner.line()});
 
     const bool escaped = m_scanner.peek() == '\\';
     const std::string name = m_scanner.getToken();
+    // Statements that name one instance are taken in the order of the file.
+    const bool waits = !m_module->postponedNames.empty() && m_module->postponedNames.contains(name);
+    if (!m_secondPass && (!master || waits)) {
+        m_module->postponedNames.insert(name);
+        return m_module->postponed.push_back({m_scanner.statement(), m_scanner.line()});
+    }
     if (name.empty()) return fail("Instance name missing at line %d\n", m_scanner.line());
     // Parameters, or the range of an array of instances.
     if (!escaped && (name.starts_with('#') || name.find(':') != std::string::npos)) return cannotParse(name, name);
     if (!m_scanner.accept('(') && !m_scanner.rest().empty()) return cannotParse(m_scanner.getToken(), name);
 
     cdb::inst* instance = m_module->cv->dbCreateInst(master, {}, cdb::orient_t::R0, 1.0, name);
-    Connector connector(instance ? instance : m_module->cv->dbFindInstByName(name), master, m_options);
+    if (instance)
+        m_module->placements.push_back({instance, m_scanner.line()});
+    else if (!(instance = nameAgain(name, *master)))
+        return;
+    Connector connector(instance, master, m_options);
     connector.tieSupplies();
     while (!m_scanner.rest().empty() && !m_scanner.accept(')')) {
         if (!processConnection(connector)) return;
@@ -91,6 +101,36 @@ cdb::cellView* io_VerilogIn::findMaster(const std::string& name) const
     // A module of an earlier read counts only once it is certain that this file doesn't replace it.
     const bool isSettled = m_secondPass || m_modulesByName.contains(name);
     return isSettled ? m_lib->dbFindCellViewByName(name, kModuleView) : nullptr;
+}
+
+// The connections of a statement that names an instance again are added to it, as long as it has the same master:
+// another master lacks the terminals, or has others.
+cdb::inst* io_VerilogIn::nameAgain(const std::string& name, const cdb::cellView& master)
+{
+    cdb::inst* instance = m_module->cv->dbFindInstByName(name);
+    const int firstLine = m_module->lineOf(instance);
+    const char* module = m_module->cv->cellName().c_str();
+    const bool isSameMaster = instance->libName() == master.libName() && instance->cellName() == master.cellName() &&
+                              instance->viewName() == master.viewName();
+    if (!isSameMaster) {
+        fail("Instance %s of module %s is of %s at line %d and of %s at line %d: the statement at line %d is skipped\n",
+             name.c_str(), module, instance->cellName().c_str(), firstLine, master.cellName().c_str(), m_scanner.line(),
+             m_scanner.line());
+        return nullptr;
+    }
+    m_messages.warn(
+        "Instance %s of module %s is named at line %d and again at line %d, and gets the connections of both\n",
+        name.c_str(), module, firstLine, m_scanner.line());
+    return instance;
+}
+
+int io_VerilogIn::Module::lineOf(const cdb::inst* instance)
+{
+    for (size_t next = linesOfPlaced.size(); next < placements.size(); ++next)
+        linesOfPlaced.emplace(placements[next].instance, placements[next].line);
+    const auto found = linesOfPlaced.find(instance);
+    CPP_ASSERT(found != linesOfPlaced.end());
+    return found->second;
 }
 
 // False when the rest of the statement can't be read.

@@ -49,10 +49,12 @@ bool verilogScanner::getLine(cppStreamReader& file)
     m_directives.clear();
     m_cursor = m_lineStart = 0;
     m_endsModule = false;
+    m_unclosedAttribute.reset();
     for (int c = file.get(); c != kEnd; c = file.get()) {
         if (c == ';') return true;
         if (!isVerilogNameChar(c)) {
             readPunctuation(c, file);
+            if (m_unclosedAttribute) return true;
             continue;
         }
         store(c);
@@ -83,7 +85,7 @@ void verilogScanner::readPunctuation(int c, cppStreamReader& file)
         file.get();
         // "(*)" is an event list, which has no other end.
         const bool isAttribute = file.peek() != ')';
-        if (isAttribute) skipBlock(')', file);
+        if (isAttribute) skipAttribute(file);
         store(isAttribute ? ' ' : '(');
     } else if (c == '`' && startsLine()) {
         skipDirective(file);
@@ -111,17 +113,42 @@ bool verilogScanner::skipComment(int c, cppStreamReader& file)
     if (file.get() == '/')
         skipRestOfLine(file);
     else
-        skipBlock('/', file);
+        skipBlockComment(file);
     return true;
 }
 
-// Skips to just after a '*' that `closer` follows.
-void verilogScanner::skipBlock(char closer, cppStreamReader& file)
+// Skips to just after the "*/".
+void verilogScanner::skipBlockComment(cppStreamReader& file)
 {
     for (int previous = 0, c = file.get(); c != kEnd; previous = c, c = file.get()) {
-        if (previous == '*' && c == closer) return;
+        if (previous == '*' && c == '/') return;
         if (c == '\n') ++m_line;
-        if (c == '"' && closer == ')') skipRestOfString(file);
+    }
+    m_inComment = true;
+}
+
+// Skips to just after the "*)". Neither a ';' nor a keyword can stand in an attribute outside a string, so one that
+// meets a ';' or the word endmodule was never closed, and the statement ends there rather than run on into the next.
+void verilogScanner::skipAttribute(cppStreamReader& file)
+{
+    constexpr std::string_view kEndModule = "endmodule";
+    const int opened = m_line;
+    // Up to one letter more than the keyword, which tells a longer word from it.
+    std::string word;
+    for (int previous = 0, c = file.get(); c != kEnd; previous = c, c = file.get()) {
+        if (previous == '*' && c == ')') return;
+        if (isVerilogNameChar(c)) {
+            if (word.size() <= kEndModule.size()) word += static_cast<char>(c);
+            if (word != kEndModule || isVerilogNameChar(file.peek())) continue;
+            m_endsModule = true;
+        }
+        word.clear();
+        if (c == '\n') ++m_line;
+        if (c == '"') skipRestOfString(file);
+        if (c == ';' || m_endsModule) {
+            m_unclosedAttribute = opened;
+            return;
+        }
     }
     m_inComment = true;
 }

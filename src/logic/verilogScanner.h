@@ -2,6 +2,8 @@
 
 #include "platform/utility/cppString.h"
 
+#include <optional>
+
 class cppStreamReader;
 
 // Whether a character may stand in a name that is not escaped.
@@ -27,6 +29,9 @@ public:
     // cppException when the statement reaches kMaxStatement characters.
     bool getLine(cppStreamReader& file);
     bool endsModule() const { return m_endsModule; }
+    // The line of an attribute that the statement left open: the first ';' outside a string, or the word endmodule,
+    // ended the statement there, and what the statement holds is not to be trusted.
+    std::optional<int> unclosedAttribute() const { return m_unclosedAttribute; }
     // Those that were skipped before or within the statement.
     const std::vector<Directive>& directives() const { return m_directives; }
     // After the last statement: whether the file broke off in a further one, or in a comment.
@@ -58,7 +63,8 @@ private:
     void readPunctuation(int c, cppStreamReader& file);
     bool takeEndModule();
     bool skipComment(int c, cppStreamReader& file);
-    void skipBlock(char closer, cppStreamReader& file);
+    void skipBlockComment(cppStreamReader& file);
+    void skipAttribute(cppStreamReader& file);
     void skipDirective(cppStreamReader& file);
 
     std::string m_text;
@@ -67,5 +73,6 @@ private:
     size_t m_lineStart = 0;
     int m_line = 0;
     bool m_endsModule = false;
+    std::optional<int> m_unclosedAttribute;
     bool m_inComment = false;
 };

@@ -144,6 +144,8 @@ TEST_F(VerilogIn, GoesOnAfterLesserFaults)
                                "Statement assign outside a module at line 2\n");
     EXPECT_EQ(messages.warnings, "Pin A of inst u is 1 bit wide but is connected to 2 bits at line 1\n"
                                  "Pin Q not found on inst master for u\n"
+                                 "Instance u of module top is named at line 1 and again at line 1, and gets the "
+                                 "connections of both\n"
                                  "Unfinished statement at the end of Verilog file " +
                                      path("in.v") + " is ignored\n");
     EXPECT_THAT(messages.infos, HasSubstr("Pin Z is unconnected on inst u\n"));
@@ -159,6 +161,62 @@ TEST_F(VerilogIn, GoesOnAfterLesserFaults)
     EXPECT_EQ(test::raisedBy([&] { read("\n" + std::string(65534, 'a') + ";"); }), "");
     EXPECT_EQ(test::raisedBy([&] { read("\n" + std::string(65535, 'a') + ";"); }),
               "Line 1 too long (more than 65536 chars)");
+}
+
+TEST_F(VerilogIn, AnInstanceNamedAgainKeepsItsMasterAndTheFirstStatementWins)
+{
+    createGate(lib, "BUF", {"A", "Z"});
+    const auto joined = [] {
+        return "Instance g of module top is named at line 1 and again at line 2, and gets the connections of both\n";
+    };
+    const auto skipped = [](const char* first, const char* second) {
+        return cppFormat("Instance g of module top is of %s at line 1 and of %s at line 2: the statement at line 2 is "
+                         "skipped\n",
+                         first, second);
+    };
+    const struct {
+        std::string statements, wiring, warnings, errors;
+    } cases[] = {
+        {"INV g (.A(a));\nINV g (.Z(z));", "g(A=a Z=z)", joined(), ""},
+        {"INV g (.A(n));\nBUF g (.A(n), .Z(y));", "g(A=n)", "", skipped("INV", "BUF")},
+        // The module is defined later, so its instance is made in the second pass, and so is the leaf cell's.
+        {"m g (.d(a));\nINV g (.A(b));", "g(VDD=VDD! VSS=VSS! d=a)", "", skipped("m", "INV")},
+        {"INV g (.A(a));\nm g (.d(b));", "g(A=a)", "", skipped("INV", "m")},
+        {"m g (.d(a));\nm g (.d(b));", "g(VDD=VDD! VSS=VSS! d=b)", joined(), ""},
+    };
+    for (const auto& c : cases) {
+        const cdb::cellView* top =
+            read("module top (a);\n" + c.statements + "\nendmodule\nmodule m (d); input d; endmodule\n");
+        EXPECT_EQ(wiring(top), c.wiring) << c.statements;
+        EXPECT_EQ(messages.warnings, c.warnings) << c.statements;
+        EXPECT_EQ(messages.errors, c.errors) << c.statements;
+    }
+
+    db::m_MaxErrCount = 2;
+    read("module top;\nINV g ();\nINV g ();\nINV g ();\nINV g ();\nendmodule");
+    EXPECT_EQ(test::countOf(messages.warnings, "is named at line 1 and again"), 3U);
+    EXPECT_THAT(messages.warnings, HasSubstr("Further warnings will be suppressed\n"));
+}
+
+TEST_F(VerilogIn, AnAttributeLeftOpenEndsItsStatementWithAnError)
+{
+    const auto unclosed = [](int line) {
+        return cppFormat("Attribute at line %d has no *), and the statement that holds it is skipped\n", line);
+    };
+    const struct {
+        std::string text, wiring, errors;
+    } cases[] = {
+        {"(* src = \"x.v:1\" *\nINV u1 (.A(a));\nINV u2 (.A(a));", "u2(A=a)", unclosed(1)},
+        {"INV u1 (.A(a));\n(* keep = \";\" INV u2\n(.A(a));\nINV u3 (.A(a));", "u1(A=a) u3(A=a)", unclosed(2)},
+        {"INV u1 (.A(a));\nINV u2 (* a = myendmodule, b = \"endmodule\"\n(.A(a));", "u1(A=a)", unclosed(2)},
+        {"INV u1 (* keep *) (.A(a));\nINV u2 (.A(a)) (* keep\nendmodule\nmodule top2;", "u1(A=a)", unclosed(2)},
+    };
+    for (const auto& c : cases) {
+        const cdb::cellView* top = read("module top (a);\n" + c.text + "\nendmodule\nmodule next; INV v (); endmodule");
+        EXPECT_EQ(wiring(top), c.wiring) << c.text;
+        EXPECT_EQ(messages.errors, c.errors) << c.text;
+        EXPECT_EQ(wiring(module("next")), "v()") << c.text;
+    }
 }
 
 TEST_F(VerilogIn, AssignsMergeNetsWithinTheirOwnModule)
