@@ -30,6 +30,35 @@ cdb::net* netOf(const Skill* interp, const SkillObj* dbid)
     return objectOf<cdb::net>(interp, dbid, {"net"});
 }
 
+cdb::net* requireNet(Skill* interp, const SkillObj* call, const SkillObj* dbid)
+{
+    cdb::net* net = netOf(interp, dbid);
+    if (!net) warnWrongArgument(interp, call, "net", dbid);
+    return net;
+}
+
+// What a value is, for a message.
+std::string describe(const Skill* interp, const SkillObj* value)
+{
+    constexpr size_t kMostQuoted = 40;
+    const auto quoted = [&value] {
+        const std::string_view text = value->text;
+        return text.size() <= kMostQuoted ? std::string(text) : std::string(text.substr(0, kMostQuoted)) + "...";
+    };
+    if (isDbid(value)) {
+        const char* kind = value->text.c_str();
+        if (!value->data) return cppFormat("a %s that holds nothing", kind);
+        if (isClosed(interp, value->owner))
+            return value->data == value->owner ? "a closed cellView" : cppFormat("a %s of a closed cellView", kind);
+        return cppFormat("a %s", kind);
+    }
+    if (!isTrue(interp, value)) return "nil";
+    if (isString(value)) return "the string \"" + quoted() + "\"";
+    if (isNumber(value)) return "the number " + quoted();
+    if (isSymbol(value)) return "the symbol " + quoted();
+    return isList(value) ? "a list" : "a function";
+}
+
 // A net can hold nothing of another cellView.
 bool mayJoin(const cdb::net* net, const SkillObj* member)
 {
@@ -71,10 +100,11 @@ void skill_dbclose_func(void*, Skill* interp, SkillObj* call)
 void skill_dbcreatenet_func(void*, Skill* interp, SkillObj* call)
 {
     Elements arguments = argumentsOf(call);
-    const SkillObj* target = takeDbid(interp, arguments);
+    const SkillObj* target = takeDbid(interp, call, arguments, "cellView");
     if (!target) return;
-    cdb::cellView* cv = cellViewOf(interp, target);
+    cdb::cellView* cv = requireCellView(interp, call, target);
     const char* name = stringOf(arguments.take());
+    if (cv && !name) warnNothingCreated(interp, call, "its name must be written as a string");
     setDbid(interp, cv && name ? cv->dbCreateNet(name) : nullptr, "net", cv);
 }
 
@@ -89,10 +119,11 @@ cdb::db_PinDirection directionOf(cppText name)
 void skill_dbcreateterm_func(void*, Skill* interp, SkillObj* call)
 {
     Elements arguments = argumentsOf(call);
-    const SkillObj* target = takeDbid(interp, arguments);
+    const SkillObj* target = takeDbid(interp, call, arguments, "net");
     if (!target) return;
-    cdb::net* net = netOf(interp, target);
+    cdb::net* net = requireNet(interp, call, target);
     const char* name = stringOf(arguments.take());
+    if (net && !name) warnNothingCreated(interp, call, "its name must be written as a string");
     if (!net || !name) return setDbid(interp, nullptr, "pin", nullptr);
     setDbid(interp, net->owner()->dbCreatePin(name, net, directionOf(stringOf(arguments.take()))), "pin", net->owner());
 }
@@ -101,14 +132,18 @@ void skill_dbcreateterm_func(void*, Skill* interp, SkillObj* call)
 void skill_dbcreatepin_func(void*, Skill* interp, SkillObj* call)
 {
     Elements arguments = argumentsOf(call);
-    const SkillObj* target = takeDbid(interp, arguments);
-    const SkillObj* figure = target ? takeDbid(interp, arguments) : nullptr;
+    const SkillObj* target = takeDbid(interp, call, arguments, "net");
+    const SkillObj* figure = target ? takeDbid(interp, call, arguments, "shape") : nullptr;
     if (!figure) return;
-    const cdb::net* net = netOf(interp, target);
+    interp->result = interp->t;
+    const cdb::net* net = requireNet(interp, call, target);
     auto* port =
         objectOf<cdb::shape>(interp, figure, {"rectangle", "polygon", "path", "line", "label", "ellipse", "arc"});
-    if (mayJoin(net, figure) && !net->pins().empty()) net->owner()->dbCreatePort(net->pins().front(), port);
-    interp->result = interp->t;
+    if (!net) return;
+    if (!port) return warnWrongArgument(interp, call, "shape", figure);
+    if (!mayJoin(net, figure)) return warnNothingCreated(interp, call, "its shape is of another cellView than its net");
+    if (net->pins().empty()) return warnNothingCreated(interp, call, "its net has no pin");
+    net->owner()->dbCreatePort(net->pins().front(), port);
 }
 
 // name origin orientation; the magnification after them is ignored.
@@ -133,6 +168,10 @@ cdb::inst* placeInstance(Skill* interp, const SkillObj* call, Elements arguments
         master ? cv.dbCreateInst(master->libName(), master->cellName(), master->viewName(), *origin, *orient, 1.0, name)
                : cv.dbCreateInst(cv.libName(), "unbound", "unbound", *origin, *orient, 1.0, name);
     if (!placed) warnNothingCreated(interp, call, "the name is taken");
+    if (placed && !master) {
+        interp->messages.warn("Line %d: %s places %s of the cell unbound: its master holds nothing\n", call->line,
+                              skill_fcall_name(call), placed->name().c_str());
+    }
     return placed;
 }
 
@@ -140,13 +179,14 @@ cdb::inst* placeInstance(Skill* interp, const SkillObj* call, Elements arguments
 void skill_dbcreateinst_func(void*, Skill* interp, SkillObj* call)
 {
     Elements arguments = argumentsOf(call);
-    const SkillObj* target = takeDbid(interp, arguments);
-    const SkillObj* placed = target ? takeDbid(interp, arguments) : nullptr;
+    const SkillObj* target = takeDbid(interp, call, arguments, "cellView");
+    const SkillObj* placed = target ? takeDbid(interp, call, arguments, "master") : nullptr;
     if (!placed) return;
-    cdb::cellView* cv = cellViewOf(interp, target);
+    cdb::cellView* cv = requireCellView(interp, call, target);
     const cdb::cellView* master = cellViewOf(interp, placed);
+    // One that holds nothing, as a failed open gives, stands for a master that is not there.
     if (cv && !master && placed->data) {
-        warnNothingCreated(interp, call, "the master is no open cellView");
+        warnWrongArgument(interp, call, "master", placed);
         cv = nullptr;
     }
     setDbid(interp, cv ? placeInstance(interp, call, arguments, *cv, master) : nullptr, "inst", cv);
@@ -156,12 +196,18 @@ void skill_dbcreateinst_func(void*, Skill* interp, SkillObj* call)
 void skill_dbcreateconnbyname_func(void*, Skill* interp, SkillObj* call)
 {
     Elements arguments = argumentsOf(call);
-    const SkillObj* target = takeDbid(interp, arguments);
-    const SkillObj* placed = target ? takeDbid(interp, arguments) : nullptr;
+    const SkillObj* target = takeDbid(interp, call, arguments, "net");
+    const SkillObj* placed = target ? takeDbid(interp, call, arguments, "instance") : nullptr;
     if (!placed) return;
-    cdb::net* net = netOf(interp, target);
+    cdb::net* net = requireNet(interp, call, target);
     auto* instance = objectOf<cdb::inst>(interp, placed, {"inst"});
     const char* terminal = stringOf(arguments.take());
+    if (net && !instance)
+        warnWrongArgument(interp, call, "instance", placed);
+    else if (net && !terminal)
+        warnNothingCreated(interp, call, "its terminal must be written as a string");
+    else if (net && !mayJoin(net, placed))
+        warnNothingCreated(interp, call, "its instance is of another cellView than its net");
     const bool isSound = instance && terminal && mayJoin(net, placed);
     setDbid(interp, isSound ? instance->dbCreateInstPin(net, terminal) : nullptr, "instPin", placed->owner);
 }
@@ -170,13 +216,17 @@ void skill_dbcreateconnbyname_func(void*, Skill* interp, SkillObj* call)
 void skill_dbcreateprop_func(void*, Skill* interp, SkillObj* call)
 {
     Elements arguments = argumentsOf(call);
-    const SkillObj* target = takeDbid(interp, arguments);
+    const SkillObj* target = takeDbid(interp, call, arguments, "cellView");
     if (!target) return;
     const char* name = stringOf(arguments.take());
     const char* type = stringOf(arguments.take());
-    if (!name || !type) return skill_set_result(interp, nullptr);
+    if (!name || !type) {
+        warnNothingCreated(interp, call, "its name and type must be written as strings");
+        return skill_set_result(interp, nullptr);
+    }
 
-    cdb::cellView* cv = cellViewOf(interp, target);
+    // Properties are kept for cellViews alone.
+    cdb::cellView* cv = requireCellView(interp, call, target);
     if (!cv) return setDbid(interp, nullptr, "pListItem", nullptr);
     const SkillObj* value = arguments.take();
     if (isString(value))
@@ -186,7 +236,9 @@ void skill_dbcreateprop_func(void*, Skill* interp, SkillObj* call)
     else if (isNumber(value) && cppFitsInt(toDouble(value->text)))
         cv->dbAddProp(name, cppAtoi(value->text));
     else if (isNumber(value))
-        warnNothingCreated(interp, call, "the value is out of range");
+        warnNothingCreated(interp, call, "its value is out of range");
+    else
+        warnNothingCreated(interp, call, "its value must be written as a string or a number");
     setDbid(interp, cv->dbGetProp(name), "pListItem", cv);
 }
 
@@ -233,10 +285,26 @@ const SkillObj* takeDbid(Skill* interp, Elements& arguments)
     return interp->result;
 }
 
+const SkillObj* takeDbid(Skill* interp, const SkillObj* call, Elements& arguments, const char* role)
+{
+    if (!evaluate(interp, arguments.take())) return nullptr;
+    if (isDbid(interp->result)) return interp->result;
+    warnWrongArgument(interp, call, role, interp->result);
+    interp->result = nullptr;
+    return nullptr;
+}
+
 cdb::cellView* cellViewOf(const Skill* interp, const SkillObj* dbid)
 {
     auto* cv = objectOf<cdb::cellView>(interp, dbid, {"cellView"});
     return isClosed(interp, cv) ? nullptr : cv;
+}
+
+cdb::cellView* requireCellView(Skill* interp, const SkillObj* call, const SkillObj* dbid)
+{
+    cdb::cellView* cv = cellViewOf(interp, dbid);
+    if (!cv) warnWrongArgument(interp, call, "cellView", dbid);
+    return cv;
 }
 
 void setDbid(Skill* interp, void* object, const char* className, cdb::cellView* owner)
@@ -266,6 +334,11 @@ std::optional<cdb::orient_t> orientOf(const SkillObj* name)
 void warnNothingCreated(Skill* interp, const SkillObj* call, const char* reason)
 {
     interp->messages.warn("Line %d: %s creates nothing: %s\n", call->line, skill_fcall_name(call), reason);
+}
+
+void warnWrongArgument(Skill* interp, const SkillObj* call, const char* role, const SkillObj* value)
+{
+    warnNothingCreated(interp, call, cppFormat("its %s is %s", role, describe(interp, value).c_str()).c_str());
 }
 
 void addDatabaseFunctions(Skill* interp)

@@ -10,9 +10,14 @@ namespace skill {
 
 // The value of the next argument. Null when it is no database object, or failed; the result is then settled.
 const SkillObj* takeDbid(Skill* interp, Elements& arguments);
+// The same for an argument without which `call` creates nothing: when its value is no database object, that is
+// said of the argument's `role`.
+const SkillObj* takeDbid(Skill* interp, const SkillObj* call, Elements& arguments, const char* role);
 
 // Null for another class, or when the cellView is closed.
 cdb::cellView* cellViewOf(const Skill* interp, const SkillObj* dbid);
+// The same, with a warning that `call` creates nothing when it is null.
+cdb::cellView* requireCellView(Skill* interp, const SkillObj* call, const SkillObj* dbid);
 
 void setDbid(Skill* interp, void* object, const char* className, cdb::cellView* owner);
 
@@ -24,5 +29,7 @@ std::optional<cdb::Point> pointOf(const SkillObj* form, const cdb::cellView& cv)
 std::optional<cdb::orient_t> orientOf(const SkillObj* name);
 
 void warnNothingCreated(Skill* interp, const SkillObj* call, const char* reason);
+// Says that the value in the place of the argument's `role` is of no use: "its net is nil".
+void warnWrongArgument(Skill* interp, const SkillObj* call, const char* role, const SkillObj* value);
 
 } // namespace skill

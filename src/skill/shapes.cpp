@@ -79,13 +79,13 @@ template <class Read>
 void createShape(Skill* interp, SkillObj* call, const char* className, Read read)
 {
     Elements arguments = argumentsOf(call);
-    const SkillObj* target = takeDbid(interp, arguments);
+    const SkillObj* target = takeDbid(interp, call, arguments, "cellView");
     if (!target) return;
     SkillObj* layerForm = arguments.take();
     if (!evaluate(interp, isList(layerForm) ? layerForm : nullptr)) return;
     const SkillObj* layerNumber = skill_nthelem(1, interp->result);
 
-    cdb::cellView* cv = cellViewOf(interp, target);
+    cdb::cellView* cv = requireCellView(interp, call, target);
     setDbid(interp, nullptr, className, cv);
     if (!cv) return;
     if (!isNumber(layerNumber))

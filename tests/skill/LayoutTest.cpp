@@ -128,4 +128,56 @@ TEST_F(Layout, UnusableArgumentsCreateNothing)
     EXPECT_EQ(lib->dbFindCellViewByName("closed", "layout")->getNumShapes(), 0U);
 }
 
+TEST_F(Layout, ACallThatCreatesNothingSaysWhichArgumentIsWrong)
+{
+    run(R"(n = dbCreateNet(cv "n") p = dbCreateTerm(n "p" "input") bare = dbCreateNet(cv "bare")
+           r = dbCreateRect(cv '(7 0) list(0:0 1:1)) sub = dbOpenCellViewByType("work" "sub" "layout")
+           other = dbOpenCellViewByType("work" "other" "layout") far = dbCreateRect(other '(7 0) list(0:0 1:1))
+           i = dbCreateInst(other sub "i" 0:0)
+           none = dbOpenCellViewByType("work" "" "layout") closed = dbOpenCellViewByType("work" "closed" "layout")
+           dbClose(closed))");
+    const Case cases[] = {
+        {"dbCreateInst(cv nil \"i1\" 0:0 \"R0\")", "dbCreateInst creates nothing: its master is nil"},
+        {"dbCreateInst(cv \"sub\" \"i2\" 0:0 \"R0\")",
+         "dbCreateInst creates nothing: its master is the string \"sub\""},
+        {"dbCreateInst(cv n \"i3\" 0:0)", "dbCreateInst creates nothing: its master is a net"},
+        {"dbCreateInst(\"top\" sub \"i4\" 0:0)", "dbCreateInst creates nothing: its cellView is the string \"top\""},
+        {"dbCreateInst(closed sub \"i5\" 0:0)", "dbCreateInst creates nothing: its cellView is a closed cellView"},
+        {"dbCreateRect(nil '(7 0) list(0:0 1:1))", "dbCreateRect creates nothing: its cellView is nil"},
+        {"dbCreateRect(1 '(7 0) list(0:0 1:1))", "dbCreateRect creates nothing: its cellView is the number 1"},
+        {"dbCreateRect(none '(7 0) list(0:0 1:1))",
+         "dbCreateRect creates nothing: its cellView is a cellView that holds nothing"},
+        {"dbCreatePath(n '(7 0) list(0:0 1:1) 0.1)", "dbCreatePath creates nothing: its cellView is a net"},
+        {"dbCreateNet(\"top\" \"a\")", "dbCreateNet creates nothing: its cellView is the string \"top\""},
+        {"dbCreateNet(n \"a\")", "dbCreateNet creates nothing: its cellView is a net"},
+        {"dbCreateNet(cv a)", "dbCreateNet creates nothing: its name must be written as a string"},
+        {"dbCreateTerm(nil \"q\" \"input\")", "dbCreateTerm creates nothing: its net is nil"},
+        {"dbCreateTerm(cv \"q\" \"input\")", "dbCreateTerm creates nothing: its net is a cellView"},
+        {"dbCreateTerm(n 'q \"input\")", "dbCreateTerm creates nothing: its name must be written as a string"},
+        {"dbCreatePin(\"n\" r)", "dbCreatePin creates nothing: its net is the string \"n\""},
+        {"dbCreatePin(n nil)", "dbCreatePin creates nothing: its shape is nil"},
+        {"dbCreatePin(n p)", "dbCreatePin creates nothing: its shape is a pin"},
+        {"dbCreatePin(n far)", "dbCreatePin creates nothing: its shape is of another cellView than its net"},
+        {"dbCreatePin(bare r)", "dbCreatePin creates nothing: its net has no pin"},
+        {"dbCreateConnByName(n nil \"A\")", "dbCreateConnByName creates nothing: its instance is nil"},
+        {"dbCreateConnByName(n i \"A\")",
+         "dbCreateConnByName creates nothing: its instance is of another cellView than its net"},
+        {"dbCreateProp(n \"a\" \"int\" 1)", "dbCreateProp creates nothing: its cellView is a net"},
+        {"dbCreateProp(cv \"a\" int 1)", "dbCreateProp creates nothing: its name and type must be written as strings"},
+        {"dbCreateProp(cv \"a\" \"int\" list(1))",
+         "dbCreateProp creates nothing: its value must be written as a string or a number"},
+    };
+    for (const Case& c : cases) {
+        run(c.script);
+        EXPECT_EQ(messages.warnings, "Line 1: " + c.expected + "\n") << c.script;
+    }
+    EXPECT_EQ(cv->instances().size() + cv->dbFindNetByName("n")->pins().front()->ports().size(), 0U);
+    EXPECT_FALSE(cv->dbFindNetByName("a"));
+    EXPECT_FALSE(cv->dbGetProp("a"));
+
+    // A master that holds nothing, as from an open that failed, gives an instance of a cell that is not there.
+    EXPECT_EQ(made<inst>("dbCreateInst(cv none \"u\" 0:0)").cellName(), "unbound");
+    EXPECT_EQ(messages.warnings, "Line 1: dbCreateInst places u of the cell unbound: its master holds nothing\n");
+}
+
 } // namespace
