@@ -7,11 +7,11 @@ namespace netlist {
 Tokens LineReader::readLine()
 {
     do {
-        m_file.readLine(m_text);
+        readPhysicalLine(m_text);
         ++m_lineNo;
         const bool mayBeContinued = !m_text.empty() || m_emptyLine == EmptyLine::MayBeContinued;
         while (mayBeContinued && m_file.peek() == '+') {
-            m_file.readLine(m_continuation);
+            readPhysicalLine(m_continuation);
             ++m_lineNo;
             m_continuation.front() = ' ';
             m_text += m_continuation;
@@ -19,6 +19,13 @@ Tokens LineReader::readLine()
         cppSplit(m_text, m_tokens);
     } while (m_tokens.empty() && !atEnd());
     return m_tokens;
+}
+
+void LineReader::readPhysicalLine(std::string& line)
+{
+    m_file.readLine(line, false);
+    m_endsLine = line.ends_with('\n');
+    if (m_endsLine) line.resize(line.size() - (line.ends_with("\r\n") ? 2 : 1));
 }
 
 Tokens beforeFields(Tokens tokens)

@@ -27,14 +27,20 @@ public:
     // The text that those tokens came from, and the number of its last physical line.
     const std::string& text() const { return m_text; }
     int lineNo() const { return cppClampToInt(m_lineNo); }
+    // Whether the last physical line read had its line end: false only for the last line of a file that ends
+    // without one.
+    bool endsLine() const { return m_endsLine; }
 
 private:
+    void readPhysicalLine(std::string& line);
+
     cppStreamReader m_file;
     EmptyLine m_emptyLine;
     std::string m_text;
     std::string m_continuation;
     std::vector<std::string_view> m_tokens;
     int64_t m_lineNo = 0;
+    bool m_endsLine = true;
 };
 
 inline bool hasEqualsSign(std::string_view token)

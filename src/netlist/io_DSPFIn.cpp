@@ -62,6 +62,12 @@ void io_DSPFIn::read()
     if (!m_reader) return;
     try {
         readPass(&io_DSPFIn::parseLine);
+        if (m_isCutOff) {
+            db::error("Dspf file %s ends within line %d without .ENDS, and that line is not read\n", m_fileName.c_str(),
+                      m_lineNo);
+        } else if (m_inSubckt) {
+            db::error("Dspf file %s ends at line %d without .ENDS\n", m_fileName.c_str(), m_lineNo);
+        }
         // Devices come last in the file, so their pins can only be joined to the nets in a second pass.
         if (m_options.readDevices) {
             const int lineCount = m_reader->lineNo();
@@ -86,11 +92,23 @@ void io_DSPFIn::read()
 
 void io_DSPFIn::readPass(void (io_DSPFIn::*parse)())
 {
+    m_inSubckt = false;
     while (!m_reader->atEnd()) {
         readLine();
-        if (!m_tokens.empty()) (this->*parse)();
+        if (!m_tokens.empty() && !isCutOff()) (this->*parse)();
     }
     switchTo(nullptr);
+}
+
+// A file that ends within a subcircuit was cut, and its last line may have lost a digit, or a field, if it has no
+// line end.
+bool io_DSPFIn::isCutOff()
+{
+    const std::string_view first = m_tokens[0];
+    if (first.starts_with(".SUBCKT")) m_inSubckt = true;
+    if (first.starts_with(".ENDS")) m_inSubckt = false;
+    m_isCutOff = m_inSubckt && !m_reader->endsLine() && m_reader->atEnd();
+    return m_isCutOff;
 }
 
 void io_DSPFIn::readLine()

@@ -45,6 +45,7 @@ private:
 
     void openReader();
     void readPass(void (io_DSPFIn::*parse)());
+    bool isCutOff();
     void readLine();
     std::string token(size_t index) const { return std::string(m_tokens[index]); }
     void parseLine();
@@ -83,6 +84,9 @@ private:
     std::unique_ptr<netlist::LineReader> m_reader;
     Tokens m_tokens;
     int m_lineNo = 0;
+    // Between a .SUBCKT line and its .ENDS.
+    bool m_inSubckt = false;
+    bool m_isCutOff = false;
 
     char m_divider = '/';
     char m_delimiter = ':';

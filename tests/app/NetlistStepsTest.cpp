@@ -46,7 +46,8 @@ TEST_F(NetlistSteps, CdlIsFlattenedAndDumped)
 
 TEST_F(NetlistSteps, DspfIsReadAndListedButWrittenEmpty)
 {
-    writeFile("in.dspf", ".SUBCKT top a\n*|NET a 1\n*|S (a:1 2 0)\nR1 a a:1 5 $m1 $W=0.1\nC1 a:1 0 1f\n*|NET b 1\n");
+    writeFile("in.dspf",
+              ".SUBCKT top a\n*|NET a 1\n*|S (a:1 2 0)\nR1 a a:1 5 $m1 $W=0.1\nC1 a:1 0 1f\n*|NET b 1\n.ENDS\n");
     writeFile("out.dspf", "old");
     const test::ProgramResult result = runHost({"read-dspf", "in.dspf", "--nets", "a", "--purpose", "net", "list",
                                                 "--cell", "top", "write-dspf", "out.dspf", "--cell", "top"});

@@ -142,7 +142,8 @@ TEST_F(Dspf, ResistorShapes)
     options.replaceLayoutView = true;
     for (const Case& c : cases) {
         messages = {};
-        cellView* cv = read(cppFormat(".SUBCKT inv\n*|NET n 0\n*|S (n:1 4 2)\nR1 n n:1 1 %s\n", c.fields), options);
+        cellView* cv =
+            read(cppFormat(".SUBCKT inv\n*|NET n 0\n*|S (n:1 4 2)\nR1 n n:1 1 %s\n.ENDS\n", c.fields), options);
         EXPECT_EQ(cv->bBox(), c.box) << c.fields;
         EXPECT_EQ(cv->parasitics().resistors.size(), c.records) << c.fields;
         EXPECT_EQ(messages.errors, c.isBad ? "Bad resistor (line 4) ignored.\n" : "") << c.fields;
@@ -152,8 +153,8 @@ TEST_F(Dspf, ResistorShapes)
 TEST_F(Dspf, EachSubcircuitKeepsItsOwnNodesAndPins)
 {
     const auto block = [](const char* name) {
-        return cppFormat(".SUBCKT %s\n*|DELIMITER |\n*|NET n 0\n*|I (M1|D M1 D)\nC1 M1|D k|1 1\nM1 a b c d nch\n",
-                         name);
+        return cppFormat(
+            ".SUBCKT %s\n*|DELIMITER |\n*|NET n 0\n*|I (M1|D M1 D)\nC1 M1|D k|1 1\nM1 a b c d nch\n.ENDS\n", name);
     };
     io_DSPFIn::Options options;
     options.replaceLayoutView = true;
@@ -171,7 +172,7 @@ TEST_F(Dspf, MasterOfAnotherSizeIsNotReused)
 {
     const uint32_t number = cppXorHashString("L0W2000X0Y0");
     lib->dbOpenCellView(cppFormat("nch$%u", number), "layout", 'w')->dbCreateRect({0, 0, 1, 1}, kDeviceBoxLayer);
-    const cellView* cv = read(".SUBCKT inv\nM1 a b c d nch W=2u\nM2 a b c d nch W=2u\n");
+    const cellView* cv = read(".SUBCKT inv\nM1 a b c d nch W=2u\nM2 a b c d nch W=2u\n.ENDS\n");
     for (const char* name : {"M1", "M2"})
         EXPECT_EQ(cv->dbFindInstByName(name)->cellName(), cppFormat("nch$%u", number + 1));
 }
@@ -181,7 +182,8 @@ TEST_F(Dspf, FaultsAreReportedAndTheReadGoesOn)
     cellView* cv =
         read("*|GROUND_NET 0\n*|NET a 0\nC1 a 0 1\nM0 a b c d nch\n.SUBCKT\n.SUBCKT inv\n*|DESIGN x\n*|BUSBIT\n"
              "*|GROUND_NET\n*|NETX\n*|P (a)\n*|NET a\n*|NET a 0\n*|S (a:1)\n*|S (a:1 3e9 0)\n*|I (x y)\n"
-             "r1 a b 1\nR1 a b\nC1 a b\nCC1 a b 1 $X 1\nM1 a b c d\nC2 a 0 1e99\nM2 a b c d n W=3\nC3 a 0 1\n");
+             "r1 a b 1\nR1 a b\nC1 a b\nCC1 a b 1 $X 1\nM1 a b c d\nC2 a 0 1e99\nM2 a b c d n W=3\nC3 a 0 1\n"
+             ".ENDS\n");
     EXPECT_EQ(messages.errors, "*|GROUND_NET before .SUBCKT at line 1\nBad *|NET (line 2) ignored.\n"
                                "Bad capacitor (line 3) ignored.\nBad device (line 4) ignored.\n"
                                "Missing .SUBCKT name at line 5\nDESIGN does not match .SUBCKT cell name!\n"
@@ -194,6 +196,38 @@ TEST_F(Dspf, FaultsAreReportedAndTheReadGoesOn)
                                  "Ignoring short resistor at line 18\nIgnoring short capacitor at line 19\n"
                                  "Ignoring short coupling capacitor at line 20\nIgnoring short device M1 at line 21\n");
     EXPECT_EQ(node(cv, "0", "0").capacitance, 1);
+}
+
+TEST_F(Dspf, FileWithoutItsEndsIsAnErrorAndKeepsWhatCameBefore)
+{
+    const std::string whole = ".SUBCKT inv a\n*|NET a 0\nC1 a 0 1e-15\n*|NET b 0\nC2 b 0 2e-15\n.ENDS\n";
+    const auto cutAt = [&whole](std::string_view piece) { return whole.find(piece) + piece.size(); };
+    const auto endsAt = [this](int line) {
+        return cppFormat("Dspf file %s ends at line %d without .ENDS\n", path("in.dspf").c_str(), line);
+    };
+    const struct {
+        size_t length;
+        size_t capacitors;
+        std::string error;
+    } cases[] = {
+        {whole.size(), 2, ""},
+        {whole.size() - 1, 2, ""},
+        {cutAt("2e-15\n"), 2, endsAt(5)},
+        {cutAt("2e-1"), 1,
+         cppFormat("Dspf file %s ends within line 5 without .ENDS, and that line is not read\n",
+                   path("in.dspf").c_str())},
+        {cutAt("*|NET b 0\n"), 1, endsAt(4)},
+    };
+    io_DSPFIn::Options options;
+    options.replaceLayoutView = true;
+    for (const auto& c : cases) {
+        messages = {};
+        cellView* cv = read(whole.substr(0, c.length), options);
+        EXPECT_EQ(messages.errors, c.error) << c.length;
+        EXPECT_EQ(cv->parasitics().capacitors.size(), c.capacitors) << c.length;
+        EXPECT_FLOAT_EQ(cv->parasitics().capacitors.front().value, 1e-15F) << c.length;
+        EXPECT_FALSE(cv->isOutOfDate()) << c.length;
+    }
 }
 
 TEST_F(Dspf, ConnectionsToInstancesThatNoLineMadeAreReported)
@@ -216,7 +250,7 @@ TEST_F(Dspf, FilesThatCannotBeUsed)
     EXPECT_EQ(messages.errors, "Unable to open dspf file /no/x for read\n");
 
     messages = {};
-    const std::string file = writeFile("gone", ".SUBCKT inv\n");
+    const std::string file = writeFile("gone", ".SUBCKT inv\n.ENDS\n");
     io_DSPFIn reader(file.c_str(), "work");
     std::remove(file.c_str());
     reader.read();
