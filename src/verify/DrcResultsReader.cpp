@@ -1,6 +1,7 @@
 #include "verify/DrcResultsReader.h"
 
 #include "platform/utility/cppException.h"
+#include "platform/utility/cppFileKind.h"
 #include "platform/utility/cppTryOpen.h"
 
 #include <QString>
@@ -15,6 +16,8 @@ DrcResultsReader::DrcResultsReader(cppText fileName, cppText libName, cppText ce
     if (!m_cv) cppRaiseCheck("Can't open cell ", cellName);
     m_stream = cppTryOpen<cppStreamReader>(fileName);
     if (!m_stream) cppRaiseCheck("Can't open file ", fileName);
+    if (const cppFileKind kind = cppSniff(*m_stream); kind != cppFileKind::Text && kind != cppFileKind::Unknown)
+        cppRaise(cppWrongFormat(fileName, kind) + "\n");
 }
 
 bool DrcResultsReader::readLine()

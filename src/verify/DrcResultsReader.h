@@ -9,7 +9,8 @@ namespace verify {
 // What the readers of DRC results share: a file of lines, and a cellView that gets marker shapes.
 class DrcResultsReader {
 protected:
-    // Creates a missing cellView. Raises when the library, the cellView or the file can't be opened.
+    // Creates a missing cellView. Raises when the library, the cellView or the file can't be opened, and when the file
+    // is of a binary format.
     DrcResultsReader(cppText fileName, cppText libName, cppText cellName, cppText viewName);
     ~DrcResultsReader() = default;
 
@@ -19,6 +20,7 @@ protected:
     void setMarkerText(const std::string& text);
     // Null is ignored.
     void explain(cdb::shape* marker) const;
+    const std::string& fileName() const { return m_stream->fileName(); }
 
     cdb::cellView* m_cv;
     std::string m_line;

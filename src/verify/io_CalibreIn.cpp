@@ -12,6 +12,12 @@ bool isDigits(std::string_view word)
     return !word.empty() && std::all_of(word.begin(), word.end(), cppIsDigit);
 }
 
+bool isInteger(std::string_view word)
+{
+    if (word.starts_with('+') || word.starts_with('-')) word.remove_prefix(1);
+    return isDigits(word);
+}
+
 } // namespace
 
 io_CalibreIn::io_CalibreIn(cppText fileName, cppText libName, cppText cellName, cppText viewName)
@@ -23,6 +29,11 @@ void io_CalibreIn::parse()
     if (!parseHeader()) return;
     nextLine();
     while (!m_atEnd) parseError();
+    m_messages.close();
+    if (!m_sawFormat) {
+        db::error("%s holds no Calibre results: no line gives the counts of a rule check or a result\n",
+                  fileName().c_str());
+    }
 }
 
 bool io_CalibreIn::nextLine()
@@ -34,9 +45,24 @@ bool io_CalibreIn::nextLine()
     return !m_atEnd;
 }
 
-int io_CalibreIn::number(size_t word) const
+std::optional<int> io_CalibreIn::integerAt(size_t word) const
 {
-    return cppParseInt(m_words[word]).value_or(0);
+    const std::string_view text = m_words[word];
+    if (const std::optional<int> value = cppParseInt(text)) return value;
+    if (isInteger(text)) return std::nullopt;
+    return 0;
+}
+
+int io_CalibreIn::countAt(size_t word)
+{
+    const std::optional<int> count = integerAt(word);
+    if (!count) m_messages.error("Count out of range on line %ld: %s\n", m_linesRead, m_line.c_str());
+    return count.value_or(0);
+}
+
+void io_CalibreIn::reportOutOfRange()
+{
+    m_messages.error("Coordinate out of range on line %ld: %s\n", m_linesRead, m_line.c_str());
 }
 
 bool io_CalibreIn::isCountLine() const
@@ -59,14 +85,17 @@ bool io_CalibreIn::parseHeader()
         return false;
     }
     const bool nameDiffers = name != m_cv->cellName();
+    m_sawFormat = !nameDiffers || (m_words.size() >= 2 && isInteger(m_words[1]));
     if (nameDiffers)
         db::warn("Calibre cell name %s does not match current cell %s\n", name.c_str(), m_cv->cellName().c_str());
     if (m_words.size() < 2 || number(1) == m_cv->dbuPerUU()) return true;
 
     db::warn("Calibre dbu %d does not match current cell %d\n", number(1), m_cv->dbuPerUU());
     if (number(1) > 0) m_fileUnit = number(1);
-    if (nameDiffers) db::warn("This does not appear to be a Calibre error file... aborting.\n");
-    return !nameDiffers;
+    if (!nameDiffers) return true;
+    db::warn("This does not appear to be a Calibre error file... aborting.\n");
+    db::error("Nothing was read from %s\n", fileName().c_str());
+    return false;
 }
 
 // One rule check, from the line of its name.
@@ -77,16 +106,18 @@ void io_CalibreIn::parseError()
     if (isCountLine()) parseRuleDescription(text);
     setMarkerText(text);
     for (; isResultLine(); nextLine()) {
+        m_sawFormat = true;
         if (m_words[0] == "e")
-            parseEdges(number(2));
+            parseEdges(countAt(2));
         else
-            parsePolygon(number(2));
+            parsePolygon(countAt(2));
     }
 }
 
 void io_CalibreIn::parseRuleDescription(std::string& text)
 {
-    const int count = number(2);
+    m_sawFormat = true;
+    const int count = countAt(2);
     if (count < 1) text.pop_back();
     for (int i = 0; i < count && nextLine(); ++i) {
         if (!m_line.starts_with("Rule File")) text += m_line + '\n';
@@ -97,18 +128,19 @@ void io_CalibreIn::parseRuleDescription(std::string& text)
 void io_CalibreIn::parsePolygon(int count)
 {
     std::vector<cdb::Point> ring;
-    bool inRange = true;
+    bool isWhole = true;
     for (int i = 0; i < count && !m_atEnd; ++i) {
         nextLine();
         if (i == 0) parseCellName();
-        if (const std::optional<cdb::Point> vertex = pointAt(0)) {
-            ring.push_back(*vertex);
-        } else {
-            m_messages.error("Expecting 2 coordinates for line %s\n", m_line.c_str());
-            inRange = inRange && m_words.size() < 2;
-        }
+        cdb::Point vertex;
+        const Fault fault = pointAt(0, vertex);
+        if (fault == Fault::None) ring.push_back(vertex);
+        if (fault == Fault::Missing) m_messages.error("Expecting 2 coordinates for line %s\n", m_line.c_str());
+        if (fault == Fault::OutOfRange) reportOutOfRange();
+        // A vertex line that holds no point, such as a property line, is passed over.
+        isWhole = isWhole && (fault == Fault::None || fault == Fault::Missing);
     }
-    if (inRange) explain(m_cv->dbCreatePolygon(ring, cdb::kMarkerLayer));
+    if (isWhole) explain(m_cv->dbCreatePolygon(ring, cdb::kMarkerLayer));
 }
 
 void io_CalibreIn::parseEdges(int count)
@@ -116,12 +148,11 @@ void io_CalibreIn::parseEdges(int count)
     for (int i = 0; i < count && !m_atEnd; ++i) {
         nextLine();
         parseCellName();
-        const std::optional<cdb::Point> from = pointAt(0);
-        const std::optional<cdb::Point> to = pointAt(2);
-        if (from && to)
-            explain(m_cv->dbCreatePath(std::array{*from, *to}, cdb::kMarkerLayer, 0));
-        else
-            m_messages.error("Expecting 4 coordinates for line %s\n", m_line.c_str());
+        std::array<cdb::Point, 2> ends;
+        const Fault fault = std::max(pointAt(0, ends[0]), pointAt(2, ends[1]));
+        if (fault == Fault::None) explain(m_cv->dbCreatePath(ends, cdb::kMarkerLayer, 0));
+        if (fault == Fault::Missing) m_messages.error("Expecting 4 coordinates for line %s\n", m_line.c_str());
+        if (fault == Fault::OutOfRange) reportOutOfRange();
     }
 }
 
@@ -130,7 +161,14 @@ void io_CalibreIn::parseCellName()
 {
     if (!cppStartsWithNoCase(m_line, "CN ")) return;
     m_transform = {};
+    m_transformUnknown = false;
     if (m_words.size() >= 9) {
+        m_transformUnknown = std::any_of(m_words.begin() + 3, m_words.begin() + 9,
+                                         [](std::string_view word) { return !cppParseInt(word) && isInteger(word); });
+        if (m_transformUnknown) {
+            m_messages.error("Coordinate out of range on line %ld, and the results that it places are skipped: %s\n",
+                             m_linesRead, m_line.c_str());
+        }
         m_transform.a = number(3);
         m_transform.b = number(4);
         m_transform.c = number(5);
@@ -148,12 +186,19 @@ double io_CalibreIn::scaled(int coordinate) const
     return std::round(static_cast<double>(coordinate) * m_cv->dbuPerUU() / m_fileUnit);
 }
 
-// Nothing when the words are missing or the point is out of range.
-std::optional<cdb::Point> io_CalibreIn::pointAt(size_t word) const
+io_CalibreIn::Fault io_CalibreIn::pointAt(size_t word, cdb::Point& point) const
 {
-    if (m_words.size() < word + 2) return std::nullopt;
-    const double x = scaled(number(word));
-    const double y = scaled(number(word + 1));
-    if (!cppFitsInt(x) || !cppFitsInt(y)) return std::nullopt;
-    return m_transform.checked({static_cast<int>(x), static_cast<int>(y)});
+    if (m_words.size() < word + 2) return Fault::Missing;
+    const std::optional<int> x = integerAt(word);
+    const std::optional<int> y = integerAt(word + 1);
+    if (!x || !y) return Fault::OutOfRange;
+    if (m_transformUnknown) return Fault::Unplaced;
+    const double scaledX = scaled(*x);
+    const double scaledY = scaled(*y);
+    if (!cppFitsInt(scaledX) || !cppFitsInt(scaledY)) return Fault::OutOfRange;
+    const std::optional<cdb::Point> placed =
+        m_transform.checked({static_cast<int>(scaledX), static_cast<int>(scaledY)});
+    if (!placed) return Fault::OutOfRange;
+    point = *placed;
+    return Fault::None;
 }

@@ -11,8 +11,15 @@ public:
     void parse();
 
 private:
+    // Why a point could not be had; a later one outweighs an earlier.
+    enum class Fault { None, Missing, OutOfRange, Unplaced };
+
     bool nextLine();
-    int number(size_t word) const;
+    // Nothing for an integer beyond 32 bits; a word that is no integer counts as 0.
+    std::optional<int> integerAt(size_t word) const;
+    int number(size_t word) const { return integerAt(word).value_or(0); }
+    // The count of a count or result line, with an error when it is out of range.
+    int countAt(size_t word);
     bool isCountLine() const;
     bool isResultLine() const;
 
@@ -23,11 +30,15 @@ private:
     void parseEdges(int count);
     void parseCellName();
     double scaled(int coordinate) const;
-    std::optional<cdb::Point> pointAt(size_t word) const;
+    Fault pointAt(size_t word, cdb::Point& point) const;
+    void reportOutOfRange();
 
     // Those of the current line. White space at either end of it makes an empty word.
     std::vector<std::string_view> m_words;
     int m_fileUnit;
-    // Of the last "CN" line.
+    // Of the last "CN" line; unknown when a number of it is out of range, and then the points it places are skipped.
     cdb::transform m_transform;
+    bool m_transformUnknown = false;
+    // Whether a line showed the format: a header with the cell's name or a unit, a count line or a result line.
+    bool m_sawFormat = false;
 };

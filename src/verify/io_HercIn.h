@@ -16,5 +16,9 @@ private:
     void parseLine();
     void parseComment();
     void parseErrorFlag();
-    bool addRecord();
+    enum class Record { Read, TooFewWords, OutOfRange };
+    Record addRecord();
+
+    // Whether a line showed the format: a library, structure or error line, or the header of a table.
+    bool m_sawListing = false;
 };

@@ -112,4 +112,24 @@ TEST_F(VerifySteps, DrcResultsBecomeMarkers)
     EXPECT_EQ(run("read-calibre absent --cell top").status, 1);
 }
 
+TEST_F(VerifySteps, AFileThatIsNoResultsFailsTheStep)
+{
+    writeSquares("a.gds", {{1, 10}});
+    writeFile("hello", "hello world\n");
+    writeFile("a.lef", "VERSION 5.8 ;\nLAYER M1\n  TYPE ROUTING ;\nEND M1\n");
+    writeFile("a.v", "module top (a);\n  input a;\nendmodule\n");
+    writeFile("bytes", std::string("\x93\x01 \xfe\n\x07\x80\x00q", 10));
+    writeFile("other", "other 2000\nr\np 1 3\n0 0\n1 0\n0 1\n");
+    for (const char* step : {"read-calibre", "read-hercules"}) {
+        for (const char* file : {"a.gds", "hello", "a.lef", "a.v", "bytes"}) {
+            const test::ProgramResult result = run(cppFormat("%s %s --cell top", step, file));
+            EXPECT_EQ(result.status, 1) << step << " " << file << "\n" << result.err;
+            EXPECT_THAT(result.err, HasSubstr(file)) << step;
+        }
+    }
+    const test::ProgramResult refused = run("read-calibre other --cell top");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_THAT(refused.err, HasSubstr("Warning: This does not appear to be a Calibre error file... aborting.\n"));
+}
+
 } // namespace

@@ -34,6 +34,7 @@ struct Case {
 TEST_F(DrcResults, Calibre)
 {
     const std::string triangle = "p 1 3\n0 0\n10 0\n10 20\n";
+    const std::string file = path("results");
     const Case cases[] = {
         {"top 1000\r\nM1.S\n2 2 2 Jan 1\nRule File Pathname: r\n< 1 \xC2\xB5m\n" + triangle +
              "e 2 2\n0 0 5 5\n1 1 6 6\nM2.W\n1 1 0\nE 1 3\n0 0\n1 0\nx 1\np 2 2\n0 0\n1 1\n",
@@ -46,14 +47,38 @@ TEST_F(DrcResults, Calibre)
          "Calibre cell name other does not match current cell top\n"},
         {"other 2000\nr\n" + triangle, "",
          "Calibre cell name other does not match current cell top\nCalibre dbu 2000 does not match current cell 1000\n"
-         "This does not appear to be a Calibre error file... aborting.\n"},
+         "This does not appear to be a Calibre error file... aborting.\nNothing was read from " +
+             file + "\n"},
         {"", "", "Calibre cell name not found! Aborting.\n"},
         {"top 1000\nr\ne 1 2000000000\n1 2 3\n1 2 3 4\n", "1,2 3,4 [r\n]",
          "Expecting 4 coordinates for line 1 2 3\nExpecting 4 coordinates for line \n"},
         {"top 1000\nr\np 1 2000000000\n", "", "Expecting 2 coordinates for line \n"},
         {"top 1000\nr\n1 1 2000000000\n", "", ""},
         {"top 1000\nr\np 1 4\nCN a c 2 0 0 2 0 0\n0 0\n5 0\n2000000000 5\n0 5\n", "",
-         "Expecting 2 coordinates for line 2000000000 5\n"},
+         "Coordinate out of range on line 7: 2000000000 5\n"},
+        // Beyond 32 bits, a coordinate spoils its result, where a word counts as 0.
+        {"top 1000\nr\np 1 3\n0 0\n2147483648 0\n0 9\ne 2 2\n0 0 -2147483649 1\n0 0 99999999999999999999 1\np 3 3\n"
+         "0 x\n5 0\n0 5\n",
+         "0,0 5,0 0,5 [r\n]",
+         "Coordinate out of range on line 5: 2147483648 0\nCoordinate out of range on line 8: 0 0 -2147483649 1\n"
+         "Coordinate out of range on line 9: 0 0 99999999999999999999 1\n"},
+        // So does a placement beyond 32 bits, until the next one.
+        {"top 1000\nr\ne 1 3\nCN a c 1 0 0 1 4294967296 0\n0 0 1 1\n0 0 2 2\nCN a c 1 0 0 1 10 0\n0 0 3 3\n",
+         "10,0 13,3 [r\n]",
+         "Coordinate out of range on line 4, and the results that it places are skipped: CN a c 1 0 0 1 4294967296 "
+         "0\n"},
+        {"top 1000\nr\n1 1 9999999999\nq\np 1 9999999999\n0 0\n", "",
+         "Count out of range on line 3: 1 1 9999999999\nCount out of range on line 5: p 1 9999999999\n"},
+        // Nothing of the format: another cell and no unit, or a name and a word.
+        {"hello\nworld\n", "",
+         "Calibre cell name hello does not match current cell top\n" + file +
+             " holds no Calibre results: no line gives the counts of a rule check or a result\n"},
+        {"hello world\n", "",
+         "Calibre cell name hello does not match current cell top\nCalibre dbu 0 does not match current cell 1000\n"
+         "This does not appear to be a Calibre error file... aborting.\nNothing was read from " +
+             file + "\n"},
+        {"top 1000\n", "", ""},
+        {"other 1000\n", "", "Calibre cell name other does not match current cell top\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(read<io_CalibreIn>(c.content), c.markers) << c.content;
@@ -71,9 +96,21 @@ TEST_F(DrcResults, Hercules)
         {"\tCOMMENT = \"too wide\"\n#####--- ERR_COMMENT\n" + table + "a (1, 1) (0, x)\n\nNo \"comment\"\n" + table +
              "a 0 0 1 1",
          "100,100 0,100 0,0 100,0 [too wide]0,0 100,0 100,100 0,100 [No comment]", ""},
-        {table + "\t\na (1e9, 0) (1, 1)\n", "",
-         "Expecting a cell name and 4 coordinates on line 3: \t\nExpecting a cell name and 4 coordinates on line 4: a "
-         "(1e9, 0) (1, 1)\n"},
+        {table + "\t\na (1e9, 0) (1, 1)\na (1e400, 0) (1, 1)\na 1e-400 0 1 1\na 0 0 1" + std::string(400, '0') + " 1\n",
+         "0,0 100,0 100,100 0,100 []",
+         "Expecting a cell name and 4 coordinates on line 3: \t\nCoordinate out of range on line 4: a (1e9, 0) (1, 1)\n"
+         "Coordinate out of range on line 5: a (1e400, 0) (1, 1)\nCoordinate out of range on line 7: a 0 0 1" +
+             std::string(400, '0') + " 1\n"},
+        {"Library name: lib\n", "", ""},
+        {"#####--- ERR_M1.S\n", "", ""},
+        // Nothing of the format.
+        {"", "",
+         path("results") + " holds no Hercules error listing: no line names a library or a structure, or "
+                           "heads a table\n"},
+        {"hello world\nNo comment\nStructure name\n", "", ""},
+        {"VERSION 5.8 ;\nLAYER M1\n  TYPE ROUTING ;\nEND M1\n", "",
+         path("results") + " holds no Hercules error listing: no line names a library or a structure, or heads a "
+                           "table\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(read<io_HercIn>(c.content), c.markers) << c.content;
@@ -83,6 +120,11 @@ TEST_F(DrcResults, Hercules)
 
 TEST_F(DrcResults, WhatCannotBeOpenedRaises)
 {
+    const std::string gds("\0\6\0\2\0\3\0\x1c\1\2", 10);
+    EXPECT_EQ(raisedBy([&] { io_CalibreIn(writeFile("r.gds", gds), "work", "top", "layout"); }),
+              path("r.gds") + " is a GDSII file; read it with read-gds\n");
+    EXPECT_EQ(raisedBy([&] { io_HercIn(writeFile("r.png", "\x89PNG\r\n\x1a\n"), "work", "top", "layout"); }),
+              path("r.png") + " is a PNG image\n");
     EXPECT_EQ(raisedBy([] { io_HercIn("f", "none", "top", "layout"); }), "Can't find library none\n");
     EXPECT_EQ(raisedBy([] { io_HercIn("f", "work", "top", ""); }), "Can't open cell top\n");
     EXPECT_EQ(raisedBy([] { io_CalibreIn("/no/file", "work", "top", "layout"); }), "Can't open file /no/file\n");
