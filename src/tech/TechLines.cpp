@@ -2,12 +2,17 @@
 
 #include "platform/host/messages.h"
 #include "platform/utility/cppException.h"
+#include "platform/utility/cppFileKind.h"
 #include "platform/utility/cppStreamReader.h"
 #include "platform/utility/cppTryOpen.h"
 
 #include <QRegularExpression>
 
+#include <utility>
+
 namespace {
+
+constexpr std::string_view kWordCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
 
 // What stands before the comment. A mark inside a word is part of a name.
 std::string_view columnsOf(std::string_view line)
@@ -20,10 +25,12 @@ std::string_view columnsOf(std::string_view line)
 
 } // namespace
 
-TechLines::TechLines(const std::string& fileName, Syntax syntax) : m_syntax(syntax)
+TechLines::TechLines(const std::string& fileName, Syntax syntax) : m_fileName(fileName), m_syntax(syntax)
 {
     const auto file = cppTryOpen<cppStreamReader>(fileName);
     if (!file) cppRaiseCheck("Can't open file ", fileName);
+    if (const cppFileKind kind = cppSniff(*file); kind != cppFileKind::Text && kind != cppFileKind::Unknown)
+        cppRaise(cppWrongFormat(fileName, kind) + "\n");
     file->skipByteOrderMark();
     m_text = std::make_unique<std::string>(file->readAll());
     m_rest = *m_text;
@@ -54,8 +61,26 @@ bool TechLines::readLine()
         db::error("Line %d: The file ends with %d brackets still open\n", m_lineNum, m_depth);
         m_depth = 0;
     }
-    if (m_syntax != Syntax::Columns) countBrackets();
+    if (m_syntax != Syntax::Columns) {
+        countBrackets();
+        noteSection();
+    }
+    m_sawLine = m_sawLine || !m_line.empty();
     return !m_line.empty();
+}
+
+void TechLines::noteSection()
+{
+    const bool followsLoneKeyword = std::exchange(m_isLoneKeyword, false);
+    if (m_sawSection || m_outerDepth > 0 || m_line.empty()) return;
+    const size_t keyword = std::min(m_code.find_first_not_of(kWordCharacters), m_code.size());
+    if (keyword == 0) {
+        m_sawSection = followsLoneKeyword && m_code.starts_with('(');
+        return;
+    }
+    const std::string_view rest = cppTrim(m_code.substr(keyword));
+    m_sawSection = rest.starts_with(m_syntax == Syntax::Braces ? '{' : '(');
+    m_isLoneKeyword = m_syntax == Syntax::Parentheses && rest.empty();
 }
 
 void TechLines::countBrackets()

@@ -25,7 +25,7 @@ public:
     };
 
     TechLines() = default;
-    // Raises when the file can't be read.
+    // Raises when the file can't be read, and when it is of a binary format.
     TechLines(const std::string& fileName, Syntax syntax);
 
     // False at the end of the file. A bracket that closes nothing, or is still open there, is reported as an error.
@@ -35,7 +35,12 @@ public:
     bool hasClosed(int section) const { return m_lowestDepth <= section; }
     void skipSection(int section);
 
+    const std::string& fileName() const { return m_fileName; }
     int lineNum() const { return m_lineNum; }
+    // Whether a line read so far is significant, and whether one opened a section at the top of the file, as
+    // `keyword(`, `keyword {`, or a keyword alone on its line before the bracket of the next one.
+    bool sawLines() const { return m_sawLine; }
+    bool sawSection() const { return m_sawSection; }
     // Both are trimmed. Only the parenthesised syntax leaves a trailing comment in line().
     std::string_view line() const { return m_line; }
     std::string_view code() const { return m_code; }
@@ -46,7 +51,9 @@ private:
 
     std::string_view takeSignificantLine(std::string_view& rest, int& lineNum) const;
     void countBrackets();
+    void noteSection();
 
+    std::string m_fileName;
     Syntax m_syntax = Syntax::Columns;
     // On the heap, so that the views survive a move.
     std::unique_ptr<std::string> m_text;
@@ -58,6 +65,10 @@ private:
     int m_outerDepth = 0;
     int m_lowestDepth = kNothingClosed;
     int m_depth = 0;
+    bool m_sawLine = false;
+    bool m_sawSection = false;
+    // The current line is a word alone at the top of the file.
+    bool m_isLoneKeyword = false;
     db::MessageCap m_strayBrackets;
 };
 

@@ -52,6 +52,7 @@ void io_CdsIn::parseTechParams()
             m_messages.warn("%s\n", expecting(2, "techParams", withComment).c_str());
         const Tokens words = tokensOf(m_lines.code(), "()");
         const std::optional<double> value = words.size() >= 2 ? realOf(words[1]) : std::nullopt;
+        if (double defined = 0; value && m_techParams.Lookup(words[0], defined)) raiseDuplicate("techParam", words[0]);
         if (value) m_techParams.Insert(words[0], *value);
         return value.has_value();
     });

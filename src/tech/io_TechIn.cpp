@@ -5,6 +5,7 @@
 #include "platform/cdb/techFile.h"
 #include "platform/host/fileUnits.h"
 #include "platform/host/messages.h"
+#include "platform/utility/cppException.h"
 #include "platform/utility/cppNumber.h"
 
 #include <utility>
@@ -42,10 +43,12 @@ void io_TechIn::read(cppText libName, const Files& files, unsigned dbuPerUU)
     if (files.displayFile) {
         open(*files.displayFile, m_syntax, "display");
         while (m_lines.readLine()) parseDisplay();
+        requireSections("display");
     }
     if (files.techFile) {
         open(*files.techFile, m_syntax, "technology");
         while (m_lines.readLine()) parseTech();
+        requireSections("technology");
     }
     if (files.mapFile) {
         open(*files.mapFile, m_mapSyntax, "layer map");
@@ -59,6 +62,15 @@ void io_TechIn::open(const std::string& fileName, TechLines::Syntax syntax, cons
 {
     m_lines = TechLines(fileName, syntax);
     db::msg("Reading %s file %s\n", what, fileName.c_str());
+}
+
+// A file with lines of which none opens a section is of another format. One without lines holds nothing, and is read
+// as such.
+void io_TechIn::requireSections(const char* what) const
+{
+    if (!m_lines.sawLines() || m_lines.sawSection()) return;
+    db::error("Nothing in %s is of a %s file: no line opens a section with a keyword and '%c'\n",
+              m_lines.fileName().c_str(), what, m_syntax == TechLines::Syntax::Braces ? '{' : '(');
 }
 
 void io_TechIn::reportTotal(int count, const char* what)
@@ -129,7 +141,14 @@ void io_TechIn::mapLayer(short layer, std::span<const std::string> words)
 
 void io_TechIn::addColour(std::span<const std::string> words)
 {
+    if (QRgb defined = 0; m_colours.Lookup(words[0], defined)) raiseDuplicate("Colour", words[0]);
     m_colours.Insert(words[0], qRgb(integerOf(words[1]), integerOf(words[2]), integerOf(words[3])));
+}
+
+void io_TechIn::raiseDuplicate(const char* what, const std::string& name) const
+{
+    cppRaise(cppFormat("Line %d of %s: %s %s is defined twice\n", m_lines.lineNum(), m_lines.fileName().c_str(), what,
+                       name.c_str()));
 }
 
 bool io_TechIn::isFirstDefinition(bool inserted, const char* what, const std::string& name) const

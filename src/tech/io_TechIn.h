@@ -27,8 +27,9 @@ public:
     virtual ~io_TechIn() = default;
 
     // Fills the technology of the library, which is created when missing, and replaces its units without rescaling.
-    // Faulty entries are reported and skipped. A file that can't be read, a colour or techParam defined twice and a
-    // stipple of more than 32 columns raise a cppException; what was read before stays.
+    // Faulty entries are reported and skipped, and a display or technology file of which no line opens a section is an
+    // error. A file that can't be read or is binary, a colour or techParam defined twice and a stipple of more than 32
+    // columns raise a cppException; what was read before stays.
     void read(cppText libName, const Files& files, unsigned dbuPerUU);
     void read(cppText libName, cppText displayFile, cppText techFile, unsigned dbuPerUU, bool readMap, cppText mapFile);
 
@@ -75,6 +76,8 @@ protected:
 
     // `words` are the name, red, green and blue.
     void addColour(std::span<const std::string> words);
+    // A colour or techParam that is defined twice ends the read.
+    [[noreturn]] void raiseDuplicate(const char* what, const std::string& name) const;
     // These three keep the first definition of a name, and tell whether this is it.
     bool addStipple(const stipplePattern& pattern);
     bool addLineStyle(const std::string& name, cdsLineStyle style);
@@ -100,6 +103,7 @@ protected:
 
 private:
     void open(const std::string& fileName, TechLines::Syntax syntax, const char* what);
+    void requireSections(const char* what) const;
     void parseLayerMap();
     void mapLayer(short layer, std::span<const std::string> words);
     bool isFirstDefinition(bool inserted, const char* what, const std::string& name) const;

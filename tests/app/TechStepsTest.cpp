@@ -23,6 +23,25 @@ TEST_F(TechSteps, TheBraceDialectIsChosenByOption)
     EXPECT_THAT(runHost({"read-tech", "t.tf", "--dialect", "brace", "list"}).out, HasSubstr("units 100 per"));
 }
 
+TEST_F(TechSteps, AFileOfAnotherFormatFailsTheStep)
+{
+    writeFile("hello", "hello world\n");
+    writeFile("a.lef", "VERSION 5.8 ;\nLAYER M1\n  TYPE ROUTING ;\nEND M1\n");
+    writeFile("a.v", "module top (a,\n  b);\n  input a;\nendmodule\n");
+    writeFile("empty.tf", "");
+    for (const char* file : {"hello", "a.lef", "a.v"}) {
+        for (const std::vector<std::string>& words : {std::vector<std::string>{"read-tech", file},
+                                                      {"read-tech", "--display", file},
+                                                      {"read-tech", file, "--dialect", "brace"},
+                                                      {"read-tech", "--display", file, "--dialect", "brace"}}) {
+            const test::ProgramResult result = runHost(words);
+            EXPECT_EQ(result.status, 1) << words.back() << " " << file;
+            EXPECT_THAT(result.err, HasSubstr(std::string("Nothing in ") + file)) << file;
+        }
+    }
+    EXPECT_EQ(runHost({"read-tech", "empty.tf", "--display", "empty.tf"}).status, 0);
+}
+
 TEST_F(TechSteps, AScriptBuildsACellThatSurvivesAStreamFile)
 {
     writeFile("cell.il", R"(techLayers((metal1 7)) streamLayers(((metal1 drawing) 11 0 t))

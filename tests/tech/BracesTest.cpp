@@ -96,6 +96,29 @@ tfLayoutConnection {
     EXPECT_THAT(messages.infos, HasSubstr("Read 2 layers\nRead 3 stream layers\nRead 1 layout connections\n"));
 }
 
+TEST_F(Braces, AFileOfAnotherFormatIsAnError)
+{
+    const std::string refusal =
+        "Nothing in " + path("t.tf") + " is of a technology file: no line opens a section with a keyword and '{'\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {"hello world\n", refusal},  {"module top (a);\n  assign a = {b, c};\nendmodule\n", refusal},
+        {"controls(\n)\n", refusal}, {"# a comment\n\n", ""},
+        {"tfUnknown {\n}\n", ""},
+    };
+    for (const auto& [text, errors] : cases) {
+        read(text);
+        EXPECT_EQ(messages.errors, errors) << text;
+    }
+    read("", "hello world\n");
+    EXPECT_THAT(messages.errors, HasSubstr("Nothing in " + path("d.dsp") + " is of a display file"));
+}
+
+TEST_F(Braces, AColourDefinedTwiceEndsTheReadAtItsLine)
+{
+    EXPECT_EQ(test::raisedBy([&] { read("", "tfDisplayColor {\n{ red 1 2 3 }\n\n{ red 1 2 3 }\n}"); }),
+              "Line 4 of " + path("d.dsp") + ": Colour red is defined twice\n");
+}
+
 TEST_F(Braces, AnUnusableScaleLeavesTheUnits)
 {
     for (const std::string scale : {"", "0", "-0.001", "word", "5", "1e-12", "inf"}) {

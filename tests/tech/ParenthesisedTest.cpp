@@ -122,11 +122,40 @@ TEST_F(Parenthesised, DuplicatesAndWideStipplesEndTheRead)
 {
     std::string row;
     for (int i = 0; i < 33; ++i) row += " 1";
-    EXPECT_THAT(test::raisedBy([&] { read("", "drDefineColor(\n( display a 1 2 3 )\n( display a 1 2 3 )\n)"); }),
-                HasSubstr("Duplicate"));
-    EXPECT_THAT(test::raisedBy([&] { read("controls(\ntechParams(\n( a 1 )\n( a 2 ))\n)"); }), HasSubstr("Duplicate"));
+    EXPECT_EQ(test::raisedBy([&] { read("", "drDefineColor(\n( display a 1 2 3 )\n; b\n( display a 1 2 3 )\n)"); }),
+              "Line 4 of " + path("d.drf") + ": Colour a is defined twice\n");
+    EXPECT_EQ(test::raisedBy([&] { read("controls(\ntechParams(\n( a 1 )\n( a 2 ))\n)"); }),
+              "Line 4 of " + path("t.tf") + ": techParam a is defined twice\n");
     EXPECT_EQ(test::raisedBy([&] { read("", "drDefineStipple(\n( display wide (\n(" + row + " )))\n)"); }),
               "Line 3: Stipple pattern wide unsupported (must be 32x32, 16x16, 8x8 or 4x4)\n");
+}
+
+TEST_F(Parenthesised, AFileOfAnotherFormatIsAnError)
+{
+    struct Case {
+        std::string text;
+        bool isRefused;
+    };
+    const Case cases[] = {
+        {"hello world\n", true},
+        {"VERSION 5.8 ;\nLAYER M1\n  TYPE ROUTING ;\n  WIDTH 0.1 ;\nEND M1\nEND LIBRARY\n", true},
+        {"module top (a,\n  b);\n  input a;\n  INV_X1 g1 (.A(a), .Z(b));\nendmodule\n", true},
+        {"\n  ; a comment\n", false},
+        {"layerRules(\n)\n", false},
+        {"controls\n(\n techParams(\n  ( a 1 )\n )\n)\n", false},
+    };
+    for (const Case& c : cases) {
+        read(c.text, c.text);
+        const auto refusal = [&](const char* file, const char* what) {
+            return c.isRefused
+                       ? cppFormat("Nothing in %s is of a %s file: no line opens a section with a keyword and '('\n",
+                                   path(file).c_str(), what)
+                       : "";
+        };
+        EXPECT_EQ(messages.errors, refusal("d.drf", "display") + refusal("t.tf", "technology")) << c.text;
+    }
+    EXPECT_EQ(test::raisedBy([&] { read(std::string("\0\6\0\2\0\3", 6)); }),
+              path("t.tf") + " is a GDSII file; read it with read-gds\n");
 }
 
 TEST_F(Parenthesised, ASectionEndsWithItsOwnBracket)
