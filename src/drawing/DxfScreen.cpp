@@ -1,5 +1,6 @@
 #include "drawing/DxfScreen.h"
 
+#include "drawing/DxfGroupCodes.h"
 #include "platform/utility/cppNumber.h"
 #include "platform/utility/cppScopeExit.h"
 
@@ -100,12 +101,18 @@ bool DxfScreen::readRecord()
 {
     m_recordName = cppTrim(m_next.value);
     m_groups.clear();
+    m_malformed.reset();
     if (m_recordName == "EOF") return false;
 
     // An embedded object uses the codes of its owner with other meanings.
     bool embedded = false;
     while (readGroup()) {
         if (m_next.code == kRecordStart) return true;
+        // A group code 0 that was damaged into a numeric one joins the next record to this one.
+        if (!m_malformed && !dxfIsWellFormed(m_next.code, m_next.value)) {
+            m_malformed = m_next;
+            m_malformedLine = m_lineNumber;
+        }
         embedded = embedded || m_next.code == kEmbeddedObject;
         if (!embedded && isUsed(m_next.code)) m_groups.push_back(m_next);
     }
@@ -120,7 +127,7 @@ int DxfScreen::countGroups(int code) const
 void DxfScreen::passRecord()
 {
     if (m_recordName == "LWPOLYLINE") {
-        passLwPolyline();
+        if (!passLwPolyline()) return;
     } else if (std::ranges::count(kPlainRecords, m_recordName) != 0) {
         pass(kRecordStart, m_recordName);
         for (const Group& group : m_groups) pass(group.code, group.value);
@@ -135,20 +142,34 @@ void DxfScreen::passRecord()
         pass(kRecordStart, m_recordName);
         pass(kLeaderVertexCount, countGroups(kX));
     } else {
-        pass(kRecordStart, kUnusedRecord);
+        return passOver();
+    }
+    // The receiver judges what it makes of a damaged record, and may not have been shown the group at fault.
+    if (m_malformed) m_receiver.processCodeValuePair(m_malformed->code, m_malformed->value);
+}
+
+void DxfScreen::passOver()
+{
+    pass(kRecordStart, kUnusedRecord);
+    if (m_malformed) {
+        m_problems.error("%s line %ld: a number is malformed (group %d of a %s record)\n", m_file.fileName().c_str(),
+                         m_malformedLine, m_malformed->code, m_recordName.c_str());
     }
 }
 
-void DxfScreen::passLwPolyline()
+// False when the polyline is passed over.
+bool DxfScreen::passLwPolyline()
 {
     const int vertices = countGroups(kX);
     const auto isFalseCount = [&](const Group& group) {
         return group.code == kVertexCount && cppAtoi(group.value) != vertices;
     };
-    if (std::ranges::any_of(m_groups, isFalseCount)) {
+    // A malformed count is the receiver's to report.
+    if (!m_malformed && std::ranges::any_of(m_groups, isFalseCount)) {
         m_problems.error("%s line %ld: the LWPOLYLINE before it doesn't have the vertices it declares, skipped\n",
                          m_file.fileName().c_str(), m_lineNumber - 1);
-        return pass(kRecordStart, kUnusedRecord);
+        pass(kRecordStart, kUnusedRecord);
+        return false;
     }
 
     pass(kRecordStart, m_recordName);
@@ -158,6 +179,7 @@ void DxfScreen::passLwPolyline()
         inVertex = inVertex || group.code == kX;
         if (group.code != kVertexCount && (inVertex || group.code != kBulge)) pass(group.code, group.value);
     }
+    return true;
 }
 
 // The loops and edges of a hatch are only counted, so each edge is passed as a straight one without a place.

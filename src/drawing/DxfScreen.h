@@ -6,6 +6,7 @@
 #include <dl_dxf.h>
 
 #include <istream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,8 @@ private:
     bool readRecord();
     int countGroups(int code) const;
     void passRecord();
-    void passLwPolyline();
+    void passOver();
+    bool passLwPolyline();
     void passHatch();
     void pass(int code, const std::string& value);
     void pass(int code, int value) { pass(code, std::to_string(value)); }
@@ -53,6 +55,9 @@ private:
     Group m_next;
     std::string m_recordName;
     std::vector<Group> m_groups;
+    // The first group of the record whose value is not what its code says, and its line.
+    std::optional<Group> m_malformed;
+    long m_malformedLine = 0;
     db::MessageCaps m_problems;
 
     GroupBuffer m_buffer;

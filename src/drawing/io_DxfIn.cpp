@@ -2,6 +2,7 @@
 
 #include "drawing/io_DxfIn.h"
 
+#include "drawing/DxfGroupCodes.h"
 #include "drawing/DxfScreen.h"
 #include "drawing/drawingInput.h"
 #include "platform/cdb/techFile.h"
@@ -24,7 +25,6 @@ enum GroupCode : unsigned {
     kEndWidth = 41,
     kConstantWidth = 43,
     kAngle = 50,
-    kFirstInteger = 60,
     kFlags = 70,
     kLastInteger = 79,
 };
@@ -33,15 +33,6 @@ enum GroupCode : unsigned {
 // pass over them.
 constexpr short kPlainlyNamedReservedLayers[] = {cdb::kPinFigureLayer, cdb::kSymbolLayer, cdb::kWireLayer,
                                                  cdb::kInstanceLayer};
-
-// Like dxflib, this takes a comma for a decimal point.
-std::optional<double> parseNumber(const std::string& text)
-{
-    if (const std::optional<double> number = cppParseDouble(cppTrim(text))) return number;
-    std::string pointed = text;
-    std::ranges::replace(pointed, ',', '.');
-    return cppParseDouble(cppTrim(pointed));
-}
 
 // A layer that is switched off has a negative colour number.
 QColor colourOf(int number)
@@ -113,10 +104,16 @@ void io_DxfIn::processCodeValuePair(unsigned code, const std::string& value)
     if (code == kRecordStart) return endRecord(value);
     RawRecord& record = m_nextRecord;
     if (code == kName) record.hasName = !value.empty();
+    const DxfValueKind kind = dxfValueKind(static_cast<int>(code));
+    if (kind == DxfValueKind::Text) return;
+    const std::optional<double> number = dxfNumber(kind, value);
+    if (!number) {
+        record.hasBadNumber = true;
+        return;
+    }
+    // The codes that the import uses must be finite, and its integers 32-bit; the depth of a drawing is ignored.
     if (code < kFirstX || code > kLastInteger || (code >= kFirstZ && code <= kLastZ)) return;
-
-    const std::optional<double> number = parseNumber(value);
-    if (!number || (code >= kFirstInteger && !cppFitsInt(*number))) {
+    if (!std::isfinite(*number) || (kind == DxfValueKind::Integer && !cppFitsInt(*number))) {
         record.hasBadNumber = true;
         return;
     }
@@ -134,6 +131,11 @@ void io_DxfIn::processCodeValuePair(unsigned code, const std::string& value)
 
 void io_DxfIn::endRecord(const std::string& nextType)
 {
+    // The record before has had all its calls. One that no entity judged, such as a layer, a SEQEND or a dropped
+    // entity, may still have swallowed what came after it.
+    if (m_record.hasBadNumber && !m_record.isJudged)
+        m_errors.error("A number is malformed in a %s record\n", m_record.type.c_str());
+
     // The two records take turns, so that the vertices of a long polyline are not allocated anew each time.
     std::swap(m_record, m_nextRecord);
     std::vector<Widths> vertexWidths = std::move(m_nextRecord.vertexWidths);
@@ -150,6 +152,8 @@ void io_DxfIn::endRecord(const std::string& nextType)
 
 void io_DxfIn::addLayer(const DL_LayerData& data)
 {
+    // Its entities make the layer, with their colour.
+    if (m_record.hasBadNumber) return;
     if (layerFor(data.name, attributes.getColor()) < 0) m_errors.error("Can't create layer %s\n", data.name.c_str());
 }
 
@@ -219,6 +223,7 @@ std::optional<int> io_DxfIn::quarterTurns(double degrees)
 
 bool io_DxfIn::accept(const char* entity, bool isRepresentable)
 {
+    m_record.isJudged = true;
     if (!m_current) return false;
     if (isRepresentable && !m_record.hasBadNumber) return true;
     skip(entity, "a number is malformed or out of range");

@@ -75,6 +75,8 @@ private:
         bool hasName = false;
         // dxflib reads a number that is none as 0, or leaves the variable unset.
         bool hasBadNumber = false;
+        // Whether what was made of the record took that into account.
+        bool isJudged = false;
         bool lacksFourthCorner = true;
         int flags = 0;
         // A POLYLINE's default widths, or a VERTEX's own.

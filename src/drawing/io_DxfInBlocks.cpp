@@ -26,13 +26,15 @@ cdb::orient_t insertOrientation(const DL_InsertData& data, int turns)
 void io_DxfIn::addBlock(const DL_BlockData& data)
 {
     m_inBlock = true;
+    m_record.isJudged = true;
     m_polyline.isPending = false;
     m_current = nullptr;
     m_base = {};
     if (isStandardBlock(data.name) && m_lib->dbFindCellViewByName(data.name, "layout")) return;
 
     const std::optional<cdb::Point> base = toPoint(data.bpx, data.bpy);
-    if (base && !m_record.hasBadNumber) {
+    if (m_record.hasBadNumber) return m_errors.error("BLOCK %s skipped: a number is malformed\n", data.name.c_str());
+    if (base) {
         m_base = *base;
         m_current = createCellView(data.name);
     }

@@ -139,6 +139,7 @@ void io_DxfIn::addPolyline(const DL_PolylineData& data)
 {
     const bool isLight = m_record.type == "LWPOLYLINE";
     m_polyline.isPending = true;
+    m_record.isJudged = true;
     m_polyline.isClosed = (data.flags & kClosedPolyline) != 0;
     m_polyline.isRepresentable = !m_record.hasBadNumber;
     m_polyline.isAllHalfCircles = true;
@@ -152,12 +153,14 @@ void io_DxfIn::addPolyline(const DL_PolylineData& data)
 void io_DxfIn::addVertex(const DL_VertexData& data)
 {
     if (!m_polyline.isPending) return;
+    m_record.isJudged = true;
+    if (m_record.hasBadNumber) m_polyline.isRepresentable = false;
     // A smoothed polyline lists the corners it was made from among the points of its curve.
     if (m_record.type == "VERTEX" && (m_record.flags & kSplineFrameVertex) != 0) return;
     const std::optional<cdb::Point> p = toPoint(data.x, data.y);
     const size_t index = m_polyline.points.size();
     m_polyline.points.push_back(p.value_or(cdb::Point()));
-    if (!p || m_record.hasBadNumber) m_polyline.isRepresentable = false;
+    if (!p) m_polyline.isRepresentable = false;
     if (data.bulge != 1.0) m_polyline.isAllHalfCircles = false;
 
     const std::vector<Widths>& perVertex = m_record.vertexWidths;
@@ -388,5 +391,5 @@ void io_DxfIn::addLabel(std::optional<cdb::Point> origin, const std::string& tex
 
 void io_DxfIn::addHatch(const DL_HatchData& data)
 {
-    if (m_current) m_hatchSolid = data.solid || cppEqualsNoCase(data.pattern, "SOLID");
+    if (m_current && !m_record.hasBadNumber) m_hatchSolid = data.solid || cppEqualsNoCase(data.pattern, "SOLID");
 }

@@ -26,6 +26,8 @@ std::string dxfText(const std::string& groups)
     return text;
 }
 
+const std::string kBlockA = "0 BLOCK 2 a 10 0 20 0 0 LINE 10 0 20 0 11 1 21 2 0 ENDBLK";
+
 class DxfIn : public test::Fixture {
 protected:
     bool readText(const std::string& text, const char* cellName = "top", unsigned units = 100)
@@ -44,6 +46,15 @@ protected:
         lib = db::createLib("work");
         messages = {};
     }
+    // After a block, the groups make nothing but one error, and the circle after them comes through.
+    void expectSkippedWithOneError(const std::string& groups, const std::string& error = "")
+    {
+        startAgain();
+        read(kBlockA + " " + groups + " 0 CIRCLE 40 1");
+        EXPECT_EQ(test::countOf(messages.errors, "\n"), 1U) << groups << "\n" << messages.errors;
+        EXPECT_THAT(messages.errors, HasSubstr(error)) << groups;
+        EXPECT_EQ(test::describe(cell("top")), "0 ellipse 0,0 r100,100\n") << groups;
+    }
     void check(std::initializer_list<Case> cases, const std::string& before = "")
     {
         for (const Case& c : cases) {
@@ -54,8 +65,6 @@ protected:
         }
     }
 };
-
-const std::string kBlockA = "0 BLOCK 2 a 10 0 20 0 0 LINE 10 0 20 0 11 1 21 2 0 ENDBLK";
 
 TEST_F(DxfIn, MakesShapes)
 {
@@ -309,12 +318,48 @@ TEST_F(DxfIn, ABadEntityIsSkippedWithAnError)
         "0 BLOCK 2 b 10 1e30 0 LINE 0 ENDBLK",
         "0 ENDBLK",
     };
-    for (const char* groups : cases) {
-        startAgain();
-        read(kBlockA + " " + groups + " 0 CIRCLE 40 1");
-        EXPECT_EQ(test::countOf(messages.errors, "\n"), 1U) << groups << "\n" << messages.errors;
-        EXPECT_EQ(test::describe(cell("top")), "0 ellipse 0,0 r100,100\n") << groups;
-    }
+    for (const char* groups : cases) expectSkippedWithOneError(groups);
+}
+
+TEST_F(DxfIn, AWordInANumericGroupIsMalformed)
+{
+    // Most are records that swallowed the next, whose group 0 was damaged into a numeric code.
+    const char* const cases[] = {
+        "0 LINE 11 1 90 LINE 11 2",
+        "0 LINE 11 1 280 LINE 11 2",
+        "0 LINE 11 1 370 LINE 11 2",
+        "0 LINE 11 1 1071 LINE 11 2",
+        "0 LINE 11 1 30 LINE",
+        "0 LINE 11 1 210 LINE",
+        "0 LINE 11 1 1040 ~",
+        "0 LINE 62 1.5",
+        "0 TEXT 1 t 40 1 420 LINE",
+        "0 INSERT 2 a 1070 LINE",
+        "0 ARC 40 1 290 LINE",
+        "0 MTEXT 1 t 40 1 101 Embedded 46 LINE",
+        "0 LWPOLYLINE 90 LINE 10 0 20 0",
+        "0 POLYLINE 0 VERTEX 10 1 0 VERTEX 10 2 90 VERTEX 10 3 0 SEQEND",
+        "0 POLYLINE 0 VERTEX 70 16 10 1 91 VERTEX 10 2 0 VERTEX 10 3 0 SEQEND",
+        "0 SEQEND 90 LINE 11 2",
+        "0 HATCH 2 SOLID 91 LINE",
+        "0 SPLINE 72 LINE",
+        "0 LAYER 2 m 62 LINE",
+        "0 BLOCK 2 b 280 LINE 0 LINE 11 1 0 ENDBLK",
+        "0 POINT 10 0 20 0 90 LINE 11 2",
+    };
+    for (const char* groups : cases) expectSkippedWithOneError(groups, "number is malformed");
+
+    // Well-formed numbers of codes the import doesn't use, and a depth that C wrote as not a number.
+    check({{"0 LINE 8 m 11 1 30 nan 39 -inf 210 0 230 1 370 -3 280 0 290 1 420 16777215 1071 7 1040 1,5 62 256",
+            "m line 0,0 100,0\n"}});
+
+    startAgain();
+    EXPECT_TRUE(readText(dxfText("0 SECTION 2 HEADER 9 $INSUNITS 70 mm 0 ENDSEC "
+                                 "0 SECTION 2 ENTITIES 0 CIRCLE 40 1 0 ENDSEC 0 EOF")));
+    EXPECT_THAT(messages.errors,
+                testing::EndsWith("/in.dxf line 8: a number is malformed (group 70 of a SECTION record)\n"));
+    EXPECT_EQ(test::countOf(messages.errors, "\n"), 1U);
+    EXPECT_EQ(test::describe(cell("top")), "0 ellipse 0,0 r100,100\n");
 }
 
 TEST_F(DxfIn, SurvivesWhatDxflibDoesNot)
