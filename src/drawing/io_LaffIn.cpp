@@ -4,13 +4,16 @@
 #include "platform/cdb/techFile.h"
 #include "platform/utility/cppScopeExit.h"
 
+#include <array>
+
 namespace {
 
+// The reader gives codes of 1 to 8.
 cdb::orient_t orientationOf(int code)
 {
     using O = cdb::orient_t;
-    constexpr cdb::orient_t kByCode[] = {O::R0, O::R0, O::R90, O::R180, O::R270, O::MY, O::MXR90, O::MX, O::MYR90};
-    return code >= 0 && code < std::ssize(kByCode) ? kByCode[code] : O::R0;
+    constexpr std::array kByCode = {O::R0, O::R90, O::R180, O::R270, O::MY, O::MXR90, O::MX, O::MYR90};
+    return kByCode.at(static_cast<size_t>(code - 1));
 }
 
 void finishOpenLibraries()

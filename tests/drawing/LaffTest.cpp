@@ -42,11 +42,11 @@ TEST_F(Laff, EveryRecordMakesItsObject)
 TEST_F(Laff, MapsOrientationCodes)
 {
     std::string text = "cell top\n";
-    for (int code = -1; code <= 9; ++code) text += cppFormat("instance 1 1 %d 0 0 0 0 a\n", code);
+    for (int code = 1; code <= 8; ++code) text += cppFormat("instance 1 1 %d 0 0 0 0 a\n", code);
     read(text);
     std::string orients;
     for (const cdb::inst* i : cell("top", "default")->instances()) orients += getOrient(i->orient()) + std::string(" ");
-    EXPECT_EQ(orients, "R0 R0 R0 R90 R180 R270 MY MXR90 MX MYR90 R0 ");
+    EXPECT_EQ(orients, "R0 R90 R180 R270 MY MXR90 MX MYR90 ");
 }
 
 TEST_F(Laff, ABadRecordIsReportedAndSkipped)
@@ -63,6 +63,24 @@ TEST_F(Laff, ABadRecordIsReportedAndSkipped)
         read("library work\ncell top\n" + record + "\nrectangle 1 0 0 5 5\n");
         EXPECT_THAT(messages.errors, HasSubstr("in.laff line 3: ")) << record;
         EXPECT_EQ(test::describe(cell("top")), "L1D0 rectangle 0,0 5,5\n") << record;
+    }
+
+    const std::pair<std::string, std::string> outOfRange[] = {
+        {"rectangle 70000 0 0 1 1", "a layer number is 0 to 65535"},
+        {"polygon -1 0 0 1 0 1 1", "a layer number is 0 to 65535"},
+        {"port 65536 10 0 3 4 vss", "a layer number is 0 to 65535"},
+        {"circle 1 -5 0 0", "a radius can't be negative"},
+        {"path 1 -4 0 0 10 0", "a width can't be negative"},
+        {"instance 1 1 9 0 0 0 0 a", "an orientation code is 1 to 8"},
+        {"instance 1 1 0 0 0 0 0 a", "an orientation code is 1 to 8"},
+        {"instance -1 -3 1 0 0 0 0 a", "a count can't be negative"},
+    };
+    for (const auto& [record, problem] : outOfRange) {
+        messages = {};
+        lib->dbDeleteCellView("top", "layout");
+        read("library work\ncell top\n" + record + "\nrectangle 65535 0 0 5 5\n");
+        EXPECT_THAT(messages.errors, testing::EndsWith("in.laff line 3: " + problem + ", record skipped\n")) << record;
+        EXPECT_EQ(test::describe(cell("top")), "L65535D0 rectangle 0,0 5,5\n") << record;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/utility/cppNumber.h"
 
+#include <climits>
 #include <utility>
 
 namespace {
@@ -41,33 +42,34 @@ LaffTag LaffReader::laffRead()
 
 std::optional<LaffRectangle> LaffReader::laffReadRectangle()
 {
-    return finish(LaffRectangle{takeInt(), takeInt(), takeInt(), takeInt(), takeInt()});
+    return finish(LaffRectangle{takeLayer(), takeInt(), takeInt(), takeInt(), takeInt()});
 }
 
 std::optional<LaffChain> LaffReader::laffReadPoly()
 {
-    return finish(LaffChain{takeInt(), 0, takeCoordinates()});
+    return finish(LaffChain{takeLayer(), 0, takeCoordinates()});
 }
 
 std::optional<LaffChain> LaffReader::laffReadClf()
 {
-    return finish(LaffChain{takeInt(), takeInt(), takeCoordinates()});
+    return finish(LaffChain{takeLayer(), takeInt(0, INT_MAX, "a width can't be negative"), takeCoordinates()});
 }
 
 std::optional<LaffCircle> LaffReader::laffReadCircle()
 {
-    return finish(LaffCircle{takeInt(), takeInt(), takeInt(), takeInt()});
+    return finish(LaffCircle{takeLayer(), takeInt(0, INT_MAX, "a radius can't be negative"), takeInt(), takeInt()});
 }
 
 std::optional<LaffSignalName> LaffReader::laffReadSignalName()
 {
-    return finish(LaffSignalName{takeInt(), takeInt(), takeInt(), takeInt(), takeInt(), takeName()});
+    return finish(LaffSignalName{takeLayer(), takeInt(), takeInt(), takeInt(), takeInt(), takeName()});
 }
 
 std::optional<LaffInstance> LaffReader::laffReadInstance()
 {
-    return finish(
-        LaffInstance{takeInt(), takeInt(), takeInt(), takeInt(), takeInt(), takeInt(), takeInt(), takeName()});
+    const auto count = [this] { return takeInt(0, INT_MAX, "a count can't be negative"); };
+    return finish(LaffInstance{count(), count(), takeInt(1, 8, "an orientation code is 1 to 8"), takeInt(), takeInt(),
+                               takeInt(), takeInt(), takeName()});
 }
 
 std::optional<LaffName> LaffReader::laffReadName()
@@ -87,6 +89,18 @@ int LaffReader::takeInt()
     const std::optional<int> value = cppParseInt(takeWord());
     if (!value && !m_problem) m_problem = "a 32-bit integer is expected";
     return value.value_or(0);
+}
+
+int LaffReader::takeInt(int low, int high, const char* outOfRange)
+{
+    const int value = takeInt();
+    if ((value < low || value > high) && !m_problem) m_problem = outOfRange;
+    return value;
+}
+
+int LaffReader::takeLayer()
+{
+    return takeInt(0, kMaxLayer, "a layer number is 0 to 65535");
 }
 
 std::string LaffReader::takeName()

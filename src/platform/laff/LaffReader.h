@@ -24,6 +24,7 @@ enum class LaffTag : int {
     Name = 23,
 };
 
+// A layer is that of a stream file, 0 to kMaxLayer; radii, widths and counts are never negative.
 struct LaffRectangle {
     int layer, x1, y1, x2, y2;
 };
@@ -44,6 +45,7 @@ struct LaffSignalName {
     std::string name;
 };
 
+// The orientation is a code of 1 to 8.
 struct LaffInstance {
     int columns, rows, orientation, x, y, columnSpacing, rowSpacing;
     std::string name;
@@ -59,6 +61,7 @@ struct LaffName {
 class LaffReader {
 public:
     static constexpr size_t kMaxCoordinates = 4096;
+    static constexpr int kMaxLayer = 65535;
 
     // Is told of each line that can't be read.
     using ProblemHandler = std::function<void(const char* problem)>;
@@ -83,6 +86,9 @@ public:
 private:
     std::string_view takeWord();
     int takeInt();
+    // A value outside [low, high] is a problem of its own.
+    int takeInt(int low, int high, const char* outOfRange);
+    int takeLayer();
     std::string takeName();
     std::vector<int> takeCoordinates();
 
