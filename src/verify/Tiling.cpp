@@ -30,18 +30,21 @@ std::optional<TileGrid> TileGrid::plan(const cdb::Rect& box, const Tiling& tilin
         grid.m_nx = grid.m_ny = static_cast<unsigned>(std::ceil(std::sqrt(std::max(1.0, numShapes / kShapesPerTile))));
         return grid;
     }
-    if (tiling.tileW > 0 && tiling.tileH > 0) {
-        if (box.isEmpty()) return grid;
-        const double nx = std::max(1.0, std::ceil(static_cast<double>(grid.m_width) / (tiling.tileW * dbuPerUU)));
-        const double ny = std::max(1.0, std::ceil(static_cast<double>(grid.m_height) / (tiling.tileH * dbuPerUU)));
-        if (nx * ny <= geom_Tiles::kMaxTiles) {
-            grid.m_nx = static_cast<unsigned>(nx);
-            grid.m_ny = static_cast<unsigned>(ny);
-            return grid;
-        }
+    if (!(tiling.tileW > 0 && tiling.tileH > 0)) {
+        db::error("Invalid tile size %f x %f\n", tiling.tileW, tiling.tileH);
+        return std::nullopt;
     }
-    db::error("Invalid tile size %f x %f\n", tiling.tileW, tiling.tileH);
-    return std::nullopt;
+    if (box.isEmpty()) return grid;
+    const double nx = std::max(1.0, std::ceil(static_cast<double>(grid.m_width) / (tiling.tileW * dbuPerUU)));
+    const double ny = std::max(1.0, std::ceil(static_cast<double>(grid.m_height) / (tiling.tileH * dbuPerUU)));
+    if (nx * ny > geom_Tiles::kMaxTiles) {
+        db::error("Too many tiles: %.0f of %g x %g microns cover the layout, and at most %u can\n", nx * ny,
+                  tiling.tileW, tiling.tileH, geom_Tiles::kMaxTiles);
+        return std::nullopt;
+    }
+    grid.m_nx = static_cast<unsigned>(nx);
+    grid.m_ny = static_cast<unsigned>(ny);
+    return grid;
 }
 
 geom_Tiles TileGrid::makeTiles(int grid) const

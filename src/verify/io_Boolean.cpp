@@ -2,6 +2,7 @@
 
 #include "platform/host/messages.h"
 #include "platform/utility/cppException.h"
+#include "verify/LayerRef.h"
 #include "verify/PolygonReporter.h"
 #include "verify/ShapeGatherer.h"
 
@@ -16,8 +17,10 @@ io_Boolean::io_Boolean(cdb::cellView* cv1, cdb::cellView* cv2, cdb::cellView* cv
 int io_Boolean::run(short layer1, short layer2, short outLayer, Op op, const Options& options)
 try {
     m_options = options;
-    const Set result = op >= Op::And && op <= Op::SelectAbut ? compute(layer1, layer2, op) : nullptr;
+    size_t pastRange = 0;
+    const Set result = op >= Op::And && op <= Op::SelectAbut ? compute(layer1, layer2, op, pastRange) : nullptr;
     if (result) {
+        reportPastRange(pastRange, *m_cv3, outLayer);
         verify::PolygonReporter writer(m_cv3, outLayer);
         if (options.trapezoids)
             m_boolean.Traplize(*result, writer);
@@ -41,13 +44,30 @@ io_Boolean::Set io_Boolean::addShapes(cdb::cellView* cv, short layer) const
     return shapes;
 }
 
-io_Boolean::Set io_Boolean::compute(short layer1, short layer2, Op op) const
+void io_Boolean::reportPastRange(size_t count, const cdb::cellView& cv, short layer)
+{
+    if (count == 0) return;
+    const verify::LayerRef names(cv, layer);
+    db::warn("Sizing takes %zu shapes past the 32-bit coordinate range: on layer %s purpose %s they end at its edge\n",
+             count, names.name, names.purpose);
+}
+
+io_Boolean::Set io_Boolean::compute(short layer1, short layer2, Op op, size_t& pastRange) const
 {
     const int distance = std::max(dbRound(m_cv3->dbuPerUU() * m_options.size), -INT_MAX);
     Set result = addShapes(m_cv1, layer1);
     if (!result) return nullptr;
-    if (op == Op::Size) return geomSize(*result, distance);
-    if (op == Op::OverUnderSize) return geomSize(*geomSize(*result, distance), -distance);
+    if (op == Op::Size) return geomSize(*result, distance, &pastRange);
+    if (op == Op::OverUnderSize) {
+        // What was held at the edge would come back short of where it was.
+        Set sized = geomSize(*geomSize(*result, distance, &pastRange), -distance, &pastRange);
+        if (pastRange == 0) return sized;
+        const verify::LayerRef names(*m_cv1, layer1);
+        db::error("Over-under sizing takes %zu shapes of layer %s purpose %s past the 32-bit coordinate range, where "
+                  "they would come back cut short: no result is written\n",
+                  pastRange, names.name, names.purpose);
+        return nullptr;
+    }
 
     if (op == Op::Merge) {
         result = geomMerge(*result);
@@ -60,7 +80,7 @@ io_Boolean::Set io_Boolean::compute(short layer1, short layer2, Op op) const
         if (!second) return nullptr;
         result = geomCombine(*result, *second, op);
     }
-    if (m_options.sizeResult && distance != 0) result = geomSize(*result, distance);
+    if (m_options.sizeResult && distance != 0) result = geomSize(*result, distance, &pastRange);
     return result;
 }
 
@@ -95,9 +115,10 @@ io_Boolean::Set io_Boolean::geomMerge(const geom_EdgeLayer& set) const
     return result.getBaseLayer();
 }
 
-io_Boolean::Set io_Boolean::geomSize(const geom_EdgeLayer& set, int distance) const
+io_Boolean::Set io_Boolean::geomSize(const geom_EdgeLayer& set, int distance, size_t* pastRange) const
 {
     geom_PolygonReporter result;
-    m_boolean.Sizing(set, distance, result);
+    const size_t stopped = m_boolean.Sizing(set, distance, result);
+    if (pastRange) *pastRange += stopped;
     return result.getBaseLayer();
 }

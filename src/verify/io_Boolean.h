@@ -29,7 +29,8 @@ public:
     explicit io_Boolean(cdb::cellView* cv1, cdb::cellView* cv2 = nullptr, cdb::cellView* cv3 = nullptr);
 
     // Returns 1, or 0 after a failure or when an operand has no shapes; then nothing is written, whatever the
-    // operation.
+    // operation. Sizing stops at the edge of the coordinate range, with a warning; an over-under sizing that would
+    // stop there is a failure.
     int run(short layer1, short layer2, short outLayer, Op op, const Options& options);
     // The results are cut at the tiles' borders. Merge, Invert and Size take `layer2` of the first source here, and
     // automatic tiles always go by the shapes of `layer1`.
@@ -41,11 +42,13 @@ private:
 
     // Each is null when an operand has no shapes.
     Set addShapes(cdb::cellView* cv, short layer) const;
-    Set compute(short layer1, short layer2, Op op) const;
+    // `pastRange` counts the shapes whose sizing stopped at the edge of the coordinate range.
+    Set compute(short layer1, short layer2, Op op, size_t& pastRange) const;
     Set geomCombine(const geom_EdgeLayer& a, const geom_EdgeLayer& b, Op op) const;
     Set geomSelect(const geom_EdgeLayer& a, const geom_EdgeLayer& b, unsigned mask) const;
     Set geomMerge(const geom_EdgeLayer& set) const;
-    Set geomSize(const geom_EdgeLayer& set, int distance) const;
+    Set geomSize(const geom_EdgeLayer& set, int distance, size_t* pastRange = nullptr) const;
+    static void reportPastRange(size_t count, const cdb::cellView& cv, short layer);
 
     bool fillTiles(geom_Tiles& tiles, short layer1, short layer2, Op op) const;
     bool addLayerShapes(cdb::cellView* cv, short layer, geom_Tiles& tiles, bool firstOperand) const;

@@ -47,8 +47,10 @@ try {
     db::infoNoPrompt("Start boolean %s operation\n", operation.name);
     db::processEvents();
     verify::PolygonReporter writer(m_cv3, outLayer);
-    tiles.TileBoolean(operation.type, writer, {options.trapezoids, dbRound(m_cv1->dbuPerUU() * options.size)});
+    const size_t pastRange =
+        tiles.TileBoolean(operation.type, writer, {options.trapezoids, dbRound(m_cv1->dbuPerUU() * options.size)});
     writer.finish();
+    reportPastRange(pastRange, *m_cv3, outLayer);
     db::infoNoPrompt("Finish boolean %s operation\n", operation.name);
     db::infoNoPrompt("Elapsed time = %fs\n", db::getElapsed());
 } catch (...) {

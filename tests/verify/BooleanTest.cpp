@@ -188,10 +188,10 @@ TEST_F(Boolean, FailuresWriteNothing)
     runTiled(Op::SelectAbut, a);
     runTiled(Op::Merge, a, {}, 0);
     runTiled(Op::Merge, a, {}, 1e-9);
-    EXPECT_EQ(
-        messages.errors,
-        "No shapes on layer b purpose drawing in 2nd layer\nNo shapes on layer b purpose drawing in 1st layer\n"
-        "Operation 10 not supported!\nInvalid tile size 0.000000 x 0.000000\nInvalid tile size 0.000000 x 0.000000\n");
+    EXPECT_THAT(messages.errors,
+                testing::StartsWith(
+                    "No shapes on layer b purpose drawing in 2nd layer\nNo shapes on layer b purpose drawing in 1st "
+                    "layer\nOperation 10 not supported!\nInvalid tile size 0.000000 x 0.000000\nToo many tiles: "));
     EXPECT_EQ(out->getNumShapes(), 0);
 }
 
@@ -206,6 +206,53 @@ TEST_F(Boolean, TilesReachOverAllTheGeometry)
     EXPECT_EQ(verify::TileGrid::plan({0, 0, 9, 9}, {}, 1000, 10000)->nx(), 1);
     EXPECT_EQ(verify::TileGrid::plan({0, 0, 9, 9}, {}, 1000, 10001)->nx(), 2);
     EXPECT_EQ(verify::TileGrid::plan({}, {false, 0.1, 0.1}, 1000, 0)->nx(), 1);
+}
+
+TEST_F(Boolean, SizingSaysWhereItStopsAtTheEdgeOfTheCoordinateRange)
+{
+    // Grown by a micron, the box and the triangle reach past the range; the box below ends on its edge.
+    top->dbCreateRect({2147482000, 0, 2147483000, 1000}, a);
+    top->dbCreateRect({2147481000, 5000, 2147482647, 6000}, a);
+    top->dbCreatePolygon(Ring{{-2147483000, 0}, {-2147482000, 0}, {-2147483000, 1000}}, a);
+    top->dbCreateRect({0, 0, 10, 10}, a);
+    const std::string warning = "Sizing takes 2 shapes past the 32-bit coordinate range: on layer result purpose "
+                                "drawing they end at its edge\n";
+
+    EXPECT_EQ(run(Op::Size, {.size = 1}), 1);
+    EXPECT_EQ(messages.warnings, warning);
+    EXPECT_EQ(messages.errors, "");
+    EXPECT_EQ(boxOn(out, result), Rect(INT_MIN, -1000, INT_MAX, 7000));
+    messages = {};
+    runTiled(Op::Size, a, {.size = 1}, 1e6);
+    EXPECT_EQ(messages.warnings, warning);
+    messages = {};
+    EXPECT_EQ(run(Op::Merge, {.sizeResult = true, .size = 1}), 1);
+    EXPECT_EQ(messages.warnings, warning);
+
+    // Shrunk back, what was held at the edge would end short of where it was.
+    messages = {};
+    EXPECT_EQ(run(Op::OverUnderSize, {.size = 1}), 0);
+    EXPECT_EQ(messages.errors, "Over-under sizing takes 2 shapes of layer a purpose drawing past the 32-bit coordinate "
+                               "range, where they would come back cut short: no result is written\n");
+    EXPECT_EQ(out->getNumShapes(), 0);
+
+    messages = {};
+    EXPECT_EQ(run(Op::Size, {.size = -1}), 1);
+    EXPECT_EQ(run(Op::OverUnderSize, {.size = 0.2}), 1);
+    EXPECT_EQ(messages.all, "");
+}
+
+TEST_F(Boolean, TooManyTilesAreCountedAgainstTheirLimit)
+{
+    top->dbCreateRect({-2147483000, -2147483000, 2147483000, 2147483000}, a);
+    runTiled(Op::Merge, a, {}, 1);
+    EXPECT_EQ(messages.errors,
+              "Too many tiles: 18446750121024 of 1 x 1 microns cover the layout, and at most 4194304 can\n");
+    EXPECT_EQ(out->getNumShapes(), 0);
+    messages = {};
+    runTiled(Op::Merge, a, {}, 1e6);
+    EXPECT_EQ(messages.errors, "");
+    EXPECT_EQ(out->getNumShapes(), 25);
 }
 
 TEST_F(Boolean, CopesWithDeepAndWithExplosiveHierarchies)

@@ -48,15 +48,16 @@ struct Direction {
 };
 
 // What becomes of a corner when its two edges move to their right. Where the ring that these points make winds
-// forwards is the sized polygon.
-void appendSizedCorner(Ring& sized, Point previous, Point corner, Point next, double distance)
+// forwards is the sized polygon. Each point is handed over as its step from the corner.
+template <class Append>
+void sizeCorner(Point previous, Point corner, Point next, double distance, Append appendStep)
 {
     // Halves go up, also when noise has left one a little short.
     constexpr double kHalf = 0.5 + 1e-6;
     constexpr double kSharpestMitre = 2.0 / (kMitreLimit * kMitreLimit) - 1;
     const auto append = [&](const Direction& edge, double ahead) {
-        sized.push_back(cdb::moved(corner, static_cast<int64_t>(std::floor(edge.x * ahead + edge.y * distance + kHalf)),
-                                   static_cast<int64_t>(std::floor(edge.y * ahead - edge.x * distance + kHalf))));
+        appendStep(static_cast<int64_t>(std::floor(edge.x * ahead + edge.y * distance + kHalf)),
+                   static_cast<int64_t>(std::floor(edge.y * ahead - edge.x * distance + kHalf)));
     };
     const Direction in(previous, corner);
     const Direction out(corner, next);
@@ -76,7 +77,7 @@ void appendSizedCorner(Ring& sized, Point previous, Point corner, Point next, do
     } else {
         // The edges may be gone before they meet. The way through the corner itself is right in any case.
         append(in, 0);
-        sized.push_back(corner);
+        appendStep(0, 0);
         append(out, 0);
     }
 }
@@ -94,7 +95,7 @@ Pieces combineAnyAngle(const Polygons& a, const Polygons& b, Operation operation
     }));
 }
 
-std::vector<Ring> resizeAnyAngle(const Polygon& merged, int distance)
+std::vector<Ring> resizeAnyAngle(const Polygon& merged, int distance, bool* pastRange)
 {
     const auto isFilled = [](const ExactSweep::Winding& winding) { return winding[First] > 0; };
     ExactSweep sweep;
@@ -103,8 +104,14 @@ std::vector<Ring> resizeAnyAngle(const Polygon& merged, int distance)
         const std::span<const Point> ring = merged.layer->ring(i);
         const size_t n = ring.size();
         sized.clear();
-        for (size_t j = 0; j < n; ++j)
-            appendSizedCorner(sized, ring[(j + n - 1) % n], ring[j], ring[(j + 1) % n], distance);
+        for (size_t j = 0; j < n; ++j) {
+            const Point corner = ring[j];
+            sizeCorner(ring[(j + n - 1) % n], corner, ring[(j + 1) % n], distance, [&](int64_t dx, int64_t dy) {
+                const Point moved = cdb::moved(corner, dx, dy);
+                if (pastRange && (moved.x != corner.x + dx || moved.y != corner.y + dy)) *pastRange = true;
+                sized.push_back(moved);
+            });
+        }
         sweep.add(sized, First);
     }
     return survivors(sweep.outlines(isFilled)).rings;

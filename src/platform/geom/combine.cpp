@@ -141,7 +141,7 @@ geom_EdgeLayer merge(const Polygons& polygons, const Rect& window)
     return combine(polygons, {}, {Operation::Or, window});
 }
 
-geom_EdgeLayer resize(const geom_EdgeLayer& merged, int distance)
+geom_EdgeLayer resize(const geom_EdgeLayer& merged, int distance, size_t* pastRange)
 {
     if (distance == 0) return merged;
     geom_EdgeLayer result;
@@ -149,12 +149,22 @@ geom_EdgeLayer resize(const geom_EdgeLayer& merged, int distance)
     // All that lies within reach of an edge, in x and in y.
     ManhattanSet rim;
     const int64_t reach = std::abs(int64_t{distance});
+    const auto countPastRange = [pastRange](bool isPast) {
+        if (pastRange && isPast) ++*pastRange;
+    };
     for (const Polygon& polygon : polygonsOf(merged)) {
         if (polygon.isManhattan()) {
             body.add(polygon);
             polygon.forEachEdge([&](Point from, Point to) { rim.add(Rect(from, to).grown(reach)); });
+            const Rect box = polygon.bBox();
+            countPastRange(distance > 0 &&
+                           (int64_t{box.left} - reach < INT_MIN || int64_t{box.bottom} - reach < INT_MIN ||
+                            int64_t{box.right} + reach > INT_MAX || int64_t{box.top} + reach > INT_MAX));
         } else {
-            stitch(resizeAnyAngle(polygon, distance), result);
+            bool isPast = false;
+            // A shrinking corner may pass the edge on its way, but its polygon doesn't.
+            stitch(resizeAnyAngle(polygon, distance, distance > 0 ? &isPast : nullptr), result);
+            countPastRange(isPast);
         }
     }
     const bool mayOverlap = distance > 0 && !result.empty();

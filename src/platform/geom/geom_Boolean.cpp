@@ -33,9 +33,11 @@ void geom_Boolean::Xor(const geom_EdgeLayer& a, const geom_EdgeLayer& b, geom_Pa
              reporter);
 }
 
-void geom_Boolean::Sizing(const geom_EdgeLayer& set, int distance, geom_PartitionReporter& reporter) const
+size_t geom_Boolean::Sizing(const geom_EdgeLayer& set, int distance, geom_PartitionReporter& reporter) const
 {
-    FeedThru(geom::resize(geom::merge(polygonsOf(set)), distance), reporter);
+    size_t pastRange = 0;
+    FeedThru(geom::resize(geom::merge(polygonsOf(set)), distance, &pastRange), reporter);
+    return pastRange;
 }
 
 void geom_Boolean::FeedThru(const geom_EdgeLayer& set, geom_PartitionReporter& reporter) const

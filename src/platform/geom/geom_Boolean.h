@@ -25,8 +25,9 @@ public:
     void Xor(const geom_EdgeLayer& a, const geom_EdgeLayer& b, geom_PartitionReporter& reporter,
              Slivers slivers = Slivers::Drop) const;
     // Moves every edge outwards, or inwards for a negative distance. Corners stay sharp, but for those under 60
-    // degrees, which are squared off. Growth stops at the limits of 32 bits.
-    void Sizing(const geom_EdgeLayer& set, int distance, geom_PartitionReporter& reporter) const;
+    // degrees, which are squared off. Growth stops at the limits of 32 bits; the count of polygons whose growth it
+    // stopped is returned.
+    size_t Sizing(const geom_EdgeLayer& set, int distance, geom_PartitionReporter& reporter) const;
     // Reports the rings as they are.
     void FeedThru(const geom_EdgeLayer& set, geom_PartitionReporter& reporter) const;
     // Reports the area as pieces of four points with vertical sides: lower left, lower right, upper right, upper

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <future>
+#include <numeric>
 #include <thread>
 
 using namespace geom;
@@ -52,7 +53,8 @@ struct geom_Tiles::Tile {
     Rect box;
     std::array<Polygons, 2> operands;
 
-    geom_EdgeLayer compute(tiled_operation_type type, const Options& options) const
+    // `pastRange` counts the polygons that sizing took past the limits of 32 bits.
+    geom_EdgeLayer compute(tiled_operation_type type, const Options& options, size_t& pastRange) const
     {
         const bool markSlivers = options.slivers == geom_Boolean::Slivers::Mark;
         const auto combined = [&](Operation operation) {
@@ -68,7 +70,7 @@ struct geom_Tiles::Tile {
         case tiled_operation_type::Size: break;
         }
         const geom_EdgeLayer sized =
-            resize(merge(operands[0], box.grown(haloFor(type, options.distance))), options.distance);
+            resize(merge(operands[0], box.grown(haloFor(type, options.distance))), options.distance, &pastRange);
         return merge(polygonsOf(sized), box);
     }
 };
@@ -114,17 +116,20 @@ std::vector<geom_Tiles::Tile> geom_Tiles::distribute(int64_t halo) const
     return tiles;
 }
 
-void geom_Tiles::TileBoolean(tiled_operation_type operation, geom_TilePolygonReporter& reporter,
-                             const Options& options) const
+size_t geom_Tiles::TileBoolean(tiled_operation_type operation, geom_TilePolygonReporter& reporter,
+                               const Options& options) const
 {
-    if (operation == tiled_operation_type::Xor && m_operands[0].hasSameRings(m_operands[1])) return;
+    if (operation == tiled_operation_type::Xor && m_operands[0].hasSameRings(m_operands[1])) return 0;
     const std::vector<Tile> tiles = distribute(haloFor(operation, options.distance));
+    // Each worker writes the counts of its own tiles.
+    std::vector<size_t> pastRange(tiles.size());
     const size_t wanted = !threaded ? 1 : numThreads > 0 ? numThreads : std::thread::hardware_concurrency();
     const auto compute = [&](size_t index) {
-        geom_EdgeLayer result = tiles[index].compute(operation, options);
+        geom_EdgeLayer result = tiles[index].compute(operation, options, pastRange[index]);
         if (options.trapezoids) result = trapezoids(result, options.slivers == geom_Boolean::Slivers::Mark);
         return result;
     };
     runInOrder(tiles.size(), std::min({wanted, tiles.size(), kMaxThreads}), compute,
                [&](const geom_EdgeLayer& result) { geom_Boolean().FeedThru(result, reporter); });
+    return std::reduce(pastRange.begin(), pastRange.end());
 }

@@ -28,8 +28,10 @@ public:
     void aTileGeom(bool firstOperand, std::span<const cdb::Point> ring) { operand(firstOperand).AddPolygon(ring); }
     geom_EdgeLayer& operand(bool first) { return m_operands[first ? 0 : 1]; }
 
-    // An exception on a worker reaches the caller.
-    void TileBoolean(tiled_operation_type operation, geom_TilePolygonReporter& reporter, const Options& options) const;
+    // An exception on a worker reaches the caller. Returns, of Size, the count of pieces that grow past the limits of
+    // 32 bits and stop there.
+    size_t TileBoolean(tiled_operation_type operation, geom_TilePolygonReporter& reporter,
+                       const Options& options) const;
 
 private:
     struct Axis {

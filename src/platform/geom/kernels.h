@@ -84,7 +84,8 @@ struct Task {
 
 geom_EdgeLayer combine(const Polygons& a, const Polygons& b, const Task& task);
 geom_EdgeLayer merge(const Polygons& polygons, const Rect& window = kEverywhere);
-geom_EdgeLayer resize(const geom_EdgeLayer& merged, int distance);
+// Growth stops at the limits of 32 bits; `pastRange`, if given, counts the polygons whose growth it stopped.
+geom_EdgeLayer resize(const geom_EdgeLayer& merged, int distance, size_t* pastRange = nullptr);
 // With `keepSlivers`, a polygon whose pieces all round to nothing stays whole.
 geom_EdgeLayer trapezoids(const geom_EdgeLayer& merged, bool keepSlivers);
 // Pieces of at most `maxVertices` vertices, which is 4 or more, cut along diagonals between vertices.
@@ -130,7 +131,8 @@ struct Pieces {
 
 // The part of the result that lies in the mask.
 Pieces combineAnyAngle(const Polygons& a, const Polygons& b, Operation operation, const geom_EdgeLayer& mask);
-std::vector<Ring> resizeAnyAngle(const Polygon& merged, int distance);
+// `pastRange`, if given, is set when a corner is held at the limits of 32 bits.
+std::vector<Ring> resizeAnyAngle(const Polygon& merged, int distance, bool* pastRange = nullptr);
 
 // ---- From edges to polygons (rings.cpp).
 
