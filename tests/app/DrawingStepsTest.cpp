@@ -30,4 +30,17 @@ TEST_F(DrawingSteps, MergesOnRequestAndRefusesWhatIsNoDxf)
     EXPECT_EQ(result.err, "Got coord 1 2\nError: in.gbr is not an ASCII DXF file\n");
 }
 
+TEST_F(DrawingSteps, AValueOutOfItsRangeFailsTheStep)
+{
+    // The group 0 of the second LINE was damaged into a 90.
+    writeFile("in.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n11\n1\n90\nLINE\n11\n2\n0\nENDSEC\n0\nEOF\n");
+    writeFile("in.laff", "cell top\nrectangle 70000 0 0 1 1\n");
+    const test::ProgramResult dxf = runHost({"read-dxf", "in.dxf", "--cell", "top"});
+    EXPECT_EQ(dxf.status, 1);
+    EXPECT_THAT(dxf.err, HasSubstr("LINE in cell top skipped: a number is malformed"));
+    const test::ProgramResult laff = runHost({"read-laff", "in.laff"});
+    EXPECT_EQ(laff.status, 1);
+    EXPECT_THAT(laff.err, HasSubstr("in.laff line 2: a layer number is 0 to 65535, record skipped"));
+}
+
 } // namespace

@@ -62,6 +62,23 @@ TEST_F(VerifySteps, BooleanWritesItsResultOnANewStreamLayer)
             << operation;
 }
 
+TEST_F(VerifySteps, SizingAtTheEdgeOfTheCoordinateRangeIsReported)
+{
+    writeFile("edge.laff", "library work\ncell top\nrectangle 1 -2147483000 0 2147483000 2147483000\n");
+    const auto boolean = [&](const std::string& operation) {
+        return run("read-laff edge.laff boolean " + operation + " --cell top --layer 1/0 --out 9/0");
+    };
+    const test::ProgramResult grown = boolean("size --size 1");
+    EXPECT_EQ(grown.status, 0);
+    EXPECT_THAT(grown.err, HasSubstr("Warning: Sizing takes 1 shapes past the 32-bit coordinate range"));
+    const test::ProgramResult overUnder = boolean("over-under --size 1");
+    EXPECT_EQ(overUnder.status, 1);
+    EXPECT_THAT(overUnder.err, HasSubstr("Error: Over-under sizing takes 1 shapes of layer"));
+    const test::ProgramResult tiled = boolean("merge --tiled --tile-width 1");
+    EXPECT_EQ(tiled.status, 1);
+    EXPECT_THAT(tiled.err, HasSubstr("Error: Too many tiles: "));
+}
+
 TEST_F(VerifySteps, CompareSucceedsOnlyWhenNothingDiffers)
 {
     writeSquares("a.gds", {{1, 100}, {2, 50}});
