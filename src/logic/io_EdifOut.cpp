@@ -3,6 +3,7 @@
 #include "platform/cdb/techFile.h"
 #include "platform/host/application.h"
 #include "platform/host/messages.h"
+#include "platform/host/placementCycles.h"
 #include "platform/utility/cppDepthFirst.h"
 #include "platform/utility/cppException.h"
 #include "platform/utility/cppSystem.h"
@@ -216,6 +217,14 @@ void io_EdifOut::buildCellList()
         m_cellView, [this](const cellView* cv) { return !std::exchange(planOf(cv).isListed, true); },
         [this](const cellView* cv) { return descendInto(cv); },
         [this](const cellView* cv) { m_cellList.append(cv->getCell()); });
+
+    // A cell is one definition, whichever of its views an instance names.
+    m_closingCycles.clear();
+    const cellView* root = planOf(m_cellView).contents;
+    if (!root) return;
+    m_closingCycles = placementsInCycles({&root, 1}, [this](const cdb::inst& instance) -> const cellView* {
+        return instance.getMaster() ? planOf(instance.libName(), instance.cellName()).contents : nullptr;
+    });
 }
 
 // Chooses the schematic to write for the cell of `cv`, and returns the masters in it, last instance first.

@@ -116,6 +116,8 @@ private:
     std::vector<std::string> m_externalLibs;
     dbObjList<const cdb::cell> m_cellList;
     std::unordered_set<const cdb::cellView*> m_masters;
+    // Left out, as each would put a cell inside itself.
+    std::unordered_set<const cdb::inst*> m_closingCycles;
     db::MessageCaps m_messages;
     EdifNames m_libraryNames;
     cppStringMap<LibraryPlan> m_libraryPlans;

@@ -79,10 +79,11 @@ void io_EdifOut::writeContents(const cdb::cellView* cv, CellPlan& plan)
     openBracket("(page SH1");
     EdifNames instances;
     for (const cdb::inst* instance : cv->instances()) {
-        if (!isPinInstance(*instance)) writeInstance(*instance, instances, true);
+        if (!isPinInstance(*instance) && !m_closingCycles.contains(instance)) writeInstance(*instance, instances, true);
     }
     for (const cdb::inst* instance : cv->instances()) {
-        if (isPinInstance(*instance)) writePinInstance(*instance, instances, plan);
+        if (isPinInstance(*instance) && !m_closingCycles.contains(instance))
+            writePinInstance(*instance, instances, plan);
     }
 
     EdifNames nets;
@@ -158,6 +159,7 @@ void io_EdifOut::writeConnections(const cdb::net& signal, EdifNames& instances, 
     for (const cdb::pin* terminal : signal.pins()) line("(portRef ", plan.ports.identifier(terminal->name()), ')');
     for (const cdb::instPin* connection : signal.instPins()) {
         const cdb::inst* instance = connection->getInst();
+        if (m_closingCycles.contains(instance)) continue;
         line("(portRef ", planOf(instance->libName(), instance->cellName()).ports.identifier(connection->name()),
              " (instanceRef ", instances.identifier(instance->name()), "))");
     }

@@ -4,6 +4,7 @@
 #include "platform/cdb/library.h"
 #include "platform/host/application.h"
 #include "platform/host/messages.h"
+#include "platform/host/placementCycles.h"
 #include "platform/utility/cppDepthFirst.h"
 #include "platform/utility/cppException.h"
 #include "platform/utility/cppStreamWriter.h"
@@ -133,6 +134,14 @@ void io_VerilogOut::buildModuleList(const cellView* top)
     };
     cppDepthFirst(top, enter, std::bind_front(&io_VerilogOut::descendInto, this), [](const cellView*) {});
     m_modules.push_back(top);
+
+    // An instance names its module by its cell, whatever view that came from.
+    const auto placedBy = [this](const cdb::inst& instance) -> const cellView* {
+        if (!isWritten(instance)) return nullptr;
+        const auto module = m_modulesByName.find(instance.cellName());
+        return module == m_modulesByName.end() ? nullptr : module->second;
+    };
+    m_closingCycles = placementsInCycles({&top, 1}, placedBy);
 }
 
 // The cellViews that are the modules of a cellView's instances.
@@ -335,8 +344,7 @@ void io_VerilogOut::writeInsts(const cellView* cv)
             db::error("Instance %s (master %s) is unbound!\n", name.c_str(), instance->cellName().c_str());
             continue;
         }
-        const bool isPinSymbol = cppStrcmp(instance->getMaster()->dbGetStringProp("type"), "pin") == 0;
-        if (isPinSymbol || instance->placementSource() == cdb::PlacementSource::Dist) continue;
+        if (!isWritten(*instance) || m_closingCycles.contains(instance)) continue;
 
         writeWord(moduleName(instance->cellName()));
         writeWord(names.instance(*instance));
@@ -346,6 +354,14 @@ void io_VerilogOut::writeInsts(const cellView* cv)
         else
             writeConnections(instance, names);
     }
+}
+
+// Pin symbols and the instances of a distribution are no modules.
+bool io_VerilogOut::isWritten(const cdb::inst& instance)
+{
+    if (!instance.masterBound()) return false;
+    const bool isPinSymbol = cppStrcmp(instance.getMaster()->dbGetStringProp("type"), "pin") == 0;
+    return !isPinSymbol && instance.placementSource() != cdb::PlacementSource::Dist;
 }
 
 void io_VerilogOut::writeConnections(const cdb::inst* instance, const ModuleNames& names)

@@ -35,6 +35,7 @@ private:
     void writeSupplies(const cdb::cellView* cv);
     const cdb::cellView* moduleOf(const cdb::inst* instance) const;
     void writeInsts(const cdb::cellView* cv);
+    static bool isWritten(const cdb::inst& instance);
     void writeConnections(const cdb::inst* instance, const verilog::ModuleNames& names);
     void writeEndModule();
     void writeWord(const std::string& word);
@@ -45,6 +46,8 @@ private:
     std::vector<std::string> m_stopViews;
     std::vector<const cdb::cellView*> m_modules;
     cppStringMap<const cdb::cellView*> m_modulesByName;
+    // Left out, as each would put a module inside itself.
+    std::unordered_set<const cdb::inst*> m_closingCycles;
     std::unordered_map<const cdb::cellView*, verilog::ModuleNames> m_names;
     cppStringMap<std::string> m_moduleSpellings;
     db::MessageCap m_renames;

@@ -2,6 +2,7 @@
 
 #include "platform/cdb/inst.h"
 #include "platform/host/messages.h"
+#include "platform/host/placementCycles.h"
 #include "platform/utility/cppDepthFirst.h"
 
 cdb::cellView* firstListedView(const cdb::cell& cell, const std::vector<std::string>& viewList)
@@ -66,13 +67,14 @@ std::unordered_set<const cdb::inst*> WrittenViews::placementsInCycles(const Stru
     // Of two structures of one name, the file holds the first.
     std::unordered_map<std::string_view, const cdb::cellView*> byName;
     std::unordered_map<const cdb::cellView*, std::string_view> names;
+    std::vector<const cdb::cellView*> roots;
     for (const auto& [name, cv] : structures) {
-        if (byName.try_emplace(name, cv).second) names.emplace(cv, name);
+        if (byName.try_emplace(name, cv).second) {
+            names.emplace(cv, name);
+            roots.push_back(cv);
+        }
     }
 
-    std::unordered_set<const cdb::inst*> closing;
-    std::unordered_set<const cdb::cellView*> seen;
-    std::unordered_set<const cdb::cellView*> open;
     db::MessageCap errors;
     const auto report = [&](const cdb::inst& instance, const cdb::cellView& placed) {
         const std::string master(names.at(&placed));
@@ -100,29 +102,5 @@ std::unordered_set<const cdb::inst*> WrittenViews::placementsInCycles(const Stru
         if (isNew) entry->second = structureNamed(instance);
         return entry->second;
     };
-    const auto enter = [&](const cdb::cellView* cv) { return seen.insert(cv).second && open.insert(cv).second; };
-    const auto masters = [&](const cdb::cellView* parent) {
-        std::vector<const cdb::cellView*> below;
-        const cdb::cellView* previous = nullptr;
-        bool closesCycle = false;
-        for (const cdb::inst* instance : parent->instances()) {
-            const cdb::cellView* placed = placedBy(*instance);
-            if (!placed) continue;
-            if (placed != previous) {
-                previous = placed;
-                closesCycle = open.contains(placed);
-                if (!closesCycle && !seen.contains(placed)) below.push_back(placed);
-            }
-            if (closesCycle) {
-                closing.insert(instance);
-                report(*instance, *placed);
-            }
-        }
-        return below;
-    };
-    for (const auto& [name, cv] : structures) {
-        if (byName.at(name) == cv)
-            cppDepthFirst(cv, enter, masters, [&](const cdb::cellView* done) { open.erase(done); });
-    }
-    return closing;
+    return ::placementsInCycles(roots, placedBy, report);
 }

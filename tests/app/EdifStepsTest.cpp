@@ -14,4 +14,23 @@ TEST_F(EdifSteps, ASchematicGoesOutAndComesBack)
     EXPECT_EQ(runHost({"read-edif", sample, "write-edif", "/dev/full", "--lib", "design", "--cell", "top"}).status, 1);
 }
 
+TEST_F(EdifSteps, ACycleOfCellsFailsEveryNetlistWriter)
+{
+    writeFile("cycle.edif", R"((edif x (library work
+        (cell B (view symbol (viewType SCHEMATIC) (interface)
+          (contents (instance a (viewRef symbol (cellRef A))))))
+        (cell A (view symbol (viewType SCHEMATIC) (interface)
+          (contents (instance b (viewRef symbol (cellRef B)))))))))");
+    const std::pair<const char*, const char*> cases[] = {
+        {"write-verilog", "Recursive placement of cell A in cell B is left out (instance a)!\n"},
+        {"write-edif", "Recursive placement of cell A in cell B is left out (instance a)!\n"},
+        {"write-netlist", "Subckt A contains itself through instance a\n"},
+    };
+    for (const auto& [step, error] : cases) {
+        const test::ProgramResult result = runHost({"read-edif", "cycle.edif", step, "out", "--cell", "A"});
+        EXPECT_EQ(result.status, 1) << step;
+        EXPECT_THAT(result.err, testing::HasSubstr(error)) << step;
+    }
+}
+
 } // namespace

@@ -325,6 +325,26 @@ TEST_F(Edif, CellsAreDefinedBeforeUseAndFailuresAreReported)
     }
 }
 
+TEST_F(Edif, APlacementThatClosesACycleIsLeftOut)
+{
+    const auto place = [&](const char* parent, const char* child, const char* name) {
+        cellView* cv = lib->dbOpenCellView(parent, "schematic", 'a');
+        cv->dbCreateInst(lib->dbOpenCellView(child, "symbol", 'a'), {}, orient_t::R0, 1, name)
+            ->dbCreateInstPin(cv->dbCreateNet("n"), "x");
+    };
+    place("top", "A", "a1");
+    place("A", "B", "b1");
+    place("B", "A", "up");
+    place("B", "top", "far");
+    const std::string written = write("work", "top");
+    LegalityCheck{written};
+    EXPECT_THAT(written,
+                testing::AllOf(HasSubstr("(instance b1"), testing::Not(HasSubstr("(instance up")),
+                               testing::Not(HasSubstr("(instanceRef up")), testing::Not(HasSubstr("(instance far"))));
+    EXPECT_EQ(messages.errors, "Recursive placement of cell A in cell B is left out (instance up)!\n"
+                               "Recursive placement of cell top in cell B is left out (instance far)!\n");
+}
+
 TEST_F(Edif, OnlyTheScaleOfAnEmptyLibrarySetsItsUnits)
 {
     const std::tuple<const char*, bool, int, UserUnit> cases[] = {
@@ -384,8 +404,10 @@ TEST_F(Edif, ReadsWhatOtherEditorsWrite)
     EXPECT_THAT(describe("work", "c", "schematic"),
                 ElementsAre("cellView", HasSubstr("i of c"), "line 4084 (0 0 0 9) on a", "line 4084 (7 0 7 9) on b",
                             "net a i.A i.bundle", "net b", "net big p=0"));
-    // The last cell's views have not turned those of the first.
-    EXPECT_THAT(write("work", "c"), testing::AllOf(HasSubstr("(arc"), HasSubstr("(instance i")));
+    // The last cell's views have not turned those of the first, whose schematic places its own symbol.
+    messages = {};
+    EXPECT_THAT(write("work", "c"), testing::AllOf(HasSubstr("(arc"), HasSubstr("(net a")));
+    EXPECT_EQ(messages.errors, "Recursive placement of cell c in cell c is left out (instance i)!\n");
 }
 
 TEST_F(Edif, APinsPortIsItsShapeAndNotItsConnectionDot)

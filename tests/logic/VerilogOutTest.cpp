@@ -202,6 +202,27 @@ TEST_F(VerilogOut, WritesEachModuleOnceAndTheTopLast)
     EXPECT_THAT(write(top), HasSubstr("ignored ignored \n"));
 }
 
+TEST_F(VerilogOut, LeavesOutThePlacementsThatCloseACycle)
+{
+    for (const char* cell : {"a", "b"}) create(cell, "symbol");
+    cellView* a = create("a");
+    cellView* b = create("b");
+    addPin(b, "x", Dir::Input);
+    place(a, "b", "symbol", "down", {{"x", "n"}});
+    place(b, "a", "symbol", "up");
+    // A schematic may hold its own symbol.
+    place(a, "a", "symbol", "self");
+    EXPECT_EQ(write(a), "module b ( x );\n\ninput x;\n\nendmodule\n\n"
+                        "module a ();\n\n\nb down \n(\n  .x( n )\n);\nendmodule\n\n");
+    EXPECT_EQ(messages.errors, "Recursive placement of cell a in cell a is left out (instance self)!\n"
+                               "Recursive placement of cell a in cell b is left out (instance up)!\n");
+    expectItCompiles();
+
+    messages = {};
+    EXPECT_THAT(write(a, true), testing::AllOf(HasSubstr("b down"), testing::Not(HasSubstr("self"))));
+    EXPECT_EQ(messages.errors, "Recursive placement of cell a in cell a is left out (instance self)!\n");
+}
+
 TEST_F(VerilogOut, ReportsFaults)
 {
     cellView* top = create("top");
