@@ -6,13 +6,13 @@ namespace cdb {
 class cellView;
 }
 
-// The DSPF export. Its write() leaves an empty file.
+// The DSPF export. Its write() leaves an empty file, and says so.
 class io_DSPFOut {
 public:
     // Raises when the file can't be opened.
     explicit io_DSPFOut(const char* fileName);
 
-    void write(const cdb::cellView* /*cellView*/) { m_file->close(); }
+    void write(const cdb::cellView* cellView);
 
 private:
     std::unique_ptr<cppStreamWriter> m_file;

@@ -57,6 +57,7 @@ TEST_F(NetlistSteps, DspfIsReadAndListedButWrittenEmpty)
     EXPECT_THAT(result.out, HasSubstr("capacitor C1 a:1 0 value 1e-15 at (0 0)\n"));
     EXPECT_THAT(result.out, Not(HasSubstr("net b")));
     EXPECT_EQ(test::readFile(path("out.dspf")), "");
+    EXPECT_THAT(result.err, HasSubstr("The DSPF writer writes no netlist content: out.dspf is left empty\n"));
 }
 
 } // namespace
