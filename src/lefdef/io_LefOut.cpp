@@ -4,6 +4,7 @@
 #include "platform/cdb/techFile.h"
 #include "platform/host/messages.h"
 #include "platform/utility/cppException.h"
+#include "platform/utility/cppNumber.h"
 
 namespace {
 
@@ -25,6 +26,9 @@ const char* typeWord(cdb::lyrType type)
     }
 }
 
+// The property by which a layer's wires get other widths than its WIDTH, which the LEF reader takes.
+constexpr const char* kWidthTable = "LEF58_WIDTHTABLE";
+
 } // namespace
 
 io_LefOut::io_LefOut(cdb::library* library, const char* fileName, const char* cellName, const char* viewName)
@@ -44,6 +48,13 @@ std::string io_LefOut::microns(int64_t length) const
     char text[32];
     const double value = static_cast<double>(length) / m_scale;
     return {text, std::to_chars(text, std::end(text), value, std::chars_format::fixed, m_precision).ptr};
+}
+
+std::string io_LefOut::squareMicrons(int64_t area) const
+{
+    char text[48];
+    const double value = static_cast<double>(area) / m_scale / m_scale;
+    return {text, std::to_chars(text, std::end(text), value, std::chars_format::fixed, 2 * m_precision).ptr};
 }
 
 std::string io_LefOut::microns(const cdb::Rect& box) const
@@ -99,18 +110,23 @@ void io_LefOut::writeTechnology(const std::vector<const cdb::cellView*>& macros)
     out.print("UNITS\n    DATABASE MICRONS %d ;\nEND UNITS\n", std::max(m_library->defUnits, m_library->dbuPerUU));
 
     const cdb::techFile& tech = *m_library->tech();
+    std::vector<short> layers;
     for (short layer = 0; layer < tech.numUserLayers(); ++layer) {
-        const char* type = typeWord(tech.getLayerType(layer));
-        if (type && m_definedLayers.emplace(tech.getLayerName(layer)).second) writeLayer(layer, type);
+        if (typeWord(tech.getLayerType(layer)) && m_definedLayers.emplace(tech.getLayerName(layer)).second)
+            layers.push_back(layer);
     }
+    if (std::ranges::any_of(layers, [&](short layer) { return !widthTable(layer).empty(); }))
+        out << "PROPERTYDEFINITIONS\n    LAYER " << kWidthTable << " STRING ;\nEND PROPERTYDEFINITIONS\n";
+    for (const short layer : layers) writeLayer(layer);
 
+    // A design's wiring may place any via that a LEF defined, and its DEF leaves those to the LEF.
     std::unordered_set<const cdb::via*> placed;
     for (const cdb::cellView* macro : macros) {
         for (const cdb::viaInst* via : writtenVias(*macro)) placed.insert(via->getVia());
     }
     for (const cdb::via* via : m_library->vias()) {
         const bool inRule = m_options.writeNonDefRules && m_library->getNonDefRule(via->ruleName);
-        if (inRule || !(via->isViaDefault() || placed.contains(via)) || !admit(*via)) continue;
+        if (inRule || !(via->isViaDefault() || via->fromLef || placed.contains(via)) || !admit(*via)) continue;
         out << "VIA " << via->name() << (via->isViaDefault() ? " DEFAULT\n" : "\n");
         writeViaBody(*via, "    ");
         out << "END " << via->name() << "\n\n";
@@ -121,22 +137,71 @@ void io_LefOut::writeTechnology(const std::vector<const cdb::cellView*>& macros)
     out << '\n';
 }
 
-void io_LefOut::writeLayer(short layer, const char* type)
+void io_LefOut::writeLayer(short layer)
 {
     cppStreamWriter& out = *m_out;
     const cdb::techFile& tech = *m_library->tech();
     const cdb::Layer& rules = tech.layerTable(layer);
-    out << "LAYER " << tech.getLayerName(layer) << "\n    TYPE " << type << " ;\n";
+    const char* name = tech.getLayerName(layer);
+    out << "LAYER " << name << "\n    TYPE " << typeWord(rules.type) << " ;\n";
     if (rules.type == cdb::lyrType::Routing) {
         out << "    WIDTH " << microns(rules.width) << " ;\n";
         out << "    SPACING " << microns(rules.spacing) << " ;\n";
+        writeSpacingRules(layer);
         out << "    PITCH " << microns(rules.pitch) << " ;\n";
+        out << "    OFFSET " << microns(rules.offset) << " ;\n";
         out.print("    DIRECTION %s ;\n", tech.getLayerDirAsStr(layer));
-        out.print("    RESISTANCE RPERSQ %.3g ;\n", rules.resistance);
-        out.print("    CAPACITANCE CPERSQDIST %.3g ;\n", rules.areaCap);
-        out.print("    EDGECAPACITANCE %.3g ;\n", rules.edgeCap);
+        if (rules.area > 0) out << "    AREA " << squareMicrons(rules.area) << " ;\n";
+        if (rules.holeArea > 0) out << "    MINENCLOSEDAREA " << squareMicrons(rules.holeArea) << " ;\n";
+        out << "    RESISTANCE RPERSQ " << cppShortestText(rules.resistance) << " ;\n";
+        out << "    CAPACITANCE CPERSQDIST " << cppShortestText(rules.areaCap) << " ;\n";
+        out << "    EDGECAPACITANCE " << cppShortestText(rules.edgeCap) << " ;\n";
+    } else if (rules.type == cdb::lyrType::Cut) {
+        if (rules.width > 0) out << "    WIDTH " << microns(rules.width) << " ;\n";
+        if (rules.spacing > 0) out << "    SPACING " << microns(rules.spacing) << " ;\n";
+        const cdb::EolSpacing& endOfLine = rules.eolSpacing;
+        if (!rules.spacingTable.spacings.empty() || endOfLine.spacing || endOfLine.width || endOfLine.within)
+            m_omissions.report("Spacing tables and end-of-line spacings of cut layers are not written", "layer", name);
     }
-    out << "END " << tech.getLayerName(layer) << "\n\n";
+    if (const std::string table = widthTable(layer); !table.empty())
+        out << "    PROPERTY " << kWidthTable << " \"\n" << table << "    \" ;\n";
+    out << "END " << name << "\n\n";
+}
+
+// The end-of-line rule and the spacing table of a routing layer, beside its plain SPACING, which a reader takes over
+// the table's first spacing.
+void io_LefOut::writeSpacingRules(short layer)
+{
+    cppStreamWriter& out = *m_out;
+    const cdb::Layer& rules = m_library->tech()->layerTable(layer);
+    const cdb::EolSpacing& endOfLine = rules.eolSpacing;
+    if (endOfLine.spacing || endOfLine.width || endOfLine.within)
+        out << "    SPACING " << microns(endOfLine.spacing) << " ENDOFLINE " << microns(endOfLine.width) << " WITHIN "
+            << microns(endOfLine.within) << " ;\n";
+
+    const cdb::SpacingTable& table = rules.spacingTable;
+    if (table.spacings.empty()) return;
+    out << "    SPACINGTABLE\n        PARALLELRUNLENGTH";
+    for (const int length : table.lengths) out << ' ' << microns(length);
+    for (size_t row = 0; row < table.widths.size(); ++row) {
+        out << "\n        WIDTH " << microns(table.widths[row]);
+        for (size_t column = 0; column < table.lengths.size(); ++column)
+            out << ' ' << microns(table.spacings.at(row * table.lengths.size() + column));
+    }
+    out << " ;\n";
+}
+
+// The lines of a width table that give the layer's wires a width that its WIDTH statement does not: one for its
+// wires across the preferred direction, and one for a width that no WIDTH statement of its type can state.
+std::string io_LefOut::widthTable(short layer) const
+{
+    const cdb::Layer& rules = m_library->tech()->layerTable(layer);
+    const bool statesWidth =
+        rules.type == cdb::lyrType::Routing || (rules.type == cdb::lyrType::Cut && rules.width > 0);
+    std::string lines;
+    if (!statesWidth && rules.width > 0) lines += "        WIDTHTABLE " + microns(rules.width) + " ;\n";
+    if (rules.wrongWayWidth >= 0) lines += "        WIDTHTABLE " + microns(rules.wrongWayWidth) + " WRONGDIRECTION ;\n";
+    return lines;
 }
 
 // The name of a layer that a shape stands on.
@@ -158,9 +223,12 @@ bool io_LefOut::admit(const cdb::via& via)
 
 void io_LefOut::writeViaBody(const cdb::via& via, const char* indent)
 {
-    m_out->print("    RESISTANCE %.3g ;\n", via.resistance);
+    *m_out << "    RESISTANCE " << cppShortestText(via.resistance) << " ;\n";
+    short layer = cdb::kNoLayer;
     for (const cdb::viaLayer& entry : via.layers()) {
-        *m_out << indent << "LAYER " << usedLayer(entry.layer) << " ;\n";
+        // A reader counts the LAYER statements, and takes more than three for a fault.
+        if (std::exchange(layer, entry.layer) != entry.layer)
+            *m_out << indent << "LAYER " << usedLayer(entry.layer) << " ;\n";
         *m_out << indent << "RECT " << microns(entry.box) << " ;\n";
     }
 }

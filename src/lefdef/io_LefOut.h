@@ -42,10 +42,13 @@ private:
 
     std::string microns(int64_t length) const;
     std::string microns(const cdb::Rect& box) const;
+    std::string squareMicrons(int64_t area) const;
     std::vector<const cdb::cellView*> selectMacros() const;
     void writeDesignInfo();
     void writeTechnology(const std::vector<const cdb::cellView*>& macros);
-    void writeLayer(short layer, const char* type);
+    void writeLayer(short layer);
+    void writeSpacingRules(short layer);
+    std::string widthTable(short layer) const;
     const char* usedLayer(short layer);
     bool admit(const cdb::via& via);
     void writeViaBody(const cdb::via& via, const char* indent);

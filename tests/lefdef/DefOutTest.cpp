@@ -2,7 +2,9 @@
 
 namespace {
 
+using test::describeAll;
 using test::sectionOf;
+using test::Texts;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -182,6 +184,40 @@ TEST_F(DefOut, LeavesLefViasToTheLefAndWritesEveryViaExactly)
     EXPECT_EQ(sectionOf(text, "VIAS"),
               "VIAS 2 ;\n  - v12\n  + RECT m1 ( -500 -500 ) ( 500 500 )\n"
               "  + RECT m2 ( -10 -10 ) ( 10 10 ) ;\n  - odd\n  + RECT m1 ( -35 -35 ) ( 35 35 ) ;\n");
+}
+
+// Another reader, given the two files that the library is written as, builds the same wiring.
+TEST_F(DefOut, APairOfWrittenFilesHoldsEveryViaAndWidthOfTheWiring)
+{
+    readLef(R"(LAYER m3 TYPE ROUTING ; DIRECTION HORIZONTAL ; WIDTH 0.16 ;
+          PROPERTY LEF58_WIDTHTABLE "WIDTHTABLE 0.24 WRONGDIRECTION ;" ; END m3
+        VIA V12_2CUT LAYER v1 ; RECT -0.1 -0.02 -0.06 0.02 ; RECT 0.06 -0.02 0.1 0.02 ;
+          LAYER m1 ; RECT -0.13 -0.05 0.13 0.05 ; LAYER m2 ; RECT -0.13 -0.05 0.13 0.05 ; END V12_2CUT)");
+    const cdb::cellView* top = readDef("UNITS DISTANCE MICRONS 1000 ; NETS 1 ; "
+                                       "- n1 + ROUTED m1 ( 0 0 ) V12_2CUT NEW m3 ( 0 0 ) ( * 1000 ) ; END NETS");
+    const cdb::net& wired = *top->dbFindNetByName("n1");
+    const Texts wiring = describeAll(*top, wired.shapes());
+    EXPECT_THAT(wiring, testing::Contains("m3:net seg 0 0 0 1000 w240 s2 e80,80"));
+    EXPECT_EQ(messages.warnings + messages.errors, "");
+
+    const std::string def = writtenDef();
+    EXPECT_EQ(sectionOf(def, "VIAS"), "");
+    EXPECT_THAT(def, HasSubstr("  + ROUTED m1 ( 0 0 ) V12_2CUT\n  NEW m3 ( 0 0 ) ( * 1000 )"));
+    const std::string lef = writtenLef();
+    EXPECT_THAT(lef, HasSubstr("\nVIA V12_2CUT\n    RESISTANCE 0 ;\n"
+                               "    LAYER v1 ;\n    RECT -0.100 -0.020 -0.060 0.020 ;\n"
+                               "    RECT 0.060 -0.020 0.100 0.020 ;\n"
+                               "    LAYER m1 ;\n    RECT -0.130 -0.050 0.130 0.050 ;\n"
+                               "    LAYER m2 ;\n    RECT -0.130 -0.050 0.130 0.050 ;\nEND V12_2CUT\n"));
+    EXPECT_THAT(lef, HasSubstr("\n    PROPERTY LEF58_WIDTHTABLE \"\n        WIDTHTABLE 0.240 WRONGDIRECTION ;\n"));
+
+    messages = {};
+    lib = db::createLib("copy");
+    readLef(lef);
+    io_DefIn(path("out.def").c_str(), lib, "autoLayout").parse({});
+    const cdb::cellView* copy = lib->dbFindCellViewByName("top", "autoLayout");
+    EXPECT_EQ(messages.warnings + messages.errors, "");
+    EXPECT_EQ(describeAll(*copy, copy->dbFindNetByName("n1")->shapes()), wiring);
 }
 
 // In units that DEF allows: those of the database where DEF allows them, else others that hold the via.

@@ -170,9 +170,10 @@ TEST_F(Lef, IsWrittenWithEverythingThatItsMacrosUse)
         "VERSION 5.8 ;\nBUSBITCHARS \"[]\" ;\nDIVIDERCHAR \"/\" ;\n"
         "UNITS\n    DATABASE MICRONS 1000 ;\nEND UNITS\n"
         "LAYER m1\n    TYPE ROUTING ;\n    WIDTH 0.100 ;\n    SPACING 0.000 ;\n    PITCH 0.000 ;\n"
-        "    DIRECTION VERTICAL ;\n    RESISTANCE RPERSQ 0.382 ;\n    CAPACITANCE CPERSQDIST 0 ;\n"
+        "    OFFSET 0.000 ;\n    DIRECTION VERTICAL ;\n    RESISTANCE RPERSQ 0.3816 ;\n    CAPACITANCE CPERSQDIST 0 ;\n"
         "    EDGECAPACITANCE 0 ;\nEND m1\n\n"
         "VIA used\n    RESISTANCE 2 ;\n    LAYER m1 ;\n    RECT 0.000 0.000 1.000 1.000 ;\nEND used\n\n"
+        "VIA unused\n    RESISTANCE 0 ;\n    LAYER m1 ;\n    RECT 0.000 0.000 1.000 1.000 ;\nEND unused\n\n"
         "NONDEFAULTRULE wide\n    LAYER m1\n        WIDTH 0.200 ;\n        WIREEXTENSION 0.300 ;\n    END m1\n\n"
         "    VIA own\n    RESISTANCE 0 ;\n        LAYER m1 ;\n        RECT 0.000 0.000 2.000 2.000 ;\n"
         "    END own\n\nEND wide\n\n\n"
@@ -192,9 +193,70 @@ TEST_F(Lef, IsWrittenWithEverythingThatItsMacrosUse)
         "END a\n\nEND LIBRARY\n");
 }
 
+TEST_F(Lef, ALayerIsWrittenWithEveryRuleThatItWasReadWith)
+{
+    const char* rules = R"(UNITS DATABASE MICRONS 1000 ; END UNITS
+        LAYER m1 TYPE ROUTING ; DIRECTION HORIZONTAL ; WIDTH 0.16 ; PITCH 0.4 ; OFFSET 0.05 ; AREA 0.0625 ;
+          SPACINGTABLE PARALLELRUNLENGTH 0 1 WIDTH 0 0.07 0.08 WIDTH 0.5 0.09 0.3 ;
+          SPACING 0.12 ENDOFLINE 0.08 WITHIN 0.03 ; MINENCLOSEDAREA 0.15 ;
+          RESISTANCE RPERSQ 0.3816 ; CAPACITANCE CPERSQDIST 1.5e-4 ; EDGECAPACITANCE 2e-5 ;
+          PROPERTY LEF58_WIDTHTABLE "WIDTHTABLE 0.24 0.32 WRONGDIRECTION ;" ;
+        END m1
+        LAYER v1 TYPE CUT ; WIDTH 0.07 ; SPACING 0.08 ; END v1
+        LAYER m2 TYPE ROUTING ; DIRECTION VERTICAL ; WIDTH 0.1 ; PITCH 0.2 ; END m2
+        LAYER poly TYPE MASTERSLICE ; PROPERTY LEF58_WIDTHTABLE "WIDTHTABLE 0.05 ;" ; END poly)";
+    readLef(rules);
+    io_LefOut::Options options;
+    options.writeNonDefRules = false;
+    const std::string text = writtenLef(options);
+    EXPECT_EQ(text.substr(0, text.find("LAYER m2")),
+              "VERSION 5.8 ;\nBUSBITCHARS \"[]\" ;\nDIVIDERCHAR \"/\" ;\n"
+              "UNITS\n    DATABASE MICRONS 1000 ;\nEND UNITS\n"
+              "PROPERTYDEFINITIONS\n    LAYER LEF58_WIDTHTABLE STRING ;\nEND PROPERTYDEFINITIONS\n"
+              "LAYER m1\n    TYPE ROUTING ;\n    WIDTH 0.160 ;\n    SPACING 0.070 ;\n"
+              "    SPACING 0.120 ENDOFLINE 0.080 WITHIN 0.030 ;\n"
+              "    SPACINGTABLE\n        PARALLELRUNLENGTH 0.000 1.000\n"
+              "        WIDTH 0.000 0.070 0.080\n        WIDTH 0.500 0.090 0.300 ;\n"
+              "    PITCH 0.400 ;\n    OFFSET 0.050 ;\n    DIRECTION HORIZONTAL ;\n"
+              "    AREA 0.062500 ;\n    MINENCLOSEDAREA 0.150000 ;\n"
+              "    RESISTANCE RPERSQ 0.3816 ;\n    CAPACITANCE CPERSQDIST 0.00015 ;\n    EDGECAPACITANCE 2e-05 ;\n"
+              "    PROPERTY LEF58_WIDTHTABLE \"\n        WIDTHTABLE 0.240 WRONGDIRECTION ;\n    \" ;\n"
+              "END m1\n\n"
+              "LAYER v1\n    TYPE CUT ;\n    WIDTH 0.070 ;\n    SPACING 0.080 ;\nEND v1\n\n");
+    EXPECT_THAT(text, HasSubstr("LAYER poly\n    TYPE MASTERSLICE ;\n"
+                                "    PROPERTY LEF58_WIDTHTABLE \"\n        WIDTHTABLE 0.050 ;\n    \" ;\nEND poly\n"));
+    EXPECT_EQ(messages.all, "");
+
+    // Every rule of every purpose, as the reader sets them.
+    const auto state = [this] {
+        Texts lines;
+        const cdb::techFile& tech = *lib->tech();
+        for (short pair = 0; pair < tech.numUserLayers(); ++pair) {
+            const cdb::Layer& r = tech.layerTable(pair);
+            const cdb::SpacingTable& table = r.spacingTable;
+            std::string line = cppFormat("%s:%s type %d dir %d", tech.getLayerName(pair), tech.getLayerPurpose(pair),
+                                         static_cast<int>(r.type), static_cast<int>(r.direction));
+            for (const int value : {r.width, r.wrongWayWidth, r.spacing, r.area, r.holeArea, r.pitch, r.offset,
+                                    r.eolSpacing.spacing, r.eolSpacing.width, r.eolSpacing.within})
+                line += cppFormat(" %d", value);
+            for (const std::vector<int>* values : {&table.lengths, &table.widths, &table.spacings})
+                for (const int value : *values) line += cppFormat(" t%d", value);
+            lines.push_back(line + cppFormat(" %g %g %g", r.resistance, r.areaCap, r.edgeCap));
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    const Texts before = state();
+    lib = db::createLib("copy");
+    readLef(text);
+    EXPECT_EQ(state(), before);
+    EXPECT_THAT(before, testing::Contains(HasSubstr("m1:net type 2 dir 0 160 240 70 62500 150000 400 50 120 80 30")));
+}
+
 TEST_F(Lef, WhatLefCannotSayIsLeftOutWithAWarning)
 {
-    readLef(R"(LAYER vt TYPE IMPLANT ; END vt VIA bare DEFAULT END bare
+    readLef(R"(LAYER vt TYPE IMPLANT ; END vt LAYER cut TYPE CUT ; SPACING 0.1 ENDOFLINE 0.1 WITHIN 0.1 ; END cut
+        VIA bare DEFAULT END bare
         MACRO a PIN A USE SCAN ; PORT LAYER vt ; PATH 0 0 1 0 ; VIA 0 0 bare ; END END A OBS VIA 1 1 bare ; END END a)");
     EXPECT_EQ(messages.warnings, "Paths on a layer without a WIDTH have no area (first: macro a)\n");
     lib->dbFindCellViewByName("a", "abstract")->dbCreateCircle({}, 5, layer("vt", "boundary"), 16);
@@ -202,6 +264,7 @@ TEST_F(Lef, WhatLefCannotSayIsLeftOutWithAWarning)
     messages = {};
     EXPECT_THAT(writtenLef(), testing::AllOf(HasSubstr("USE SIGNAL"), Not(HasSubstr("bare"))));
     EXPECT_EQ(messages.all,
+              "Spacing tables and end-of-line spacings of cut layers are not written (first: layer cut)\n"
               "Vias without shapes are not written (first: via bare)\n"
               "Layers of no routing, cut, masterslice or overlap type are used but not defined (first: layer vt)\n"
               "Shapes that are no rectangle, polygon or path are not written (first: macro a)\n");
