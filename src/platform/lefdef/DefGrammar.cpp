@@ -6,15 +6,27 @@ namespace LefDefParser {
 
 namespace {
 
-constexpr const char* kSectionKeywords[] = {"VIAS", "STYLES",    "NONDEFAULTRULES", "REGIONS", "COMPONENTS",
-                                            "PINS", "BLOCKAGES", "SPECIALNETS",     "NETS",    "GROUPS"};
+constexpr std::string_view kSectionKeywords[] = {"VIAS", "STYLES",    "NONDEFAULTRULES", "REGIONS", "COMPONENTS",
+                                                 "PINS", "BLOCKAGES", "SPECIALNETS",     "NETS",    "GROUPS"};
 constexpr std::string_view kOrientKeywords[] = {"N", "W", "S", "E", "FN", "FW", "FS", "FE"};
+
+// Where one of these stands in a statement of a design, its ';' was lost.
+constexpr std::string_view kReadStatements[] = {"ROW",   "TRACKS",  "GCELLGRID", "DESIGN", "DIVIDERCHAR", "BUSBITCHARS",
+                                                "UNITS", "DIEAREA", "HISTORY",   "FILLS",  "SLOTS",       "END"};
+constexpr std::string_view kSkippedBlocks[] = {
+    "PROPERTYDEFINITIONS", "PINPROPERTIES",        "SCANCHAINS",     "IOTIMINGS",  "CONSTRAINTS",
+    "ASSERTIONS",          "FLOORPLANCONSTRAINTS", "TIMINGDISABLES", "PARTITIONS", "DEFAULTCAP"};
+constexpr std::string_view kSkippedStatements[] = {
+    "VERSION", "NAMESCASESENSITIVE", "TECHNOLOGY",  "COMPONENTMASKSHIFT", "ARRAY", "FLOORPLAN",
+    "SITE",    "CANPLACE",           "CANNOTOCCUPY"};
+constexpr auto kDesignStatements =
+    joinedKeywords(kSectionKeywords, kReadStatements, kSkippedBlocks, kSkippedStatements);
 
 } // namespace
 
 const char* sectionKeyword(defiSection section)
 {
-    return kSectionKeywords[static_cast<size_t>(section)];
+    return kSectionKeywords[static_cast<size_t>(section)].data();
 }
 
 void defrRead(cppStreamReader& file, defrCallbacks& callbacks)
@@ -177,13 +189,10 @@ void DefGrammar::skipDesignStatement()
         if (at("-")) m_callbacks.parseSkippedShapes(sectionName);
         return skipPastEnd(sectionName);
     }
-    if (atAnyOf({"PROPERTYDEFINITIONS", "PINPROPERTIES", "SCANCHAINS", "IOTIMINGS", "CONSTRAINTS", "ASSERTIONS",
-                 "FLOORPLANCONSTRAINTS", "TIMINGDISABLES", "PARTITIONS", "DEFAULTCAP"}))
-        return skipPastEnd(keyword());
-    if (!atAnyOf({"VERSION", "NAMESCASESENSITIVE", "TECHNOLOGY", "COMPONENTMASKSHIFT", "ARRAY", "FLOORPLAN", "SITE",
-                  "CANPLACE", "CANNOTOCCUPY"}))
-        fail("a DEF statement or END DESIGN");
-    skipStatement();
+    if (atAnyOf(kSkippedBlocks)) return skipPastEnd(keyword());
+    if (!atAnyOf(kSkippedStatements)) fail("a DEF statement or END DESIGN");
+    drop();
+    skipStatement(kDesignStatements);
 }
 
 void DefGrammar::row()
@@ -216,7 +225,10 @@ defiGrid DefGrammar::grid()
     if (accept("MASK")) record.mask = integer();
     record.sameMask = accept("SAMEMASK");
     if (accept("LAYER")) {
-        while (!at(";")) record.layers.emplace_back(name());
+        while (!at(";")) {
+            if (atNumber() || atStatementOf(kDesignStatements)) fail(";");
+            record.layers.emplace_back(name());
+        }
     }
     expect(";");
     return record;

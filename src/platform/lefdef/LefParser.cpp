@@ -6,6 +6,174 @@ namespace LefDefParser {
 
 namespace {
 
+// The keywords that begin the statements of each block. Where one of them stands in a statement, that statement's
+// ';' was lost: a statement that is skipped ends at its ';' or at one of these words, which is a syntax error.
+
+constexpr std::string_view kLibraryBlocks[] = {"MACRO",
+                                               "LAYER",
+                                               "VIA",
+                                               "SITE",
+                                               "NONDEFAULTRULE",
+                                               "UNITS",
+                                               "PROPERTYDEFINITIONS",
+                                               "MANUFACTURINGGRID",
+                                               "BUSBITCHARS",
+                                               "VIARULE",
+                                               "ARRAY",
+                                               "SPACING",
+                                               "IRDROP",
+                                               "NOISETABLE",
+                                               "CORRECTIONTABLE",
+                                               "BEGINEXT"};
+constexpr std::string_view kLibrarySkipped[] = {"VERSION",
+                                                "NAMESCASESENSITIVE",
+                                                "DIVIDERCHAR",
+                                                "FIXEDMASK",
+                                                "NOWIREEXTENSIONATPIN",
+                                                "USEMINSPACING",
+                                                "CLEARANCEMEASURE",
+                                                "MAXVIASTACK",
+                                                "MINFEATURE",
+                                                "DIELECTRIC",
+                                                "UNIVERSALNOISEMARGIN",
+                                                "EDGERATETHRESHOLD1",
+                                                "EDGERATETHRESHOLD2",
+                                                "EDGERATESCALEFACTOR",
+                                                "ANTENNAINPUTGATEAREA",
+                                                "ANTENNAINOUTDIFFAREA",
+                                                "ANTENNAOUTPUTDIFFAREA",
+                                                "INPUTPINANTENNASIZE",
+                                                "OUTPUTPINANTENNASIZE",
+                                                "INOUTPINANTENNASIZE"};
+constexpr auto kLibraryStatements = joinedKeywords(kLibraryBlocks, kLibrarySkipped);
+
+// Each is a name and a value.
+constexpr std::string_view kUnits[] = {"DATABASE", "TIME",    "CAPACITANCE", "RESISTANCE",
+                                       "POWER",    "CURRENT", "VOLTAGE",     "FREQUENCY"};
+
+// Statements of a layer that hold numbers alone, one or more.
+constexpr std::string_view kLayerNumbers[] = {"DIAGPITCH",
+                                              "MASK",
+                                              "MINWIDTH",
+                                              "MAXWIDTH",
+                                              "MINSIZE",
+                                              "THICKNESS",
+                                              "HEIGHT",
+                                              "SHRINKAGE",
+                                              "CAPMULTIPLIER",
+                                              "WIREEXTENSION",
+                                              "DIAGWIDTH",
+                                              "DIAGSPACING",
+                                              "DIAGMINEDGELENGTH",
+                                              "MINIMUMDENSITY",
+                                              "MAXIMUMDENSITY",
+                                              "DENSITYCHECKWINDOW",
+                                              "DENSITYCHECKSTEP",
+                                              "FILLACTIVESPACING",
+                                              "ANTENNAAREARATIO",
+                                              "ANTENNACUMAREARATIO",
+                                              "ANTENNASIDEAREARATIO",
+                                              "ANTENNACUMSIDEAREARATIO",
+                                              "ANTENNAGATEPLUSDIFF",
+                                              "ANTENNAAREAMINUSDIFF",
+                                              "SLOTWIREWIDTH",
+                                              "SLOTWIRELENGTH",
+                                              "SLOTWIDTH",
+                                              "SLOTLENGTH",
+                                              "MAXADJACENTSLOTSPACING",
+                                              "MAXCOAXIALSLOTSPACING",
+                                              "MAXEDGESLOTSPACING",
+                                              "SPLITWIREWIDTH"};
+// These hold a table of widths: WIDTH and SPACING may stand in them.
+constexpr std::string_view kLayerTablesOfWidths[] = {"MINIMUMCUT", "ENCLOSURE", "PREFERENCLOSURE", "PROTRUSIONWIDTH",
+                                                     "ARRAYSPACING"};
+constexpr std::string_view kLayerOthers[] = {"TYPE",
+                                             "DIRECTION",
+                                             "PITCH",
+                                             "OFFSET",
+                                             "RESISTANCE",
+                                             "CAPACITANCE",
+                                             "EDGECAPACITANCE",
+                                             "SPACINGTABLE",
+                                             "MINENCLOSEDAREA",
+                                             "PROPERTY",
+                                             "ACCURRENTDENSITY",
+                                             "DCCURRENTDENSITY",
+                                             "MINSTEP",
+                                             "ANTENNAMODEL",
+                                             "ANTENNADIFFAREARATIO",
+                                             "ANTENNACUMDIFFAREARATIO",
+                                             "ANTENNAAREAFACTOR",
+                                             "ANTENNADIFFSIDEAREARATIO",
+                                             "ANTENNACUMDIFFSIDEAREARATIO",
+                                             "ANTENNASIDEAREAFACTOR",
+                                             "ANTENNACUMROUTINGPLUSCUT",
+                                             "ANTENNAAREADIFFREDUCEPWL"};
+// WIDTH, AREA and SPACING also stand within some statements of a layer: SPACING holds AREA, a table of widths
+// holds WIDTH and SPACING.
+constexpr std::string_view kArea[] = {"AREA"};
+constexpr std::string_view kWidthAndSpacing[] = {"WIDTH", "SPACING"};
+constexpr auto kLayerStatementsButValues = joinedKeywords(kLayerOthers, kLayerNumbers, kLayerTablesOfWidths);
+constexpr auto kLayerStatementsButArea =
+    joinedKeywords(kWidthAndSpacing, kLayerOthers, kLayerNumbers, kLayerTablesOfWidths);
+constexpr auto kLayerStatements =
+    joinedKeywords(kArea, kWidthAndSpacing, kLayerOthers, kLayerNumbers, kLayerTablesOfWidths);
+
+constexpr std::string_view kViaStatements[] = {
+    "DEFAULT", "RESISTANCE", "LAYER",  "RECT",    "VIARULE",   "CUTSIZE",        "LAYERS",  "CUTSPACING", "ENCLOSURE",
+    "ROWCOL",  "ORIGIN",     "OFFSET", "PATTERN", "GENERATED", "TOPOFSTACKONLY", "POLYGON", "PROPERTY",   "FOREIGN"};
+constexpr std::string_view kRuleStatements[] = {"LAYER",  "VIA",        "SPACING", "HARDSPACING",
+                                                "USEVIA", "USEVIARULE", "MINCUTS", "PROPERTY"};
+constexpr std::string_view kRuleLayerStatements[] = {"WIDTH",      "DIAGWIDTH",   "SPACING",        "WIREEXTENSION",
+                                                     "RESISTANCE", "CAPACITANCE", "EDGECAPACITANCE"};
+constexpr std::string_view kSiteStatements[] = {"CLASS", "SYMMETRY", "SIZE", "ROWPATTERN", "PROPERTY"};
+constexpr std::string_view kMacroStatements[] = {
+    "PIN",      "OBS",       "CLASS", "ORIGIN", "SIZE",   "SYMMETRY", "SITE",      "FOREIGN",  "DENSITY",  "TIMING",
+    "PROPERTY", "FIXEDMASK", "EEQ",   "LEQ",    "SOURCE", "POWER",    "GENERATOR", "GENERATE", "FUNCTION", "CLOCKTYPE"};
+
+constexpr std::string_view kPinRead[] = {"PORT", "DIRECTION", "USE", "SHAPE"};
+// Statements of a pin that hold numbers alone, one or more.
+constexpr std::string_view kPinNumbers[] = {
+    "POWER",           "LEAKAGE",    "CAPACITANCE", "RESISTANCE",           "PULLDOWNRES",
+    "TIEOFFR",         "VHI",        "VLO",         "RISEVOLTAGETHRESHOLD", "FALLVOLTAGETHRESHOLD",
+    "RISETHRESH",      "FALLTHRESH", "RISESATCUR",  "FALLSATCUR",           "RISESLEWLIMIT",
+    "FALLSLEWLIMIT",   "MAXDELAY",   "MAXLOAD",     "INPUTNOISEMARGIN",     "OUTPUTNOISEMARGIN",
+    "OUTPUTRESISTANCE"};
+constexpr std::string_view kPinSkipped[] = {"PROPERTY",          "TAPERRULE",    "NETEXPR", "SUPPLYSENSITIVITY",
+                                            "GROUNDSENSITIVITY", "MUSTJOIN",     "FOREIGN", "LEQ",
+                                            "IV_TABLES",         "CURRENTSOURCE"};
+// Not skipped by name: every word that starts with ANTENNA is.
+constexpr std::string_view kPinAntenna[] = {"ANTENNASIZE",
+                                            "ANTENNAMETALAREA",
+                                            "ANTENNAMETALLENGTH",
+                                            "ANTENNAPARTIALMETALAREA",
+                                            "ANTENNAPARTIALMETALSIDEAREA",
+                                            "ANTENNAPARTIALCUTAREA",
+                                            "ANTENNADIFFAREA",
+                                            "ANTENNAMODEL",
+                                            "ANTENNAGATEAREA",
+                                            "ANTENNAMAXAREACAR",
+                                            "ANTENNAMAXSIDEAREACAR",
+                                            "ANTENNAMAXCUTCAR"};
+constexpr auto kPinStatements = joinedKeywords(kPinRead, kPinNumbers, kPinSkipped, kPinAntenna);
+constexpr std::string_view kGeometryStatements[] = {"LAYER", "RECT",  "POLYGON", "PATH",
+                                                    "VIA",   "WIDTH", "CLASS",   "PROPERTY"};
+constexpr std::string_view kDensityStatements[] = {"LAYER", "RECT"};
+
+// The words that a statement may take.
+constexpr std::string_view kLayerTypes[] = {"ROUTING", "CUT", "MASTERSLICE", "OVERLAP", "IMPLANT"};
+constexpr std::string_view kLayerDirections[] = {"HORIZONTAL", "VERTICAL", "DIAG45", "DIAG135"};
+constexpr std::string_view kSiteClasses[] = {"CORE", "PAD"};
+constexpr std::string_view kMacroClasses[] = {
+    "COVER",   "BUMP",   "RING",   "BLOCK",  "BLACKBOX", "SOFT",     "PAD",        "INPUT",      "OUTPUT",
+    "INOUT",   "POWER",  "SPACER", "AREAIO", "CORE",     "FEEDTHRU", "TIEHIGH",    "TIELOW",     "ANTENNACELL",
+    "WELLTAP", "ENDCAP", "PRE",    "POST",   "TOPLEFT",  "TOPRIGHT", "BOTTOMLEFT", "BOTTOMRIGHT"};
+constexpr std::string_view kPinDirections[] = {"INPUT", "OUTPUT", "TRISTATE", "INOUT", "FEEDTHRU"};
+// With those that only DEF knows, which the library keeps.
+constexpr std::string_view kPinUses[] = {"SIGNAL", "ANALOG", "POWER", "GROUND", "CLOCK", "RESET", "SCAN", "TIEOFF"};
+constexpr std::string_view kPinShapes[] = {"ABUTMENT", "RING", "FEEDTHRU"};
+constexpr std::string_view kOrients[] = {"N", "S", "E", "W", "FN", "FS", "FE", "FW"};
+
 class LefParser : private Tokenizer {
 public:
     LefParser(cppStreamReader& file, lefrCallbacks& callbacks) : Tokenizer(file), m_callbacks(callbacks) {}
@@ -14,9 +182,11 @@ public:
 
 private:
     void skipLibraryStatement();
-    void skipOneOf(Keywords statements, std::string_view expected);
+    void skipOneOf(KeywordTable statements, std::string_view expected);
+    void skipStatementOf(KeywordTable statements);
+    void numbers();
     void expectName(const std::string& blockName);
-    std::string words();
+    std::string words(KeywordTable values, std::string_view expected);
     double value();
     Point point();
     Point size();
@@ -38,6 +208,7 @@ private:
 
     void macro();
     void macroStatement(lefiMacro& record);
+    Point foreign();
     void pin();
     lefiGeometries geometries();
     lefiGeometry shape(lefiGeometry::Kind kind, size_t leastPoints, size_t mostPoints);
@@ -80,34 +251,32 @@ void LefParser::skipLibraryStatement()
 {
     if (accept("VIARULE") || accept("ARRAY")) return skipPastEnd(std::string(name()));
     if (atAnyOf({"SPACING", "IRDROP", "NOISETABLE", "CORRECTIONTABLE"})) return skipPastEnd(keyword());
-    skipOneOf({"VERSION",
-               "NAMESCASESENSITIVE",
-               "DIVIDERCHAR",
-               "FIXEDMASK",
-               "NOWIREEXTENSIONATPIN",
-               "USEMINSPACING",
-               "CLEARANCEMEASURE",
-               "MAXVIASTACK",
-               "MINFEATURE",
-               "DIELECTRIC",
-               "UNIVERSALNOISEMARGIN",
-               "EDGERATETHRESHOLD1",
-               "EDGERATETHRESHOLD2",
-               "EDGERATESCALEFACTOR",
-               "ANTENNAINPUTGATEAREA",
-               "ANTENNAINOUTDIFFAREA",
-               "ANTENNAOUTPUTDIFFAREA",
-               "INPUTPINANTENNASIZE",
-               "OUTPUTPINANTENNASIZE",
-               "INOUTPINANTENNASIZE"},
-              "a LEF statement");
+    skipOneOf(kLibraryStatements, "a LEF statement");
 }
 
-// Only known statements are skipped: a misspelt one may be a shape.
-void LefParser::skipOneOf(Keywords statements, std::string_view expected)
+// Only the statements of the block that are not read are skipped: a misspelt one may be a shape.
+void LefParser::skipOneOf(KeywordTable statements, std::string_view expected)
 {
     if (!atAnyOf(statements)) fail(expected);
-    skipStatement();
+    skipStatementOf(statements);
+}
+
+// From its keyword up to its ';'; `statements` are those of its block.
+void LefParser::skipStatementOf(KeywordTable statements)
+{
+    drop();
+    skipStatement(statements);
+}
+
+// The numbers of a statement that is not read, up to its ';'.
+void LefParser::numbers()
+{
+    drop();
+    number();
+    while (!accept(";")) {
+        if (!atNumber()) fail("a number or ;");
+        drop();
+    }
 }
 
 void LefParser::expectName(const std::string& blockName)
@@ -115,11 +284,15 @@ void LefParser::expectName(const std::string& blockName)
     if (!accept(cppToUpper(blockName))) fail("END " + blockName);
 }
 
-// The keywords up to the end of the statement, joined by blanks.
-std::string LefParser::words()
+// The keywords up to the end of the statement, joined by blanks. Each must be one of `values`.
+std::string LefParser::words(KeywordTable values, std::string_view expected)
 {
+    if (!atAnyOf(values)) fail(expected);
     std::string joined = keyword();
-    while (!accept(";")) joined += ' ' + keyword();
+    while (!accept(";")) {
+        if (!atAnyOf(values)) fail(";");
+        joined += ' ' + keyword();
+    }
     return joined;
 }
 
@@ -171,10 +344,12 @@ void LefParser::units()
 {
     lefiUnits record;
     while (!accept("END")) {
-        if (accept("DATABASE"))
-            record = {keyword(), value()};
-        else
-            skipOneOf({"TIME", "CAPACITANCE", "RESISTANCE", "POWER", "CURRENT", "VOLTAGE", "FREQUENCY"}, "a unit");
+        if (!atAnyOf(kUnits)) fail("a unit");
+        const bool database = accept("DATABASE");
+        if (!database) drop();
+        std::string unit = keyword();
+        const double factor = value();
+        if (database) record = {std::move(unit), factor};
     }
     expect("UNITS");
     m_callbacks.parseUnits(record);
@@ -213,9 +388,9 @@ void LefParser::layer()
 void LefParser::layerStatement(lefiLayer& record)
 {
     if (accept("TYPE")) {
-        record.type = words();
+        record.type = words(kLayerTypes, "a layer type");
     } else if (accept("DIRECTION")) {
-        record.direction = words();
+        record.direction = words(kLayerDirections, "a direction");
     } else if (accept("WIDTH")) {
         record.width = value();
     } else if (accept("AREA")) {
@@ -235,24 +410,42 @@ void LefParser::layerStatement(lefiLayer& record)
     } else if (accept("SPACINGTABLE")) {
         spacingTable(record);
     } else if (accept("MINENCLOSEDAREA")) {
-        record.enclosedAreas.push_back({number(), at("WIDTH")});
-        skipStatement();
+        record.enclosedAreas.push_back({number(), accept("WIDTH")});
+        if (record.enclosedAreas.back().hasWidth) number();
+        expect(";");
     } else if (accept("PROPERTY")) {
-        while (!accept(";")) record.properties.push_back({std::string(name()), text()});
+        while (!accept(";")) {
+            if (atStatementOf(kLayerStatements)) fail(";");
+            record.properties.push_back({std::string(name()), text()});
+        }
     } else if (accept("ACCURRENTDENSITY") || accept("DCCURRENTDENSITY")) {
         skipCurrentDensity();
+    } else if (atAnyOf(kLayerNumbers)) {
+        numbers();
+    } else if (atAnyOf(kLayerTablesOfWidths)) {
+        skipStatementOf(kLayerStatementsButValues);
     } else {
         // The many other rules hold no shapes, and every process adds some.
         if (atEnd() || !(cppIsAlpha(peek().front()) || at(";"))) fail("a LAYER statement or END");
-        skipStatement();
+        if (!accept(";")) skipStatementOf(kLayerStatements);
     }
 }
 
 // Nothing for the other forms of the statement: a table, or a value per cut.
 std::optional<double> LefParser::valueAfter(std::string_view unit)
 {
-    if (accept(unit) && atNumber()) return value();
-    skipStatement();
+    if (!accept(unit)) {
+        value();
+        return std::nullopt;
+    }
+    if (!accept("PWL")) return value();
+    expect("(");
+    while (accept("(")) {
+        point();
+        expect(")");
+    }
+    expect(")");
+    expect(";");
     return std::nullopt;
 }
 
@@ -267,13 +460,13 @@ lefiLayer::Spacing LefParser::spacing()
         rule.eolWithin = number();
         rule.parallelEdge = at("PARALLELEDGE");
     }
-    skipStatement();
+    skipStatement(kLayerStatementsButArea);
     return rule;
 }
 
 void LefParser::spacingTable(lefiLayer& record)
 {
-    if (!accept("PARALLELRUNLENGTH")) return skipStatement();
+    if (!accept("PARALLELRUNLENGTH")) return skipStatement(kLayerStatementsButValues);
     lefiSpacingTable& table = record.spacingTables.emplace_back();
     while (atNumber()) table.lengths.push_back(number());
     while (accept("WIDTH")) {
@@ -283,12 +476,19 @@ void LefParser::spacingTable(lefiLayer& record)
     expect(";");
 }
 
-// The table form is several statements, and its WIDTH is not the layer's.
+// A value, or a table in several statements whose WIDTH is not the layer's.
 void LefParser::skipCurrentDensity()
 {
     name();
-    if (!atNumber()) skipPast("TABLEENTRIES");
-    skipStatement();
+    if (!atAnyOf({"FREQUENCY", "CUTAREA", "WIDTH"})) {
+        value();
+        return;
+    }
+    while (!at("TABLEENTRIES")) {
+        if (!atAnyOf({"FREQUENCY", "CUTAREA", "WIDTH"})) fail("FREQUENCY, CUTAREA, WIDTH or TABLEENTRIES");
+        numbers();
+    }
+    numbers();
 }
 
 lefiVia LefParser::via()
@@ -314,9 +514,12 @@ lefiVia LefParser::via()
             generated = true;
         } else if (acceptViaParameter(rule)) {
             expect(";");
+        } else if (accept("FOREIGN")) {
+            foreign();
         } else if (!accept("GENERATED") && !accept("TOPOFSTACKONLY")) {
             record.hasPolygons |= at("POLYGON");
-            skipOneOf({"POLYGON", "PROPERTY", "FOREIGN"}, "a VIA statement or END");
+            if (!atAnyOf({"POLYGON", "PROPERTY"})) fail("a VIA statement or END");
+            skipStatementOf(kViaStatements);
         }
     }
     if (generated) record.rule = rule;
@@ -336,7 +539,7 @@ void LefParser::nonDefaultRule()
         else if (accept("SPACING"))
             skipPastEnd("SPACING");
         else
-            skipOneOf({"HARDSPACING", "USEVIA", "USEVIARULE", "MINCUTS", "PROPERTY"}, "a rule's statement or END");
+            skipOneOf(kRuleStatements, "a rule's statement or END");
     }
     // Old files leave the name out here.
     accept(cppToUpper(record.name));
@@ -356,8 +559,14 @@ RuleLayer LefParser::ruleLayer()
             record.spacing = value();
         else if (accept("WIREEXTENSION"))
             record.extension = value();
+        else if (accept("RESISTANCE"))
+            valueAfter("RPERSQ");
+        else if (accept("CAPACITANCE"))
+            valueAfter("CPERSQDIST");
+        else if (accept("EDGECAPACITANCE"))
+            value();
         else
-            skipOneOf({"RESISTANCE", "CAPACITANCE", "EDGECAPACITANCE"}, "a value of the rule's layer or END");
+            fail("a value of the rule's layer or END");
     }
     expectName(record.name);
     return record;
@@ -369,13 +578,13 @@ void LefParser::site()
     record.name = name();
     while (!accept("END")) {
         if (accept("CLASS"))
-            record.siteClass = words();
+            record.siteClass = words(kSiteClasses, "a class of site");
         else if (accept("SYMMETRY"))
             record.symmetry = symmetry();
         else if (accept("SIZE"))
             record.size = size();
         else
-            skipOneOf({"ROWPATTERN", "PROPERTY"}, "a SITE statement or END");
+            skipOneOf(kSiteStatements, "a SITE statement or END");
     }
     expectName(record.name);
     m_callbacks.parseSite(record);
@@ -398,7 +607,7 @@ void LefParser::macroStatement(lefiMacro& record)
     } else if (accept("OBS")) {
         m_callbacks.parseGeomObs(geometries());
     } else if (accept("CLASS")) {
-        m_callbacks.parseClassType(words());
+        m_callbacks.parseClassType(words(kMacroClasses, "a class of macro"));
     } else if (accept("ORIGIN")) {
         m_callbacks.parseOrigin(point());
         expect(";");
@@ -409,20 +618,29 @@ void LefParser::macroStatement(lefiMacro& record)
     } else if (accept("SITE")) {
         const std::string_view siteName = name();
         if (record.siteName.empty()) record.siteName = siteName;
-        skipStatement();
+        skipStatement(kMacroStatements);
     } else if (accept("FOREIGN")) {
-        name();
-        record.foreignPoints.push_back(at("(") || atNumber() ? point() : Point());
-        skipStatement();
+        record.foreignPoints.push_back(foreign());
     } else if (accept("DENSITY")) {
-        while (!accept("END")) skipOneOf({"LAYER", "RECT"}, "LAYER, RECT or END");
+        while (!accept("END")) skipOneOf(kDensityStatements, "LAYER, RECT or END");
     } else if (accept("TIMING")) {
         skipPastEnd("TIMING");
+    } else if (at("POWER")) {
+        numbers();
     } else {
-        skipOneOf({"PROPERTY", "FIXEDMASK", "EEQ", "LEQ", "SOURCE", "POWER", "GENERATOR", "GENERATE", "FUNCTION",
-                   "CLOCKTYPE"},
-                  "a MACRO statement or END");
+        skipOneOf(kMacroStatements, "a MACRO statement or END");
     }
+}
+
+// A name, and where it is placed with its orientation, both optional.
+Point LefParser::foreign()
+{
+    name();
+    Point origin;
+    if (at("(") || atNumber()) origin = point();
+    if (atAnyOf(kOrients)) drop();
+    if (!accept(";")) fail("an orientation or ;");
+    return origin;
 }
 
 void LefParser::pin()
@@ -433,46 +651,17 @@ void LefParser::pin()
         if (accept("PORT"))
             record.ports.push_back(geometries());
         else if (accept("DIRECTION"))
-            record.direction = words();
+            record.direction = words(kPinDirections, "a direction of pin");
         else if (accept("USE"))
-            record.use = words();
+            record.use = words(kPinUses, "a use of pin");
         else if (accept("SHAPE"))
-            record.shape = words();
+            record.shape = words(kPinShapes, "a shape of pin");
+        else if (atAnyOf(kPinNumbers))
+            numbers();
         else if (cppStartsWithNoCase(peek(), "ANTENNA"))
-            skipStatement();
+            skipStatementOf(kPinStatements);
         else
-            skipOneOf({"PROPERTY",
-                       "TAPERRULE",
-                       "NETEXPR",
-                       "SUPPLYSENSITIVITY",
-                       "GROUNDSENSITIVITY",
-                       "MUSTJOIN",
-                       "FOREIGN",
-                       "LEQ",
-                       "POWER",
-                       "LEAKAGE",
-                       "CAPACITANCE",
-                       "RESISTANCE",
-                       "PULLDOWNRES",
-                       "TIEOFFR",
-                       "VHI",
-                       "VLO",
-                       "RISEVOLTAGETHRESHOLD",
-                       "FALLVOLTAGETHRESHOLD",
-                       "RISETHRESH",
-                       "FALLTHRESH",
-                       "RISESATCUR",
-                       "FALLSATCUR",
-                       "RISESLEWLIMIT",
-                       "FALLSLEWLIMIT",
-                       "CURRENTSOURCE",
-                       "MAXDELAY",
-                       "MAXLOAD",
-                       "IV_TABLES",
-                       "INPUTNOISEMARGIN",
-                       "OUTPUTNOISEMARGIN",
-                       "OUTPUTRESISTANCE"},
-                      "a PIN statement or END");
+            skipOneOf(kPinStatements, "a PIN statement or END");
     }
     expectName(record.name);
     m_callbacks.parsePin(record);
@@ -504,7 +693,8 @@ lefiGeometries LefParser::geometries()
             items.back().name = name();
             expect(";");
         } else {
-            skipOneOf({"PROPERTY"}, "a layer, a shape or END");
+            if (!at("PROPERTY")) fail("a layer, a shape or END");
+            skipStatementOf(kGeometryStatements);
         }
     }
     return items;

@@ -3,6 +3,7 @@
 #include "platform/utility/cppNumber.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace LefDefParser {
@@ -99,6 +100,16 @@ bool Tokenizer::atAnyOf(Keywords keywords)
     return std::any_of(keywords.begin(), keywords.end(), [this](std::string_view word) { return at(word); });
 }
 
+bool Tokenizer::atAnyOf(KeywordTable keywords)
+{
+    return std::any_of(keywords.begin(), keywords.end(), [this](std::string_view word) { return at(word); });
+}
+
+bool Tokenizer::atStatementOf(KeywordTable statements)
+{
+    return std::find(statements.begin(), statements.end(), peek()) != statements.end();
+}
+
 bool Tokenizer::atNumber()
 {
     return cppParseDouble(peek()).has_value();
@@ -128,7 +139,7 @@ double Tokenizer::number()
 int Tokenizer::integer()
 {
     const std::optional<double> value = cppParseDouble(peek());
-    if (!value || !cppFitsInt(*value)) fail("a 32-bit integer");
+    if (!value || !cppFitsInt(*value) || *value != std::trunc(*value)) fail("a 32-bit integer");
     drop();
     return static_cast<int>(*value);
 }
@@ -137,6 +148,14 @@ void Tokenizer::skipPast(std::string_view keyword)
 {
     for (; !accept(keyword); drop()) {
         if (atEnd()) fail(keyword);
+    }
+}
+
+void Tokenizer::skipStatement(KeywordTable statements)
+{
+    while (!accept(";")) {
+        if (atEnd() || peek() == "END" || atStatementOf(statements)) fail(";");
+        drop();
     }
 }
 

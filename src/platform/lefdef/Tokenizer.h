@@ -3,9 +3,22 @@
 #include "platform/lefdef/coordinates.h"
 #include "platform/utility/cppStreamReader.h"
 
+#include <algorithm>
+#include <array>
 #include <initializer_list>
+#include <span>
 
 namespace LefDefParser {
+
+// One table of keywords made of several.
+template <size_t... Sizes>
+constexpr std::array<std::string_view, (Sizes + ...)> joinedKeywords(const std::string_view (&... parts)[Sizes])
+{
+    std::array<std::string_view, (Sizes + ...)> result{};
+    size_t next = 0;
+    ((std::copy(parts, parts + Sizes, result.begin() + next), next += Sizes), ...);
+    return result;
+}
 
 // Its text names the file, the line and what was expected there.
 struct SyntaxError {
@@ -17,6 +30,8 @@ struct SyntaxError {
 class Tokenizer {
 public:
     using Keywords = std::initializer_list<std::string_view>;
+    // A table of keywords that lives as long as the program.
+    using KeywordTable = std::span<const std::string_view>;
 
     explicit Tokenizer(cppStreamReader& file)
         : m_file(file), m_next(file.buffered().data()), m_end(m_next + file.buffered().size())
@@ -40,7 +55,11 @@ public:
         return true;
     }
     bool atAnyOf(Keywords keywords);
+    bool atAnyOf(KeywordTable keywords);
     bool atNumber();
+    // A keyword that begins a statement where another statement's word must stand. Names may be spelt as
+    // keywords in another case, so only upper case counts here.
+    bool atStatementOf(KeywordTable statements);
     bool accept(std::string_view keyword)
     {
         if (!at(keyword)) return false;
@@ -58,11 +77,15 @@ public:
     std::string keyword() { return cppToUpper(name()); }
     std::string text();
     double number();
+    // A whole number within 32 bits.
     int integer();
 
     // Each of these drops the word that it stops at.
     void skipPast(std::string_view keyword);
     void skipStatement() { skipPast(";"); }
+    // Up to the ';' of a statement that is not read. One of `statements` or END means that the ';' was lost, and
+    // the statement after it must not be swallowed.
+    void skipStatement(KeywordTable statements);
     void skipPastEnd(std::string_view blockName);
     // For free text, in which quotes and '#' mean nothing.
     void skipTextStatement();

@@ -57,6 +57,49 @@ TEST_F(LefDefParsers, ALefFaultNamesTheLineAndWhatWasExpected)
     for (const auto& [text, fault] : cases) EXPECT_EQ(faultOf(lefrRead, text), fault) << text;
 }
 
+// A statement without its ';' must not take the next one's words, nor a number field a word.
+TEST_F(LefDefParsers, ALefStatementEndsWhereItsWordsEnd)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"LAYER m TYPE ROUTING ; DIRECTION horizontal ; MINIMUMCUT 2 WIDTH 0.5 ; SPACING 0.1 AREA 0.2 ;\n"
+         "ENCLOSURE BELOW 0 0 WIDTH 1 ; RESISTANCE RPERSQ PWL ( ( 1 0.1 ) ( 2 0.2 ) ) ; RESISTANCE 2 ; ; END m\n"
+         "SITE s CLASS core ; END s MACRO a CLASS PAD AREAIO ; FOREIGN a N ; FOREIGN b ( 1 2 ) FS ; END a\n"
+         "MACRO b FOREIGN b ; SITE CORE 0 0 N ; PIN p USE TIEOFF ; DIRECTION OUTPUT TRISTATE ; END p END b",
+         ""},
+        {"LAYER m DIRECTION HORIZONTAL\nPITCH 0.68 ; END m", "line 2: expected ; but found 'PITCH'\n"},
+        {"LAYER m TYPE ROUTNG ; END m", "line 1: expected a layer type but found 'ROUTNG'\n"},
+        {"LAYER m MINWIDTH 0.2\nWIDTH 0.3 ; END m", "line 2: expected a number or ; but found 'WIDTH'\n"},
+        {"LAYER m MINSTEP 0.05\nWIDTH 0.3 ; END m", "line 2: expected ; but found 'WIDTH'\n"},
+        {"LAYER m MINIMUMCUT 2 WIDTH 0.5\nPITCH 1 ; END m", "line 2: expected ; but found 'PITCH'\n"},
+        {"LAYER m SPACING 0.1 RANGE 0 1\nSPACING 0.2 ; END m", "line 2: expected ; but found 'SPACING'\n"},
+        {"LAYER m PROPERTY p 1\nTYPE CUT ; END m", "line 2: expected ; but found 'TYPE'\n"},
+        {"LAYER m SOMERULE 1\nEND m LAYER m TYPE CUT ; END m", "line 2: expected ; but found 'END'\n"},
+        {"MACRO a FOREIGN A 0 0\nORIGIN 0.5 0.5 ; END a", "line 2: expected an orientation or ; but found 'ORIGIN'\n"},
+        {"MACRO a SITE core\nSIZE 1 BY 1 ; END a", "line 2: expected ; but found 'SIZE'\n"},
+        {"MACRO a EEQ b\nSIZE 1 BY 1 ; END a", "line 2: expected ; but found 'SIZE'\n"},
+        {"MACRO a CLASS CORE\nSIZE 1 BY 1 ; END a", "line 2: expected ; but found 'SIZE'\n"},
+        {"MACRO a PIN p DIRECTION INPUT\nUSE SIGNAL ; END p END a", "line 2: expected ; but found 'USE'\n"},
+        {"MACRO a PIN p TAPERRULE r\nDIRECTION INPUT ; END p END a", "line 2: expected ; but found 'DIRECTION'\n"},
+        {"SITE s CLASS CORE\nSIZE 1 BY 1 ; END s", "line 2: expected ; but found 'SIZE'\n"},
+        {"VERSION 5.8\nBUSBITCHARS \"[]\" ;", "line 2: expected ; but found 'BUSBITCHARS'\n"},
+        {"VIA v FOREIGN f\nLAYER m ; END v", "line 2: expected an orientation or ; but found 'LAYER'\n"},
+        {"NONDEFAULTRULE r HARDSPACING\nUSEVIA v ; END r", "line 2: expected ; but found 'USEVIA'\n"},
+        {"LAYER m RESISTANCE RPERSQ 12x ; END m", "line 1: expected a number but found '12x'\n"},
+        {"LAYER m CAPACITANCE CPERSQDIST abc ; END m", "line 1: expected a number but found 'abc'\n"},
+        {"LAYER m RESISTANCE 1O ; END m", "line 1: expected a number but found '1O'\n"},
+        {"LAYER m THICKNESS 1 2x ; END m", "line 1: expected a number or ; but found '2x'\n"},
+        {"LAYER m ACCURRENTDENSITY PEAK 1e ; END m", "line 1: expected a number but found '1e'\n"},
+        {"LAYER m DCCURRENTDENSITY AVERAGE WIDTH 1 ; TABLEENTRIES x ; END m",
+         "line 1: expected a number but found 'x'\n"},
+        {"NONDEFAULTRULE r LAYER m RESISTANCE RPERSQ 0..1 ; END m END r",
+         "line 1: expected a number but found '0..1'\n"},
+        {"UNITS TIME NANOSECONDS 1k ; END UNITS", "line 1: expected a number but found '1k'\n"},
+        {"MACRO a PIN p CAPACITANCE 0.1pf ; END p END a", "line 1: expected a number but found '0.1pf'\n"},
+        {"VIA v VIARULE r ; ROWCOL 2.5 2 ; END v", "line 1: expected a 32-bit integer but found '2.5'\n"},
+    };
+    for (const auto& [text, fault] : cases) EXPECT_EQ(faultOf(lefrRead, text), fault) << text;
+}
+
 TEST_F(LefDefParsers, ADefFaultNamesTheLineAndWhatWasExpected)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -68,6 +111,20 @@ TEST_F(LefDefParsers, ADefFaultNamesTheLineAndWhatWasExpected)
         {"NETS 1 ; - n + ROUTD a ( 0 0 ) ;", "line 1: expected an option of a net but found 'ROUTD'\n"},
         {"NETS 0 ; END PINS", "line 1: expected - or END NETS but found 'PINS'\n"},
         {"PINS 1e10 ;", "line 1: expected a 32-bit integer but found '1e10'\n"},
+    };
+    for (const auto& [text, fault] : cases) EXPECT_EQ(faultOf(defrRead, text), fault) << text;
+}
+
+TEST_F(LefDefParsers, ADefStatementEndsWhereItsWordsEnd)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"TECHNOLOGY technology ; TRACKS X 0 DO 2 STEP 5 LAYER m1 tracks ; END DESIGN", ""},
+        {"TRACKS X 0 DO 2 STEP 5 LAYER M1\nTRACKS Y 100 DO 2 STEP 5 LAYER M1 ; END DESIGN",
+         "line 2: expected ; but found 'TRACKS'\n"},
+        {"TRACKS X 0 DO 2 STEP 5 LAYER M1 100 ; END DESIGN", "line 1: expected ; but found '100'\n"},
+        {"VERSION 5.8\nDIVIDERCHAR \"/\" ; END DESIGN", "line 2: expected ; but found 'DIVIDERCHAR'\n"},
+        {"TRACKS X 0 DO 2.5 STEP 5 ; END DESIGN", "line 1: expected a 32-bit integer but found '2.5'\n"},
+        {"ROW r s 0 12x N ; END DESIGN", "line 1: expected a number but found '12x'\n"},
     };
     for (const auto& [text, fault] : cases) EXPECT_EQ(faultOf(defrRead, text), fault) << text;
 }
