@@ -151,6 +151,8 @@ void io_LefOut::writeLayer(short layer)
         out << "    PITCH " << microns(rules.pitch) << " ;\n";
         out << "    OFFSET " << microns(rules.offset) << " ;\n";
         out.print("    DIRECTION %s ;\n", tech.getLayerDirAsStr(layer));
+        if (rules.direction == cdb::db_RouteDir::None)
+            m_omissions.report("Routing layers without a direction are written HORIZONTAL", "layer", name);
         if (rules.area > 0) out << "    AREA " << squareMicrons(rules.area) << " ;\n";
         if (rules.holeArea > 0) out << "    MINENCLOSEDAREA " << squareMicrons(rules.holeArea) << " ;\n";
         out << "    RESISTANCE RPERSQ " << cppShortestText(rules.resistance) << " ;\n";

@@ -256,6 +256,7 @@ TEST_F(Lef, ALayerIsWrittenWithEveryRuleThatItWasReadWith)
 TEST_F(Lef, WhatLefCannotSayIsLeftOutWithAWarning)
 {
     readLef(R"(LAYER vt TYPE IMPLANT ; END vt LAYER cut TYPE CUT ; SPACING 0.1 ENDOFLINE 0.1 WITHIN 0.1 ; END cut
+        LAYER free TYPE ROUTING ; WIDTH 0.1 ; END free
         VIA bare DEFAULT END bare
         MACRO a PIN A USE SCAN ; PORT LAYER vt ; PATH 0 0 1 0 ; VIA 0 0 bare ; END END A OBS VIA 1 1 bare ; END END a)");
     EXPECT_EQ(messages.warnings, "Paths on a layer without a WIDTH have no area (first: macro a)\n");
@@ -265,6 +266,7 @@ TEST_F(Lef, WhatLefCannotSayIsLeftOutWithAWarning)
     EXPECT_THAT(writtenLef(), testing::AllOf(HasSubstr("USE SIGNAL"), Not(HasSubstr("bare"))));
     EXPECT_EQ(messages.all,
               "Spacing tables and end-of-line spacings of cut layers are not written (first: layer cut)\n"
+              "Routing layers without a direction are written HORIZONTAL (first: layer free)\n"
               "Vias without shapes are not written (first: via bare)\n"
               "Layers of no routing, cut, masterslice or overlap type are used but not defined (first: layer vt)\n"
               "Shapes that are no rectangle, polygon or path are not written (first: macro a)\n");
