@@ -132,8 +132,21 @@ int refuseStep(const std::string& word, const StepKinds& kinds, const StepKind* 
     return kUsageStatus;
 }
 
+// "--name" for each long option of the parser, but for --help: a typing mistake is never a request for help.
+std::vector<std::string> optionNames(const CLI::App& parser)
+{
+    std::vector<std::string> names;
+    for (const CLI::Option* option : parser.get_options()) {
+        for (const std::string& name : option->get_lnames()) {
+            if (name != "help") names.push_back("--" + name);
+        }
+    }
+    return names;
+}
+
 // The first word of the command line that the parser did not know, with the options that it may stand for.
-std::string unknownOption(const CLI::App& parser, Words own)
+// `wholeRun` are the options of the whole command line, which a step's parser refuses.
+std::string unknownOption(const CLI::App& parser, Words own, const std::vector<std::string>& wholeRun)
 {
     const std::vector<std::string> extras = parser.remaining();
     const auto isExtra = [&](const std::string& word) {
@@ -141,14 +154,11 @@ std::string unknownOption(const CLI::App& parser, Words own)
     };
     const auto first = std::find_if(own.begin(), own.end(), isExtra);
     if (first == own.end()) return "";
-    std::vector<std::string> names;
-    // A typing mistake is never a request for help.
-    for (const CLI::Option* option : parser.get_options()) {
-        for (const std::string& name : option->get_lnames()) {
-            if (name != "help") names.push_back("--" + name);
-        }
-    }
-    return "unknown option '" + *first + "'" + meant(first->substr(0, first->find('=')), names);
+    const std::string name = first->substr(0, first->find('='));
+    const std::string text = "unknown option '" + *first + "'";
+    if (std::find(wholeRun.begin(), wholeRun.end(), name) != wholeRun.end())
+        return text + "; it is an option of the whole command line, and goes before the first step";
+    return text + meant(name, optionNames(parser));
 }
 
 // "--help STEP" asks what "STEP --help" does, and so is refused as "STEP" would be when there is no such step.
@@ -165,7 +175,8 @@ std::vector<std::string> withHelpAfterStep(Words words)
 }
 
 // Parses the words that belong to `parser` and removes them; gives an exit status when the run ends here.
-std::optional<int> consume(CLI::App& parser, Words& words, const StepKinds& kinds)
+std::optional<int> consume(CLI::App& parser, Words& words, const StepKinds& kinds,
+                           const std::vector<std::string>& wholeRun = {})
 {
     const Words own = words.first(countOwnWords(parser, words, kinds));
     words = words.subspan(own.size());
@@ -175,7 +186,8 @@ std::optional<int> consume(CLI::App& parser, Words& words, const StepKinds& kind
     } catch (const CLI::Success& request) {
         return parser.exit(request);
     } catch (const CLI::ParseError& fault) {
-        const std::string unknown = dynamic_cast<const CLI::ExtrasError*>(&fault) ? unknownOption(parser, own) : "";
+        const std::string unknown =
+            dynamic_cast<const CLI::ExtrasError*>(&fault) ? unknownOption(parser, own, wholeRun) : "";
         std::cerr << parser.get_name() << ": " << (unknown.empty() ? fault.what() : unknown) << "\nSee '"
                   << parser.get_name() << " --help'.\n";
         return kUsageStatus;
@@ -217,6 +229,8 @@ Plan parseCommandLine(Words given, const StepKinds& kinds)
     front.set_version_flag("--version", db::m_version);
     front.footer(stepList(kinds));
     plan.exitStatus = consume(front, words, kinds);
+    // Each takes effect for every step, so it stands before them all.
+    const std::vector<std::string> wholeRun = optionNames(front);
     if (!plan.exitStatus && words.empty()) {
         std::cerr << front.help();
         plan.exitStatus = kUsageStatus;
@@ -240,7 +254,7 @@ Plan parseCommandLine(Words given, const StepKinds& kinds)
         planned.files = options.files();
         if (planned.step->usesLibrary())
             options.optional("--lib", planned.libName, "The library to work on; it is created when missing");
-        plan.exitStatus = consume(parser, words, kinds);
+        plan.exitStatus = consume(parser, words, kinds, wholeRun);
     }
     return plan;
 }

@@ -119,6 +119,13 @@ TEST_F(CommandLine, AMistakeIsNamedWithWhatWasMeant)
          "unknown option '--no-hierachy'; did you mean --no-hierarchy?"},
         {{"list", "--frobnicate", "--cel", "c"}, "layoutio list: unknown option '--frobnicate'\n"},
         {{"read-gds", "a.gds", "--cel", "c"}, "layoutio read-gds: unknown option '--cel'\n"},
+        // An option of the whole run is not taken after a step, where it would seem to be the step's own.
+        {{"read-gds", "a.gds", "--quiet"},
+         "layoutio read-gds: unknown option '--quiet'; it is an option of the whole command line, and goes before the "
+         "first step\n"},
+        {{"list", "--max-messages=3"},
+         "layoutio list: unknown option '--max-messages=3'; it is an option of the whole"},
+        {{"list", "--keep-going", "list"}, "unknown option '--keep-going'; it is an option of the whole"},
         {{"--help", "read-gsd"}, "layoutio: unknown step 'read-gsd'; did you mean read-gds?\n"},
         // Options that would change nothing are not taken.
         {{"flatten-cdl", "in.cdl", "out.cdl", "--cell", "top", "--lib", "x"}, "--lib"},
