@@ -174,7 +174,7 @@ void io_GdsIn::showElapsed() const
 {
     const auto milliseconds = static_cast<int>(m_timer.elapsed());
     const int seconds = milliseconds / 1000;
-    db::infoNoPrompt("Elapsed %02d:%02d:%02d.%d s\n", seconds / 3600, seconds / 60 % 60, seconds % 60,
+    db::infoNoPrompt("Elapsed %02d:%02d:%02d.%03d s\n", seconds / 3600, seconds / 60 % 60, seconds % 60,
                      milliseconds % 1000);
 }
 

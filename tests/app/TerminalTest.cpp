@@ -101,8 +101,11 @@ TEST_F(Terminal, AReadShowsItsProgressOnATerminalAndClearsItAtTheEnd)
     const size_t lastLine = result.terminal.rfind("\rReading");
     const size_t lineEnd = result.terminal.find('\r', lastLine + 1);
     // The messages after it start on a clean line.
-    EXPECT_EQ(result.terminal.substr(lineEnd),
-              "\r" + std::string(lineEnd - lastLine - 1, ' ') + "\rOptimising...\r\nElapsed 00:00:00.0 s\r\n");
+    const std::string cleared = "\r" + std::string(lineEnd - lastLine - 1, ' ') + "\rOptimising...\r\n";
+    EXPECT_EQ(result.terminal.substr(lineEnd, cleared.size()), cleared);
+    // Milliseconds have three digits, so 20 of them don't read as 0.2 s.
+    EXPECT_THAT(result.terminal.substr(lineEnd + cleared.size()),
+                testing::MatchesRegex("Elapsed 00:00:0[0-9]\\.[0-9][0-9][0-9] s\r\n"));
     const size_t redraws = test::countOf(result.terminal, "\rReading");
     EXPECT_LE(redraws, result.seconds * 10 + 1);
     EXPECT_EQ(result.out, "");
