@@ -1,5 +1,6 @@
 #include "Interruption.h"
 
+#include "TerminalProgress.h"
 #include "platform/host/StatusProgress.h"
 #include "platform/utility/cppFileReplacement.h"
 
@@ -15,10 +16,12 @@ volatile sig_atomic_t interruptions = 0;
 constexpr std::array kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
 std::array<struct sigaction, kEndingSignals.size()> previousActions = {};
 
-// Ends the program as the signal would have, but for the files being written, which are removed first.
+// Ends the program as the signal would have, but for the files being written, which are removed first, and the
+// progress line, which is taken away.
 void endBy(int signal)
 {
     cppFileReplacement::removeNewFiles();
+    TerminalProgress::clearOnSignal();
     for (size_t i = 0; i < kEndingSignals.size(); ++i) {
         if (kEndingSignals[i] == signal) sigaction(signal, &previousActions[i], nullptr);
     }

@@ -5,6 +5,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <string>
 
 namespace app {
@@ -13,6 +16,14 @@ namespace {
 
 constexpr std::chrono::milliseconds kRedrawInterval(100);
 constexpr size_t kDefaultWidth = 80;
+// What a terminal echoes for Ctrl-C.
+constexpr int kEchoColumns = 2;
+
+// Of the line on the terminal now, for clearOnSignal(): a signal handler may touch only lock-free atomics.
+std::atomic<int> lineDescriptor{-1};
+std::atomic<int> lineColumns{0};
+std::atomic<int> lineWidth{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 size_t terminalWidth(FILE* terminal)
 {
@@ -65,14 +76,35 @@ void TerminalProgress::show(const db::Progress& progress)
     fprintf(m_terminal, "\r%s", line.c_str());
     m_columns = columns;
     fflush(m_terminal);
+    lineWidth = static_cast<int>(terminalWidth(m_terminal));
+    lineDescriptor = fileno(m_terminal);
+    lineColumns = static_cast<int>(columns);
 }
 
 void TerminalProgress::clear()
 {
     if (m_columns == 0) return;
+    lineColumns = 0;
     fprintf(m_terminal, "\r%*s\r", static_cast<int>(m_columns), "");
     m_columns = 0;
     fflush(m_terminal);
+}
+
+void TerminalProgress::clearOnSignal() noexcept
+{
+    const int descriptor = lineDescriptor;
+    const int columns = std::min(lineColumns.exchange(0) + kEchoColumns, lineWidth - 1);
+    if (descriptor < 0 || columns <= kEchoColumns) return;
+    std::array<char, 64> blanks{};
+    blanks.fill(' ');
+    // Only write() may be called here; a line that it can't take away stays.
+    const auto put = [descriptor](const char* bytes, size_t count) {
+        return write(descriptor, bytes, count) == static_cast<ssize_t>(count);
+    };
+    bool written = put("\r", 1);
+    for (int left = columns; written && left > 0; left -= static_cast<int>(blanks.size()))
+        written = put(blanks.data(), std::min(static_cast<size_t>(left), blanks.size()));
+    if (written) put("\r", 1);
 }
 
 } // namespace app

@@ -14,9 +14,16 @@ public:
     // Shows nothing when `stream` is null or no terminal.
     explicit TerminalProgress(FILE* stream);
 
+    ~TerminalProgress() { clear(); }
+    TerminalProgress(const TerminalProgress&) = delete;
+    TerminalProgress& operator=(const TerminalProgress&) = delete;
+
     void show(const db::Progress& progress);
     // Takes the line away; the next report draws it again.
     void clear();
+    // The same from a signal handler, before the signal ends the program. Also takes away the "^C" that the
+    // terminal may have echoed after the line.
+    static void clearOnSignal() noexcept;
 
 private:
     FILE* m_terminal;

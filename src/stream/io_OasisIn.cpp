@@ -49,6 +49,7 @@ void io_OasisIn::oaStart()
     m_placedCells.clear();
     m_oldObjects.clear();
     m_progressValue = 0;
+    m_aborted = false;
     m_progress.emplace("Reading " + oaGetFileName(), oaGetFileSize(), "Abort OASIS import", this,
                        ReadProgress::Events::OnlyWithWindow);
 }
@@ -62,6 +63,7 @@ void io_OasisIn::oaProgress(unsigned bytes)
 void io_OasisIn::abort_reading()
 {
     db::warnNoPrompt("Import OASIS aborted!\n");
+    m_aborted = true;
     oaSetDone(true);
 }
 
@@ -170,13 +172,16 @@ void io_OasisIn::reportOutOfRange()
 void io_OasisIn::oaEnd()
 {
     m_skipCell = false;
-    db::info("Finished reading, elapsed time = %fs\n", db::getElapsed());
-    db::info("Optimising...\n");
-    db::processEvents();
+    if (!m_aborted) {
+        db::info("Finished reading, elapsed time = %fs\n", db::getElapsed());
+        db::info("Optimising...\n");
+        db::processEvents();
+    }
     offsetTopCells();
 
     MasterBinder::Options options;
-    if (warnUnbound) {
+    // The masters that an aborted read misses are those it never came to.
+    if (warnUnbound && !m_aborted) {
         options.reportUnbound = [](const cdb::inst& instance, db::MessageCap& cap) {
             cap.warn("Instance master %s is unbound!\n", instance.cellName().c_str());
         };
@@ -186,6 +191,8 @@ void io_OasisIn::oaEnd()
         if (cv->lib() != library) elsewhere.push_back(cv);
     }
     MasterBinder(*library, std::move(options)).finishLibrary(elsewhere);
+    // As a GDSII read ends when it is aborted.
+    if (m_aborted) db::error("Import OASIS aborted\n");
 }
 
 void io_OasisIn::offsetTopCells()

@@ -142,6 +142,8 @@ private:
     // The owner of the properties that follow.
     cdb::dbObj* m_lastObj = nullptr;
     bool m_skipCell = false;
+    // Set by abort_reading(), so that the read ends as a failure.
+    bool m_aborted = false;
     bool m_outOfRange = false;
     // The library's database units per the file's: not 1 when the library keeps its own units.
     double m_unitScale = 1.0;

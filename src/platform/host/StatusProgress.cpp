@@ -2,6 +2,7 @@
 
 #include "platform/host/application.h"
 #include "platform/utility/cppNumber.h"
+#include "platform/utility/cppStreamReader.h"
 
 #include <QMainWindow>
 #include <QMetaObject>
@@ -44,6 +45,9 @@ db::ProgressHandler& progressHandler()
 std::atomic<int> readsInProgress{0};
 std::atomic<bool> abortAsked{false};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+// The read that began last of those in progress.
+std::atomic<ReadProgress*> innermostRead{nullptr};
 
 } // namespace
 
@@ -112,9 +116,10 @@ void StatusProgress::report(int64_t done, int64_t total)
 }
 
 ReadProgress::ReadProgress(std::string task, int64_t fileSize, const char* abortToolTip, QObject* reader, Events events)
-    : StatusProgress(std::move(task)), m_fileSize(fileSize), m_bytesPerStep(fileSize / (int64_t{INT_MAX} + 1) + 1),
-      m_reader(reader), m_events(events)
+    : StatusProgress(std::move(task)), m_outer(innermostRead.exchange(this)), m_fileSize(fileSize),
+      m_bytesPerStep(fileSize / (int64_t{INT_MAX} + 1) + 1), m_reader(reader), m_events(events)
 {
+    cppStreamReader::setWaitHandler(passOnAbortWhileWaiting);
     // What was asked of a read that has ended is not for this one.
     if (readsInProgress++ == 0) abortAsked = false;
     if (!isShown()) return;
@@ -135,13 +140,24 @@ ReadProgress::ReadProgress(std::string task, int64_t fileSize, const char* abort
 
 ReadProgress::~ReadProgress()
 {
+    innermostRead = m_outer;
     if (--readsInProgress == 0) abortAsked = false;
+}
+
+void ReadProgress::passOnAbort()
+{
+    if (abortAsked.load(std::memory_order_relaxed) && abortAsked.exchange(false))
+        QMetaObject::invokeMethod(m_reader, "abort_reading");
+}
+
+void ReadProgress::passOnAbortWhileWaiting()
+{
+    if (ReadProgress* read = innermostRead) read->passOnAbort();
 }
 
 void ReadProgress::update(int64_t position)
 {
-    if (abortAsked.load(std::memory_order_relaxed) && abortAsked.exchange(false))
-        QMetaObject::invokeMethod(m_reader, "abort_reading");
+    passOnAbort();
     if (!isDue()) return;
     report(position, m_fileSize);
     if (isShown() || m_events == Events::EvenWithoutWindow) showValue(cppClampToInt(position / m_bytesPerStep));

@@ -78,6 +78,12 @@ public:
     void update(int64_t position);
 
 private:
+    // Also while the read waits for input, which a signal interrupts.
+    void passOnAbort();
+    static void passOnAbortWhileWaiting();
+
+    // The read that this one runs inside, if any.
+    ReadProgress* m_outer;
     int64_t m_fileSize;
     // A bar counts in 32 bits, so one of its steps may be several bytes.
     int64_t m_bytesPerStep;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -15,6 +16,24 @@ namespace {
 
 constexpr size_t kBufferSize = size_t{128} * 1024;
 constexpr int kGzipWindowBits = MAX_WBITS + 16;
+
+std::atomic<cppStreamReader::WaitHandler> waitHandler{nullptr};
+
+// A signal that is caught while a pipe or FIFO keeps the read waiting interrupts the wait; it goes on.
+void interrupted()
+{
+    if (const cppStreamReader::WaitHandler handler = waitHandler) handler();
+}
+
+FILE* openToRead(const std::string& fileName)
+{
+    for (;;) {
+        FILE* file = fopen(fileName.c_str(), "rbe");
+        // A FIFO opens once it has a writer.
+        if (file || errno != EINTR) return file;
+        interrupted();
+    }
+}
 
 } // namespace
 
@@ -79,7 +98,7 @@ private:
 };
 
 cppStreamReader::cppStreamReader(cppText fileName)
-    : m_fileName(fileName), m_file(fopen(m_fileName.c_str(), "rbe"), fclose), m_next(""), m_end(m_next)
+    : m_fileName(fileName), m_file(openToRead(m_fileName), fclose), m_next(""), m_end(m_next)
 {
     struct stat status {};
     if (!m_file || fstat(fileno(m_file.get()), &status) != 0 || S_ISDIR(status.st_mode)) {
@@ -187,8 +206,16 @@ bool cppStreamReader::fillBuf()
 
 size_t cppStreamReader::readStored(char* target, size_t count)
 {
-    const size_t done = fread(target, 1, count, m_file.get());
-    if (ferror(m_file.get())) cppRaise(cppFormat("Error reading file %s: %s\n", m_fileName.c_str(), strerror(errno)));
-    m_storedBytesRead += static_cast<int64_t>(done);
-    return done;
+    ssize_t done = 0;
+    while ((done = ::read(fileno(m_file.get()), target, count)) < 0) {
+        if (errno != EINTR) cppRaise(cppFormat("Error reading file %s: %s\n", m_fileName.c_str(), strerror(errno)));
+        interrupted();
+    }
+    m_storedBytesRead += done;
+    return static_cast<size_t>(done);
+}
+
+void cppStreamReader::setWaitHandler(WaitHandler handler)
+{
+    waitHandler = handler;
 }

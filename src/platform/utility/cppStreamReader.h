@@ -72,6 +72,11 @@ public:
     // Appends to the unread bytes, which may move; false when the file has no more.
     bool fillBuf();
 
+    // Called when a signal interrupts a wait for input, as Ctrl-C does at an empty pipe, so that whoever can stop the
+    // read hears of it while it waits; the read then goes on. Null for none.
+    using WaitHandler = void (*)();
+    static void setWaitHandler(WaitHandler handler);
+
 private:
     class Inflater;
 
