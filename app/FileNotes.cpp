@@ -1,5 +1,8 @@
 #include "FileNotes.h"
 
+#include "platform/utility/cppException.h"
+#include "platform/utility/cppFileKind.h"
+#include "platform/utility/cppStreamReader.h"
 #include "platform/utility/cppString.h"
 
 #include <fcntl.h>
@@ -41,24 +44,103 @@ std::optional<std::string> whyUnwritable(const std::string& file)
     return access(folder.c_str(), W_OK | X_OK) == 0 ? std::nullopt : std::optional<std::string>(strerror(errno));
 }
 
+// What the file holds, through gzip, and whether it is packed; nothing when it can't be told.
+std::optional<std::pair<cppFileKind, bool>> contentOf(const std::string& file)
+{
+    try {
+        cppStreamReader reader(file);
+        const cppFileKind kind = cppSniff(reader);
+        return std::pair(kind, reader.isGzip());
+    } catch (cppException* unreadable) {
+        // The reader says why.
+        delete unreadable;
+        return std::nullopt;
+    }
+}
+
+bool sameStatus(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
 } // namespace
 
-std::vector<std::string> notesOnFiles(const Options::Files& files, std::string_view errors, bool raised)
+InputCheck checkInputs(const Options::Files& files)
+{
+    InputCheck check;
+    for (const auto& [file, content] : files.inputs) {
+        struct stat status {};
+        if (content == Options::Content::Binary || file->empty() || stat(file->c_str(), &status) != 0 ||
+            !S_ISREG(status.st_mode))
+            continue;
+        if (status.st_size == 0) {
+            check.empty.push_back(*file + " is empty");
+            continue;
+        }
+        const auto found = contentOf(*file);
+        if (!found) continue;
+        const auto [kind, packed] = *found;
+        if (kind != cppFileKind::Text && kind != cppFileKind::Unknown)
+            check.refusals.push_back(cppWrongFormat(*file, kind));
+        else if (packed && content == Options::Content::Text)
+            check.refusals.push_back(cppWrongFormat(*file, cppFileKind::Gzip) + "; unpack it first");
+    }
+    return check;
+}
+
+OutputStamps::OutputStamps(const Options::Files& files)
+{
+    for (const std::string* file : files.outputs) {
+        Stamp& stamp = m_stamps.emplace_back(Stamp{*file, false, {}});
+        stamp.exists = stat(file->c_str(), &stamp.status) == 0;
+    }
+}
+
+bool OutputStamps::isUnchanged(const std::string& file) const
+{
+    struct stat status {};
+    const bool exists = stat(file.c_str(), &status) == 0;
+    for (const Stamp& stamp : m_stamps) {
+        if (stamp.file == file) return exists == stamp.exists && (!exists || sameStatus(status, stamp.status));
+    }
+    return false;
+}
+
+std::vector<std::string> notesOnFiles(const Options::Files& files, const StepFailure& failure,
+                                      const OutputStamps& before)
 {
     std::vector<std::string> notes;
+    const auto isNamed = [&](const std::string& file) { return failure.errors.find(file) != std::string_view::npos; };
     const auto note = [&](const std::string& file, const std::optional<std::string>& reason) {
-        if (reason && errors.find(*reason) == std::string_view::npos) notes.push_back(file + ": " + *reason);
+        if (reason && failure.errors.find(*reason) == std::string_view::npos) notes.push_back(file + ": " + *reason);
         return reason.has_value();
     };
-    for (const std::string* file : files.inputs) {
-        if (file->empty() || note(*file, whyUnreadable(*file))) continue;
-        std::error_code fault;
-        const uintmax_t size = std::filesystem::file_size(*file, fault);
-        if (raised && !fault && errors.find(*file) == std::string_view::npos)
-            notes.push_back(cppFormat("in %s, which ends at byte %ju", file->c_str(), size));
+    bool refused = false;
+    std::vector<const std::string*> given;
+    for (const Options::Input& input : files.inputs) {
+        if (input.file->empty()) continue;
+        given.push_back(input.file);
+        refused = note(*input.file, whyUnreadable(*input.file)) || refused;
     }
     for (const std::string* file : files.outputs) {
-        if (!file->empty()) note(*file, whyUnwritable(*file));
+        if (!file->empty()) refused = note(*file, whyUnwritable(*file)) || refused;
+    }
+    if (refused) return notes;
+
+    // A step with one input reads nothing else, even where it reads in its own way.
+    std::string inHand = failure.readAtFirstError;
+    if (inHand.empty() && given.size() == 1) inHand = *given.front();
+    if (!inHand.empty() && !isNamed(inHand)) {
+        std::error_code fault;
+        const uintmax_t size = std::filesystem::file_size(inHand, fault);
+        notes.push_back(failure.raised && !fault ? cppFormat("in %s, which ends at byte %ju", inHand.c_str(), size)
+                                                 : "in " + inHand);
+    }
+    if (!given.empty()) return notes;
+    for (const std::string* file : files.outputs) {
+        if (file->empty() || isNamed(*file)) continue;
+        notes.push_back(before.isUnchanged(*file) ? *file + " was not written" : "while writing " + *file);
     }
     return notes;
 }

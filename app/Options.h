@@ -20,6 +20,8 @@ std::string joinedNames(std::string_view text, char separator);
 class Options {
 public:
     enum class Need { Optional, Required };
+    // What a reader takes: text, text that may be packed with gzip, or a format that it tells by its own first bytes.
+    enum class Content { Text, TextOrGzip, Binary };
 
     explicit Options(CLI::App& parser) : m_parser(parser) {}
 
@@ -35,11 +37,13 @@ public:
         add(name, value, help, Need::Required);
     }
 
-    // A file that the step reads or writes. Where a failure does not say which file or why, the host adds it.
-    void input(const std::string& name, std::string& file, const std::string& help, Need need = Need::Required)
+    // A file that the step reads or writes. Where a failure does not say which file or why, the host adds it. It
+    // refuses a file of a known kind given as text, and warns of an empty one.
+    void input(const std::string& name, std::string& file, const std::string& help, Need need = Need::Required,
+               Content content = Content::Text)
     {
         add(name, file, help, need);
-        m_files.inputs.push_back(&file);
+        m_files.inputs.push_back({&file, content});
     }
     void output(const std::string& name, std::string& file, const std::string& help, Need need = Need::Required)
     {
@@ -47,8 +51,12 @@ public:
         m_files.outputs.push_back(&file);
     }
 
+    struct Input {
+        const std::string* file;
+        Content content;
+    };
     struct Files {
-        std::vector<const std::string*> inputs;
+        std::vector<Input> inputs;
         std::vector<const std::string*> outputs;
     };
     const Files& files() const { return m_files; }

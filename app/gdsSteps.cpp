@@ -14,7 +14,8 @@ class ReadGds : public Step {
 public:
     void declare(Options& options) override
     {
-        options.input("FILE", m_file, "The GDSII file, plain or gzip");
+        options.input("FILE", m_file, "The GDSII file, plain or gzip", Options::Need::Required,
+                      Options::Content::Binary);
         options.optional("--view", m_read.viewName, "The view that the structures become");
         declareExistingCellMode(options, m_read.existingCellMode);
         m_cellMap.declare(options, "Read the structure NAME into this cellView; may be repeated");

@@ -21,7 +21,8 @@ void declareLabels(Options& options, ReaderOptions& reader)
 class ReadLef : public Step {
     void declare(Options& options) override
     {
-        options.input("FILE", m_file, "The LEF file, plain or gzip");
+        options.input("FILE", m_file, "The LEF file, plain or gzip", Options::Need::Required,
+                      Options::Content::TextOrGzip);
         declareLabels(options, m_options);
         options.flag("--label-every-shape", m_options.labelEveryShape,
                      "Label every shape of a pin, not only the first");
@@ -40,7 +41,8 @@ class ReadLef : public Step {
 class ReadDef : public Step {
     void declare(Options& options) override
     {
-        options.input("FILE", m_file, "The DEF file, plain or gzip");
+        options.input("FILE", m_file, "The DEF file, plain or gzip", Options::Need::Required,
+                      Options::Content::TextOrGzip);
         options.optional("--view", m_view, "The view that receives the design");
         options.names("--master-views", m_options.viewList, "The views in which masters are sought, in order");
         options.flag("--update-placement", m_options.updatePlacement,

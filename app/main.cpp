@@ -4,6 +4,7 @@
 #include "TerminalProgress.h"
 #include "platform/host/application.h"
 #include "platform/host/messages.h"
+#include "platform/utility/cppStreamReader.h"
 #include "steps.h"
 
 #include <clocale>
@@ -24,9 +25,13 @@ public:
     {
         m_listing = printsListing;
         m_stepErrors.clear();
+        m_readAtFirstError.reset();
+        cppStreamReader::forgetLastRead();
     }
     // The texts of the errors since startStep().
     const std::string& stepErrors() const { return m_stepErrors; }
+    // The file that was read last when the first of them came.
+    std::string readAtFirstError() const { return m_readAtFirstError.value_or(""); }
 
     void print(const db::Message& message)
     {
@@ -34,6 +39,7 @@ public:
         m_progress.clear();
         if (message.severity != db::Severity::Plain || !m_lineOpen) startMessage(message.severity);
         m_lineOpen = !message.text.ends_with('\n');
+        if (m_inError && !m_readAtFirstError) m_readAtFirstError = cppStreamReader::lastRead();
         if (m_inError) m_stepErrors += message.text;
         if (m_stream) fwrite(message.text.data(), 1, message.text.size(), m_stream);
     }
@@ -69,6 +75,7 @@ private:
     bool m_listing = false;
     bool m_inError = false;
     std::string m_stepErrors;
+    std::optional<std::string> m_readAtFirstError;
     bool m_sawError = false;
     bool m_lineOpen = false;
     FILE* m_stream = nullptr;
@@ -87,6 +94,15 @@ int run(const app::Plan& plan)
     db::setProgressHandler([&console](const db::Progress& progress) { console.showProgress(progress); });
     for (const app::PlannedStep& planned : plan.steps) {
         if (failed && !plan.keepGoing) break;
+        const app::InputCheck check = app::checkInputs(planned.files);
+        for (const std::string& refusal : check.refusals) db::error("%s\n", refusal.c_str());
+        if (!check.refusals.empty()) {
+            failed = true;
+            console.takeError();
+            continue;
+        }
+        for (const std::string& empty : check.empty) db::warn("%s\n", empty.c_str());
+        const app::OutputStamps before(planned.files);
         console.startStep(planned.step->printsListing());
         bool raised = false;
         try {
@@ -102,9 +118,10 @@ int run(const app::Plan& plan)
             differed = true;
         } else if (!console.stepErrors().empty()) {
             failed = true;
+            const app::StepFailure failure{console.stepErrors(), raised, console.readAtFirstError()};
             // A read that Ctrl-C stopped says so; the file is not at fault.
-            for (const std::string& note : interrupted ? std::vector<std::string>{}
-                                                       : app::notesOnFiles(planned.files, console.stepErrors(), raised))
+            for (const std::string& note :
+                 interrupted ? std::vector<std::string>{} : app::notesOnFiles(planned.files, failure, before))
                 db::error("%s\n", note.c_str());
             console.takeError();
         }

@@ -14,7 +14,7 @@ public:
     void declare(Options& options) override
     {
         io_OasisIn& in = *m_reader;
-        options.input("FILE", m_file, "The OASIS file");
+        options.input("FILE", m_file, "The OASIS file", Options::Need::Required, Options::Content::Binary);
         options.optional("--view", m_view, "The view that the cells become");
         declareExistingCellMode(options, in.existingCellMode);
         m_cellMap.declare(options, "Read the cell NAME into this cellView; may be repeated");

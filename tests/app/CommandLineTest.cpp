@@ -1,3 +1,5 @@
+#include "platform/utility/cppStreamWriter.h"
+#include "stream/GdsBytes.h"
 #include "support/Fixture.h"
 
 #include <filesystem>
@@ -168,6 +170,71 @@ TEST_F(CommandLine, AFailureSaysWhichFileAndWhy)
         EXPECT_EQ(result.status, 1) << words[0];
         EXPECT_THAT(result.err, testing::EndsWith(text)) << words[0];
     }
+}
+
+TEST_F(CommandLine, ATextReaderRefusesAFileOfAnotherKind)
+{
+    const std::string gds = gdstest::library(gdstest::structure("A", gdstest::box(1, 0, 0, 1, 1)));
+    writeFile("cells.gds", gds);
+    writeFile("image.png", "\x89PNG\r\n\x1a\n and more");
+    writeFile("empty.cdl", "");
+    const auto packed = [this](const std::string& name, const std::string& bytes) {
+        cppStreamWriter file(path(name), true);
+        file.write(bytes.data(), bytes.size());
+        file.close();
+    };
+    packed("cells.gds.gz", gds);
+    packed("cells.cdl.gz", ".SUBCKT top a\n.ENDS\n");
+    packed("cells.lef.gz", "VERSION 5.8 ;\nEND LIBRARY\n");
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"read-cdl", "cells.gds"}, "Error: cells.gds is a GDSII file; read it with read-gds\n"},
+        {{"read-verilog", "image.png"}, "Error: image.png is a PNG image\n"},
+        {{"read-tech", "--map", "cells.gds"}, "Error: cells.gds is a GDSII file; read it with read-gds\n"},
+        // What takes gzip is told what is inside.
+        {{"read-lef", "cells.gds.gz"}, "Error: cells.gds.gz is a GDSII file; read it with read-gds\n"},
+        {{"read-cdl", "cells.cdl.gz"}, "Error: cells.cdl.gz is a gzip file; unpack it first\n"},
+    };
+    for (const auto& [words, text] : cases) {
+        const test::ProgramResult result = runHost(words);
+        EXPECT_EQ(result.status, 1) << words[1];
+        // One line says it all, and the reader doesn't run.
+        EXPECT_EQ(result.err, text) << words[1];
+    }
+    EXPECT_EQ(runHost({"--quiet", "read-lef", "cells.lef.gz"}).err, "");
+
+    // An empty file may be meant to hold nothing, so it is read, with a word; what the reader says of it stands.
+    const test::ProgramResult empty = runHost({"--quiet", "read-cdl", "empty.cdl"});
+    EXPECT_EQ(empty.status, 0);
+    EXPECT_EQ(empty.err, "Warning: empty.cdl is empty\n");
+    const test::ProgramResult flat = runHost({"--quiet", "flatten-cdl", "empty.cdl", "out.cdl", "--cell", "top"});
+    EXPECT_EQ(flat.status, 1);
+    EXPECT_THAT(flat.err, testing::StartsWith("Warning: empty.cdl is empty\n"));
+    EXPECT_THAT(flat.err, testing::EndsWith("\nError: in empty.cdl\n"));
+    EXPECT_FALSE(std::filesystem::exists(path("out.cdl")));
+}
+
+TEST_F(CommandLine, AFailedStepNamesTheFileThatWasReadWhenTheErrorCame)
+{
+    writeFile("good.tf", "techLayers(\n( a 1 )\n)\n");
+    writeFile("dup.drf", "drDefineColor(\n( display a 1 2 3 )\n( display a 1 2 3 )\n)\n");
+    const test::ProgramResult tech = runHost({"--quiet", "read-tech", "good.tf", "--display", "dup.drf"});
+    EXPECT_EQ(tech.status, 1);
+    EXPECT_THAT(tech.err, testing::Not(HasSubstr("good.tf"))) << tech.err;
+    EXPECT_THAT(tech.err, HasSubstr("dup.drf"));
+
+    writeFile("junk.cdl", "@@@ one\n@@@ two\n");
+    const test::ProgramResult junk = runHost({"--quiet", "read-cdl", "junk.cdl"});
+    EXPECT_EQ(junk.status, 1);
+    EXPECT_THAT(junk.err, testing::EndsWith("\nError: in junk.cdl\n"));
+
+    // A step that reads nothing says what it did to the file that it was to write.
+    writeFile("old.gds", "yesterday");
+    const std::pair<std::vector<std::string>, std::string> writes[] = {
+        {{"write-gds", "new.gds"}, "Error: Library work holds no cell\nError: new.gds was not written\n"},
+        {{"write-gds", "old.gds"}, "Error: Library work holds no cell\nError: old.gds was not written\n"},
+    };
+    for (const auto& [words, text] : writes) EXPECT_EQ(runHost(words).err, text);
+    EXPECT_EQ(test::readFile(path("old.gds")), "yesterday");
 }
 
 TEST_F(CommandLine, ListsTakeCommasOrBlanks)

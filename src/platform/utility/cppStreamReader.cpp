@@ -11,11 +11,32 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
 constexpr size_t kBufferSize = size_t{128} * 1024;
 constexpr int kGzipWindowBits = MAX_WBITS + 16;
+
+// Readers may work on other threads.
+struct LastRead {
+    std::mutex lock;
+    std::string fileName;
+};
+
+LastRead& lastReadRecord()
+{
+    static LastRead last;
+    return last;
+}
+
+// Once for each buffer, so it costs nothing beside the read.
+void noteRead(const std::string& fileName)
+{
+    LastRead& last = lastReadRecord();
+    const std::scoped_lock hold(last.lock);
+    if (last.fileName != fileName) last.fileName = fileName;
+}
 
 std::atomic<cppStreamReader::WaitHandler> waitHandler{nullptr};
 
@@ -108,6 +129,7 @@ cppStreamReader::cppStreamReader(cppText fileName)
     m_size = status.st_size;
     m_seekable = S_ISREG(status.st_mode);
     setvbuf(m_file.get(), nullptr, _IONBF, 0);
+    noteRead(m_fileName);
 }
 
 cppStreamReader::~cppStreamReader() = default;
@@ -201,7 +223,23 @@ bool cppStreamReader::fillBuf()
     const size_t room = m_buffer.size() - kept;
     m_end += m_inflater ? m_inflater->read(space, room) : readStored(space, room);
     m_dataRead += m_end - space;
-    return m_end != space;
+    if (m_end == space) return false;
+    noteRead(m_fileName);
+    return true;
+}
+
+std::string cppStreamReader::lastRead()
+{
+    LastRead& last = lastReadRecord();
+    const std::scoped_lock hold(last.lock);
+    return last.fileName;
+}
+
+void cppStreamReader::forgetLastRead()
+{
+    LastRead& last = lastReadRecord();
+    const std::scoped_lock hold(last.lock);
+    last.fileName.clear();
 }
 
 size_t cppStreamReader::readStored(char* target, size_t count)

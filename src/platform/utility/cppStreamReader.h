@@ -72,6 +72,11 @@ public:
     // Appends to the unread bytes, which may move; false when the file has no more.
     bool fillBuf();
 
+    // The name of the file that a reader last opened or took bytes from, also once it is closed: what a message that
+    // names no file is most likely about. Empty after forgetLastRead().
+    static std::string lastRead();
+    static void forgetLastRead();
+
     // Called when a signal interrupts a wait for input, as Ctrl-C does at an empty pipe, so that whoever can stop the
     // read hears of it while it waits; the read then goes on. Null for none.
     using WaitHandler = void (*)();
