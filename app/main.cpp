@@ -106,6 +106,8 @@ int run(const app::Plan& plan)
         console.startStep(planned.step->printsListing());
         bool raised = false;
         try {
+            // What the step's readers and writers left out is told before the lines after the step.
+            const db::MessageRun messages;
             db::startTimer();
             planned.step->run(*db::createLib(planned.libName));
         } catch (...) {

@@ -33,6 +33,8 @@ void io_GdsIn::read(cdb::library* lib, const char* fileName, const GdsReadOption
 {
     CPP_CHECK_NULL(fileName);
     CPP_CHECK_NULL(lib);
+    // Every cap of this reader tells at the end what this file repeated, and counts afresh for the next.
+    const db::MessageRun messages;
     if (options.scaleFactor == 0 || !std::isfinite(options.scaleFactor))
         return db::errorNoPrompt("Invalid scale factor %g\n", options.scaleFactor);
 
@@ -56,7 +58,6 @@ void io_GdsIn::read(cdb::library* lib, const char* fileName, const GdsReadOption
     });
     if (!openFiles(fileName)) return;
     gdsReallyRead();
-    m_messages.close();
     if (m_dump) m_dump->close();
 }
 
@@ -76,9 +77,6 @@ void io_GdsIn::resetState()
     m_isAstray = false;
     m_droppedProperties = 0;
     m_droppedAttributes.clear();
-    m_skipWarnings.reset();
-    m_messages.reset();
-    m_damageErrors.reset();
     cleanup();
 }
 

@@ -114,21 +114,9 @@ void io_GdsIn::reportDamage()
 
 void io_GdsIn::reportDroppedProperties() const
 {
-    if (m_droppedProperties == 0) return;
-    constexpr size_t kMostNumbers = 20;
-    std::string numbers;
-    size_t shown = 0;
-    for (const uint16_t attribute : m_droppedAttributes) {
-        if (shown++ == kMostNumbers) {
-            numbers += ", ...";
-            break;
-        }
-        numbers += (numbers.empty() ? "" : ", ") + std::to_string(attribute);
-    }
-    const bool isOne = m_droppedProperties == 1;
-    db::warnNoPrompt("%ld %s dropped, of the attribute %s %s\n", m_droppedProperties,
-                     isOne ? "property was" : "properties were", m_droppedAttributes.size() == 1 ? "number" : "numbers",
-                     numbers.c_str());
+    std::vector<std::string> numbers;
+    for (const uint16_t attribute : m_droppedAttributes) numbers.push_back(std::to_string(attribute));
+    warnDroppedProperties(m_droppedProperties, numbers, "attribute number");
 }
 
 void io_GdsIn::gdsReadString(std::string& text)

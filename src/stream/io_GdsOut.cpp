@@ -22,6 +22,7 @@ io_GdsOut::~io_GdsOut() = default;
 void io_GdsOut::gdsWrite(cdb::library* library, const GdsWriteOptions& options)
 {
     CPP_CHECK_NULL(library);
+    const db::MessageRun messages;
     m_lib = library;
     storeOptions(options);
 
@@ -158,9 +159,9 @@ void io_GdsOut::gdsAddChildCells(const cdb::cellView* root)
     const auto masters = [this](const cdb::cellView* cv) {
         for (const cdb::inst* instance : cv->instances()) {
             if (instance->masterBound()) continue;
-            db::warn("Can't open master cell (library %s, cell %s, view %s) for inst %s - may be unbound!\n",
-                     instance->libName().c_str(), instance->cellName().c_str(), instance->viewName().c_str(),
-                     instance->name().c_str());
+            m_messages.warn("Can't open master cell (library %s, cell %s, view %s) for inst %s - may be unbound!\n",
+                            instance->libName().c_str(), instance->cellName().c_str(), instance->viewName().c_str(),
+                            instance->name().c_str());
         }
         CellViews listed;
         for (const cdb::cellView* master : cv->masters()) {

@@ -164,4 +164,6 @@ private:
     db::MessageCap m_noMapWarnings;
     db::MessageCap m_layerWarnings;
     db::MessageCap m_roundedPolygons;
+    // For the other faults that each cell, instance or shape may repeat.
+    mutable db::MessageCaps m_messages;
 };

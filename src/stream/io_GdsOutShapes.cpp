@@ -44,7 +44,7 @@ void io_GdsOut::gdsWriteShapes(const cdb::shape& shape)
     case cdb::ObjType::VSeg: return writeSegment(static_cast<const cdb::wireSeg&>(shape));
     case cdb::ObjType::Ellipse: return writeEllipse(static_cast<const cdb::ellipse&>(shape));
     case cdb::ObjType::Arc: return writeArc(static_cast<const cdb::arc&>(shape));
-    default: db::errorNoPrompt("Unsupported object %s encountered!\n", shape.objName());
+    default: m_messages.error("Unsupported object %s encountered!\n", shape.objName());
     }
 }
 
@@ -135,15 +135,15 @@ void io_GdsOut::writePolygon(const cdb::shape& shape, Points ring)
 {
     if (ring.size() > m_maxVertices) return splitPolygon(shape, ring);
     if (ring.size() < 3)
-        return db::warnNoPrompt("Polygon with %zu vertices skipped on layer %s.\n", ring.size(), layerName());
+        return m_messages.warn("Polygon with %zu vertices skipped on layer %s.\n", ring.size(), layerName());
     if (ring.size() > kPolygonWarningLimit)
-        db::warnNoPrompt("Polygon with %zu vertices written on layer %s!\n", ring.size(), layerName());
+        m_messages.warn("Polygon with %zu vertices written on layer %s!\n", ring.size(), layerName());
     writeRing(shape, ring);
 }
 
 void io_GdsOut::splitPolygon(const cdb::shape& shape, Points ring)
 {
-    db::warnNoPrompt("Splitting polygon with %zu vertices on layer %s\n", ring.size(), layerName());
+    m_messages.warn("Splitting polygon with %zu vertices on layer %s\n", ring.size(), layerName());
     geom_EdgeLayer edges;
     edges.AddPolygon(ring);
     // The cuts run between vertices, so that no piece has a point of its own that would have to be rounded.
@@ -162,11 +162,11 @@ void io_GdsOut::splitPolygon(const cdb::shape& shape, Points ring)
 void io_GdsOut::writeEllipse(const cdb::ellipse& ellipse)
 {
     if (ellipse.xRadius() == 0 || ellipse.yRadius() == 0)
-        return db::warnNoPrompt("Ellipse or Circle with zero radius skipped on layer %s.\n", layerName());
+        return m_messages.warn("Ellipse or Circle with zero radius skipped on layer %s.\n", layerName());
     const unsigned wanted = ellipse.numSegments() < 3 ? cdb::ellipse::kDefaultSegments : ellipse.numSegments();
     const unsigned count = std::min<unsigned>(wanted, GdsRecordWriter::kMaxRingPoints);
     if (count > kPathWarningLimit)
-        db::warnNoPrompt("Ellipse with %u vertices written on layer %s.\n", count, layerName());
+        m_messages.warn("Ellipse with %u vertices written on layer %s.\n", count, layerName());
 
     ellipseOutline(ellipse, count, m_points);
     for (size_t i = 1; i < m_points.size(); ++i) m_points[i] = snapped(m_points[i]);
@@ -208,7 +208,7 @@ void io_GdsOut::writeChain(const cdb::shape& shape, Points points, const cdb::st
 
 void io_GdsOut::splitChain(const cdb::shape& shape, Points points, const cdb::stroke& pen, size_t maxPoints)
 {
-    db::warnNoPrompt("Splitting path with %zu vertices on layer %s\n", points.size(), layerName());
+    m_messages.warn("Splitting path with %zu vertices on layer %s\n", points.size(), layerName());
 
     // Neighbouring pieces share a whole segment, so a cut at a bend keeps its corner. That segment needs a length.
     std::vector<Point> distinct;
@@ -228,7 +228,7 @@ bool io_GdsOut::hasLength(const char* kind, Points points) const
 {
     if (points.size() >= 2) return true;
     const Point at = points.empty() ? Point() : points.front();
-    db::errorNoPrompt("Zero length %s skipped at (%d %d) on layer %s.\n", kind, at.x, at.y, layerName());
+    m_messages.error("Zero length %s skipped at (%d %d) on layer %s.\n", kind, at.x, at.y, layerName());
     return false;
 }
 
@@ -244,7 +244,7 @@ void io_GdsOut::writePath(const cdb::path& path)
 
     if (points.size() > m_maxVertices) return splitChain(path, points, pen, m_maxVertices);
     if (points.size() > kPathWarningLimit)
-        db::warnNoPrompt("Path with %zu vertices written on layer %s.\n", points.size(), layerName());
+        m_messages.warn("Path with %zu vertices written on layer %s.\n", points.size(), layerName());
     writeChain(path, points, needsVariableEnds(pen) ? withVariableEnds(pen) : pen);
 }
 
@@ -255,7 +255,7 @@ void io_GdsOut::writeLine(const cdb::line& line)
     if (!hasLength("line", points)) return;
     if (points.size() > kMaxRecordPoints) return splitChain(line, points, {}, kMaxRecordPoints);
     if (points.size() > kPathWarningLimit)
-        db::warnNoPrompt("Line with %zu vertices written on layer %s.\n", points.size(), layerName());
+        m_messages.warn("Line with %zu vertices written on layer %s.\n", points.size(), layerName());
     writeChain(line, points, {});
 }
 

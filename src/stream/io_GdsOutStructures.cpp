@@ -51,8 +51,8 @@ void io_GdsOut::writeCellView(const cdb::cellView* cv)
     const char* name = m_cellMap.streamName(*cv);
     if (!claimStructureName(name)) return;
     if (cv->lib()->dbuPerUU != m_lib->dbuPerUU)
-        db::warnNoPrompt("Cell %s of library %s has %d dbuPerUU, but is written unscaled at %d\n",
-                         cv->cellName().c_str(), cv->libName().c_str(), cv->lib()->dbuPerUU, m_lib->dbuPerUU);
+        m_messages.warn("Cell %s of library %s has %d dbuPerUU, but is written unscaled at %d\n",
+                        cv->cellName().c_str(), cv->libName().c_str(), cv->lib()->dbuPerUU, m_lib->dbuPerUU);
 
     writeDates(Record::BgnStr, cv->createDate());
     m_writer->writeText(Record::StrName, name);
@@ -75,8 +75,8 @@ bool io_GdsOut::claimStructureName(const char* name)
         return cppFormat("library %s cell %s view %s", cv->libName().c_str(), cv->cellName().c_str(),
                          cv->viewName().c_str());
     };
-    db::errorNoPrompt("Structure %s is already written from %s; %s is left out!\n", name,
-                      describe(entry->second).c_str(), describe(m_cellView).c_str());
+    m_messages.error("Structure %s is already written from %s; %s is left out!\n", name,
+                     describe(entry->second).c_str(), describe(m_cellView).c_str());
     return false;
 }
 
@@ -132,7 +132,7 @@ void io_GdsOut::writePCellInfo()
         if (fits)
             write(attribute, m_cellView->pcellName());
         else
-            db::errorNoPrompt("%s name %s > 126 chars! PCell property info will not be written.\n", kind, cell);
+            m_messages.error("%s name %s > 126 chars! PCell property info will not be written.\n", kind, cell);
         return fits;
     };
 
@@ -145,7 +145,7 @@ void io_GdsOut::writePCellInfo()
         }
     }
     if (length > kMaxPCellInfoLength)
-        db::warnNoPrompt("PCell property info for %s > 512 chars (%zu), illegal GDS2 written!\n", cell, length);
+        m_messages.warn("PCell property info for %s > 512 chars (%zu), illegal GDS2 written!\n", cell, length);
 }
 
 void io_GdsOut::writeProperty(int attribute, cppText value)
@@ -157,8 +157,8 @@ void io_GdsOut::writeProperty(int attribute, cppText value)
 void io_GdsOut::writeNameProperty(int attribute, const char* kind, cppText name)
 {
     if (name.size() > kMaxNameLength)
-        db::errorNoPrompt("Attempt to write %s name %s greater than 126 chars, name will be truncated!\n", kind,
-                          std::string(name).c_str());
+        m_messages.error("Attempt to write %s name %s greater than 126 chars, name will be truncated!\n", kind,
+                         std::string(name).c_str());
     writeProperty(attribute, name.substr(0, kMaxNameLength));
 }
 
@@ -194,7 +194,7 @@ void io_GdsOut::endReference(const cdb::inst& instance)
 void io_GdsOut::gdsWriteInst(const cdb::inst& instance)
 {
     if (!instance.masterBound())
-        db::warnNoPrompt("Writing unbound inst %s master %s\n", instance.name().c_str(), instance.cellName().c_str());
+        m_messages.warn("Writing unbound inst %s master %s\n", instance.name().c_str(), instance.cellName().c_str());
     if (instance.objType() == cdb::ObjType::Array)
         writeArray(instance);
     else
@@ -211,8 +211,8 @@ void io_GdsOut::writeSref(const cdb::inst& instance, cdb::Point origin)
 
 void io_GdsOut::writeArray(const cdb::inst& array)
 {
-    const auto warn = [&array](const char* what) {
-        db::warnNoPrompt("%s array %s at (%d %d)\n", what, array.name().c_str(), array.origin().x, array.origin().y);
+    const auto warn = [this, &array](const char* what) {
+        m_messages.warn("%s array %s at (%d %d)\n", what, array.name().c_str(), array.origin().x, array.origin().y);
     };
     if (!isOrthogonalArray(array)) {
         warn(m_options.keepNonOrthoArrays ? "Writing non-ortho" : "Flattening non-ortho");
@@ -265,8 +265,8 @@ void io_GdsOut::flattenArray(const cdb::inst& array)
         }
     }
     if (lost != 0)
-        db::errorNoPrompt("Skipping %s elements of array %s outside the range of coordinates!\n",
-                          std::to_string(lost).c_str(), array.name().c_str());
+        m_messages.error("Skipping %s elements of array %s outside the range of coordinates!\n",
+                         std::to_string(lost).c_str(), array.name().c_str());
 }
 
 void io_GdsOut::gdsWriteViaInst(const cdb::viaInst& instance)

@@ -35,6 +35,12 @@ io_OasisIn::io_OasisIn() = default;
 
 io_OasisIn::~io_OasisIn() = default;
 
+bool io_OasisIn::oaReadFile(cppText fileName)
+{
+    const db::MessageRun messages;
+    return oaRead::oaReadFile(fileName);
+}
+
 void io_OasisIn::oaStart()
 {
     CPP_CHECK_NULL(library);
@@ -48,6 +54,9 @@ void io_OasisIn::oaStart()
     m_cellOffsets.clear();
     m_placedCells.clear();
     m_oldObjects.clear();
+    m_droppedProperties = 0;
+    m_droppedNames.clear();
+    m_droppedAttributes.clear();
     m_progressValue = 0;
     m_aborted = false;
     m_progress.emplace("Reading " + oaGetFileName(), oaGetFileSize(), "Abort OASIS import", this,
@@ -172,6 +181,7 @@ void io_OasisIn::reportOutOfRange()
 void io_OasisIn::oaEnd()
 {
     m_skipCell = false;
+    reportDroppedProperties();
     if (!m_aborted) {
         db::info("Finished reading, elapsed time = %fs\n", db::getElapsed());
         db::info("Optimising...\n");

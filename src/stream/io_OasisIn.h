@@ -10,6 +10,8 @@
 #include <QObject>
 
 #include <cmath>
+#include <optional>
+#include <set>
 
 // Fills a library from an OASIS file: set the options, then call oaReadFile. A record that the database can't hold
 // is reported and skipped; what was read before a fault or an abort stays, bound to its masters.
@@ -51,6 +53,9 @@ public:
 
     // An angle between quarter turns falls to the one nearer to 0.
     static cdb::orient_t getOrient(double angle, bool flip);
+
+    // Every cap of the reader tells at the end what this file repeated, and counts afresh for the next.
+    bool oaReadFile(cppText fileName);
 
     void oaStart() override;
     void oaProgress(unsigned bytes) override;
@@ -135,7 +140,11 @@ private:
     void scalePoints();
     void createPath(short layer, const cdb::stroke& pen);
     void createFromCorners(short layer, int x, int y, std::span<const oa::Delta> corners);
-    void gdsProperty(int64_t attribute, const char* text);
+    // Whether it names what was asked for.
+    bool gdsProperty(int64_t attribute, const char* text);
+    // An S_GDS_PROPERTY is told apart by its attribute number.
+    void dropProperty(cppText name, std::optional<int64_t> attribute = std::nullopt);
+    void reportDroppedProperties() const;
 
     StreamCellMap m_cellMap;
     cdb::cellView* m_cellView = nullptr;
@@ -178,4 +187,8 @@ private:
 
     std::string m_name;
     std::vector<cdb::Point> m_points;
+
+    long m_droppedProperties = 0;
+    std::set<std::string, std::less<>> m_droppedNames;
+    std::set<int64_t> m_droppedAttributes;
 };

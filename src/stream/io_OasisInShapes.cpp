@@ -220,30 +220,58 @@ void io_OasisIn::oaCircle(unsigned layer, unsigned datatype, int x, int y, unsig
         m_lastObj = m_cellView->dbCreateCircle(centre, radius, on, cdb::ellipse::kDefaultSegments);
 }
 
-void io_OasisIn::oaProperty(const char* name, const oaModalPropList* values, bool /*isStandard*/)
+void io_OasisIn::oaProperty(const char* name, const oaModalPropList* values, bool isStandard)
 {
     if (m_skipCell) return;
     const cppText property(name);
     if (isVerbose() && property != "S_CELL_OFFSET") listProperty(name, *values);
 
+    // Some writers leave the mark of a standard property off, but its name tells it.
+    isStandard = isStandard || property.starts_with("S_");
     const char* text = values->getStringProp();
-    if (!text) return;
     if (!m_lastObj) {
-        if (property == "S_TOP_CELL") topCellName = text;
+        if (property == "S_TOP_CELL" && text) topCellName = text;
+        // The properties of a shape that was skipped go with it; those of the file are dropped.
+        else if (!isStandard && !m_cellView)
+            dropProperty(property);
     } else if (property == "S_GDS_PROPERTY") {
         const int64_t* attribute = values->getIntegerProp();
-        if (attribute && *attribute >= 0) gdsProperty(*attribute, text);
+        if (!attribute || !text || *attribute < 0 || !gdsProperty(*attribute, text))
+            dropProperty(property, attribute ? std::optional(*attribute) : std::nullopt);
+    } else if (!isStandard) {
+        dropProperty(property);
     }
 }
 
-void io_OasisIn::gdsProperty(int64_t attribute, const char* text)
+bool io_OasisIn::gdsProperty(int64_t attribute, const char* text)
 {
-    if (m_lastObj == m_cellView) return;
+    if (m_lastObj == m_cellView) return false;
     if (m_lastObj->layer() == cdb::kInstanceLayer) {
-        if (attribute == instNameAttr) static_cast<cdb::inst*>(m_lastObj)->instName(text);
+        if (attribute != instNameAttr) return false;
+        static_cast<cdb::inst*>(m_lastObj)->instName(text);
     } else if (attribute == netNameAttr) {
         m_lastObj->setNet(m_cellView->dbCreateNet(text));
     } else if (attribute == devNameAttr) {
         m_lastObj->dbAddProp("devName", std::string(text));
+    } else {
+        return false;
     }
+    return true;
+}
+
+void io_OasisIn::dropProperty(cppText name, std::optional<int64_t> attribute)
+{
+    ++m_droppedProperties;
+    if (attribute) {
+        m_droppedAttributes.insert(*attribute);
+    } else if (!m_droppedNames.contains(name)) {
+        m_droppedNames.emplace(name);
+    }
+}
+
+void io_OasisIn::reportDroppedProperties() const
+{
+    std::vector<std::string> kinds(m_droppedNames.begin(), m_droppedNames.end());
+    for (const int64_t attribute : m_droppedAttributes) kinds.push_back("S_GDS_PROPERTY " + std::to_string(attribute));
+    warnDroppedProperties(m_droppedProperties, kinds, "name");
 }

@@ -34,3 +34,7 @@ void convertCase(std::string& text, CaseMode mode);
 // The names of a list that is separated by white space or commas. Double quotes are dropped.
 std::vector<std::string> splitNameList(cppText list);
 std::string joinNameList(const std::vector<std::string>& names, char separator = ',');
+
+// The one warning of a read that dropped properties: how many, and the first twenty of their kinds, which `kindWord`
+// names in the singular ("attribute number").
+void warnDroppedProperties(long count, const std::vector<std::string>& kinds, const char* kindWord);

@@ -158,4 +158,18 @@ TEST_F(RepeatedFault, EveryReaderPrintsAScreenfulAndCountsTheRest)
     }
 }
 
+// A writer that meets the same fault at each placement keeps to the cap of the command line, and counts the rest.
+TEST_F(RepeatedFault, AWriterKeepsToTheCapOfTheCommandLine)
+{
+    std::string placements;
+    for (int i = 0; i < 50; ++i) placements += gdstest::sref("MISSING", i, 0);
+    writeFile("masters.gds", gdstest::library(gdstest::structure("TOP", placements)));
+    const test::ProgramResult result =
+        runHost({"--max-messages", "3", "read-gds", "masters.gds", "write-gds", "out.gds"});
+    for (const std::string kind : {"Can't open master cell", "Writing unbound inst"}) {
+        EXPECT_EQ(test::countOf(result.err, "Warning: " + kind), 3U) << result.err;
+        EXPECT_EQ(test::countOf(result.err, "Suppressed 47 more warnings like: " + kind), 1U) << result.err;
+    }
+}
+
 } // namespace

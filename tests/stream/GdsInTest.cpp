@@ -330,7 +330,30 @@ TEST_F(GdsIn, CheckModeReportsDoubtfulVerticesUpToTheCap)
               "Skipping boundary with 4 vertices with bad vertex (1 2147483647) on layer L1D0 in cell A\n"
               "Path with 1 vertex at (1 2) on layer L1D0 in cell A\n"
               "Path with 2 colinear vertices at (1 2) on layer 0 in cell A\n"
-              "Skipping path with 0 vertices on layer L1D0 in cell A\n");
+              "Skipping path with 0 vertices on layer L1D0 in cell A\n"
+              "Suppressed 4 more warnings like: Colinear vertex or path backtrack deleted at (5 0) for path with 4 "
+              "vertices on layer L1D0 in cell A\n");
+}
+
+TEST_F(GdsIn, EachReadEndsTheMessagesItCappedAndQuotesOnlyItsOwnFile)
+{
+    options.checkMode = true;
+    db::m_MaxErrCount = 2;
+    const std::string flat = element(BOUNDARY, on(1) + ints(XY, {0, 0, 5, 0, 9, 0, 0, 9, 0, 0}));
+    const std::string unbound = sref("M", 0, 0);
+    for (const std::string cell : {"A", "B"}) {
+        lib->dbDeleteCellView("A", "layout");
+        ASSERT_EQ(read(library(structure(cell, flat + flat + flat + unbound + unbound + unbound))), "");
+        const std::string colinear =
+            "Colinear vertex deleted at (5 0) for boundary with 4 vertices on layer L1D0 in cell " + cell + "\n";
+        EXPECT_EQ(messages.warnings, colinear +
+                                         "Further warnings will be suppressed\n"
+                                         "Instance master M is unbound at (0 0)!\nFurther warnings will be suppressed\n"
+                                         "Suppressed 2 more warnings like: Instance master M is unbound at (0 0)!\n"
+                                         "Suppressed 2 more warnings like: " +
+                                         colinear)
+            << cell;
+    }
 }
 
 TEST_F(GdsIn, TwoPointPathsCoverTheSameMetalInEveryForm)

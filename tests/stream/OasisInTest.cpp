@@ -164,10 +164,14 @@ TEST_F(OasisIn, ACellDefinedTwiceIsAnErrorAndKeepsItsFirstDefinition)
               "skipped\n"
               "Cell TOP is defined twice in the OASIS file, at byte 22 and at byte 44; the second definition is "
               "skipped\n"
-              "Further errors will be suppressed\n");
+              "Further errors will be suppressed\n"
+              "Suppressed 1 more error like: Cell TOP is defined twice in the OASIS file, at byte 22 and at byte 33; "
+              "the second definition is skipped\n");
     EXPECT_EQ(messages.warnings, "Cell A view layout already exists in library work, overwriting...\n"
                                  "Cell B view layout already exists in library work, overwriting...\n"
-                                 "Further warnings will be suppressed\n");
+                                 "Further warnings will be suppressed\n"
+                                 "Suppressed 1 more warning like: Cell A view layout already exists in library work, "
+                                 "overwriting...\n");
 }
 
 TEST_F(OasisIn, TheCellMapSendsCellsElsewhere)
@@ -367,13 +371,21 @@ TEST_F(OasisIn, GdsPropertiesNameNetsDevicesAndInstances)
     EXPECT_STREQ(last().dbGetStringProp("devName"), "M7");
     EXPECT_NE(cell()->dbFindInstByName("u1"), nullptr);
     EXPECT_EQ(cell()->instances().size(), 2U);
+    // Those of the cell and the one that the instance has no use for; not those of the shape that was skipped.
+    EXPECT_THAT(messages.warnings, HasSubstr("\n2 properties were dropped, of the name S_GDS_PROPERTY 1\n"));
 
+    messages = {};
     in.netNameAttr = -1;
     in.setVerbose(true);
-    read("07 'S_GDS_PROPERTY'  0e 'B' 14 63 01 00 0a 14  1c 17 00 0b 'n'  1c 31 09 03 02 02 0b 'n'  1c 11 08 02");
+    read("07 'S_GDS_PROPERTY' 07 'color'  0e 'B' 14 63 01 00 0a 14  1c 17 00 0b 'n'"
+         "  1c 31 09 03 02 02 0b 'n'  1c 11 08 02  1c 16 01 0b 'red'");
     EXPECT_TRUE(cell("B")->nets().empty());
     EXPECT_FALSE(cell("B")->objectsOn(0).first()->hasProps());
     EXPECT_THAT(messages.infos, HasSubstr("# Property S_GDS_PROPERTY values ( -1 0.500000 n  ) ignored\n"));
+    EXPECT_THAT(
+        messages.warnings,
+        HasSubstr(
+            "4 properties were dropped, of the names S_GDS_PROPERTY, color, S_GDS_PROPERTY -1, S_GDS_PROPERTY 2\n"));
 }
 
 TEST_F(OasisIn, TheAbortButtonStopsTheRead)

@@ -3,7 +3,11 @@
 #include "platform/utility/cppException.h"
 #include "platform/utility/cppString.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <cwchar>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -37,6 +41,169 @@ void deliver(const Message& message)
     fwrite(message.text.data(), 1, message.text.size(), message.severity >= Severity::Warning ? stderr : stdout);
 }
 
+thread_local MessageRun* currentRun = nullptr;
+
+bool isContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
+}
+
+// Its start and its end, which often tells where in the input it was; no character is split.
+std::string quoted(std::string_view text)
+{
+    constexpr size_t kHead = kQuotedLength * 3 / 4;
+    constexpr size_t kTail = kQuotedLength / 8;
+    size_t head = kHead;
+    while (head > 0 && isContinuationByte(text[head])) --head;
+    size_t tail = text.size() - kTail;
+    while (tail < text.size() && isContinuationByte(text[tail])) ++tail;
+    return cppFormat("%.*s ...[%zu characters cut]... %.*s", static_cast<int>(head), text.data(), tail - head,
+                     static_cast<int>(text.size() - tail), text.data() + tail);
+}
+
+// One conversion of a format, with the value it takes.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+template <class Value>
+std::string formatOne(const std::string& spec, Value value)
+{
+    return cppFormat(spec.c_str(), value);
+}
+#pragma GCC diagnostic pop
+
+// printf, but with each long text that a %s is given cut down. A message that quotes nothing long, as nearly all do,
+// is formatted in one call; the rest conversion by conversion, so the arguments are taken by the types that the
+// format names.
+std::string formatMessage(const char* format, va_list arguments)
+{
+    const auto walk = [format](va_list values, std::string* text) {
+        bool anyLong = false;
+        for (const char* at = format; *at != '\0';) {
+            const char* percent = strchr(at, '%');
+            if (!percent) {
+                if (text) text->append(at);
+                break;
+            }
+            if (text) text->append(at, percent);
+            const char* end = percent + 1;
+            std::string spec = "%";
+            const auto copy = [&](const char* set) {
+                const size_t n = strspn(end, set);
+                spec.append(end, n);
+                end += n;
+            };
+            copy("-+ #0'I");
+            if (*end == '*') {
+                spec += std::to_string(va_arg(values, int));
+                ++end;
+            } else {
+                copy("0123456789");
+            }
+            std::optional<int> precision;
+            if (*end == '.') {
+                ++end;
+                if (*end == '*') {
+                    precision = va_arg(values, int);
+                    ++end;
+                } else {
+                    precision = atoi(end);
+                    end += strspn(end, "0123456789");
+                }
+                if (*precision >= 0) spec += "." + std::to_string(*precision);
+                if (*precision < 0) precision.reset();
+            }
+            const char* length = end;
+            end += strspn(end, "hlLqjzZt");
+            const std::string_view size(length, end);
+            spec.append(length, end);
+            const char conversion = *end;
+            if (conversion == '\0') break;
+            spec += conversion;
+            ++end;
+            at = end;
+            const auto put = [&](auto value) {
+                if (text) *text += formatOne(spec, value);
+            };
+            switch (conversion) {
+            case 'd':
+            case 'i':
+                if (size == "l")
+                    put(va_arg(values, long));
+                else if (size == "ll" || size == "q")
+                    put(va_arg(values, long long));
+                else if (size == "j")
+                    put(va_arg(values, intmax_t));
+                else if (size == "z" || size == "Z")
+                    put(va_arg(values, ptrdiff_t));
+                else if (size == "t")
+                    put(va_arg(values, ptrdiff_t));
+                else
+                    put(va_arg(values, int));
+                break;
+            case 'o':
+            case 'u':
+            case 'x':
+            case 'X':
+                if (size == "l")
+                    put(va_arg(values, unsigned long));
+                else if (size == "ll" || size == "q")
+                    put(va_arg(values, unsigned long long));
+                else if (size == "j")
+                    put(va_arg(values, uintmax_t));
+                else if (size == "z" || size == "Z" || size == "t")
+                    put(va_arg(values, size_t));
+                else
+                    put(va_arg(values, unsigned));
+                break;
+            case 'c': put(va_arg(values, int)); break;
+            case 'e':
+            case 'E':
+            case 'f':
+            case 'F':
+            case 'g':
+            case 'G':
+            case 'a':
+            case 'A':
+                if (size == "L")
+                    put(va_arg(values, long double));
+                else
+                    put(va_arg(values, double));
+                break;
+            case 'p': put(va_arg(values, void*)); break;
+            case 'n': va_arg(values, void*); break;
+            case 's':
+                if (size == "l") {
+                    put(va_arg(values, const wchar_t*));
+                } else if (const char* quote = va_arg(values, const char*); !quote) {
+                    put(quote);
+                } else {
+                    const size_t most = precision ? std::min<size_t>(*precision, kQuotedLength + 1) : kQuotedLength + 1;
+                    if (strnlen(quote, most) <= kQuotedLength) {
+                        put(quote);
+                    } else {
+                        anyLong = true;
+                        if (text) *text += quoted({quote, precision ? strnlen(quote, *precision) : strlen(quote)});
+                    }
+                }
+                break;
+            default:
+                // "%%", or a conversion that takes nothing.
+                put(0);
+            }
+        }
+        return anyLong;
+    };
+
+    va_list scan;
+    va_copy(scan, arguments);
+    const bool quotesLongText = walk(scan, nullptr);
+    va_end(scan);
+    if (!quotesLongText) return cppVFormat(format, arguments);
+    std::string text;
+    walk(arguments, &text);
+    return text;
+}
+
 const char* kindOf(Severity severity, long count)
 {
     const bool plural = count != 1;
@@ -59,42 +226,42 @@ MessageHandler setMessageHandler(MessageHandler handler)
 
 void info(const char* format, ...)
 {
-    DB_WITH_ARGUMENTS(deliver({Severity::Info, cppVFormat(format, arguments), true}));
+    DB_WITH_ARGUMENTS(deliver({Severity::Info, formatMessage(format, arguments), true}));
 }
 
 void msg(const char* format, ...)
 {
-    DB_WITH_ARGUMENTS(deliver({Severity::Plain, cppVFormat(format, arguments), true}));
+    DB_WITH_ARGUMENTS(deliver({Severity::Plain, formatMessage(format, arguments), true}));
 }
 
 void warn(const char* format, ...)
 {
-    DB_WITH_ARGUMENTS(deliver({Severity::Warning, cppVFormat(format, arguments), true}));
+    DB_WITH_ARGUMENTS(deliver({Severity::Warning, formatMessage(format, arguments), true}));
 }
 
 void error(const char* format, ...)
 {
-    DB_WITH_ARGUMENTS(deliver({Severity::Error, cppVFormat(format, arguments), true}));
+    DB_WITH_ARGUMENTS(deliver({Severity::Error, formatMessage(format, arguments), true}));
 }
 
 void infoNoPrompt(const char* format, ...)
 {
-    DB_WITH_ARGUMENTS(deliver({Severity::Info, cppVFormat(format, arguments), false}));
+    DB_WITH_ARGUMENTS(deliver({Severity::Info, formatMessage(format, arguments), false}));
 }
 
 void msgNoPrompt(const char* format, ...)
 {
-    DB_WITH_ARGUMENTS(deliver({Severity::Plain, cppVFormat(format, arguments), false}));
+    DB_WITH_ARGUMENTS(deliver({Severity::Plain, formatMessage(format, arguments), false}));
 }
 
 void warnNoPrompt(const char* format, ...)
 {
-    DB_WITH_ARGUMENTS(deliver({Severity::Warning, cppVFormat(format, arguments), false}));
+    DB_WITH_ARGUMENTS(deliver({Severity::Warning, formatMessage(format, arguments), false}));
 }
 
 void errorNoPrompt(const char* format, ...)
 {
-    DB_WITH_ARGUMENTS(deliver({Severity::Error, cppVFormat(format, arguments), false}));
+    DB_WITH_ARGUMENTS(deliver({Severity::Error, formatMessage(format, arguments), false}));
 }
 
 void OutputNoPrompt(const char* text)
@@ -133,15 +300,34 @@ void MessageCap::error(const char* format, ...)
     DB_WITH_ARGUMENTS(send(Severity::Error, format, arguments));
 }
 
+MessageRun::MessageRun() : m_outer(std::exchange(currentRun, this)) {}
+
+MessageRun::~MessageRun()
+{
+    for (MessageCap* cap : m_caps) {
+        cap->m_run = nullptr;
+        try {
+            cap->reset();
+        } catch (...) {
+            // A handler that fails can't be told of it here.
+        }
+    }
+    currentRun = m_outer;
+}
+
 MessageCap::MessageCap(MessageCap&& other) noexcept
     : m_atCap(other.m_atCap), m_limit(other.m_limit), m_closing(other.m_closing), m_count(other.m_count),
-      m_leftOut(std::exchange(other.m_leftOut, 0)), m_severity(other.m_severity), m_first(std::move(other.m_first))
-{}
+      m_leftOut(std::exchange(other.m_leftOut, 0)), m_severity(other.m_severity), m_first(std::move(other.m_first)),
+      m_run(std::exchange(other.m_run, nullptr))
+{
+    if (m_run) std::ranges::replace(m_run->m_caps, &other, this);
+}
 
 MessageCap& MessageCap::operator=(MessageCap&& other)
 {
     if (this == &other) return *this;
     close();
+    leaveRun();
     m_atCap = other.m_atCap;
     m_limit = other.m_limit;
     m_closing = other.m_closing;
@@ -149,6 +335,8 @@ MessageCap& MessageCap::operator=(MessageCap&& other)
     m_leftOut = std::exchange(other.m_leftOut, 0);
     m_severity = other.m_severity;
     m_first = std::move(other.m_first);
+    m_run = std::exchange(other.m_run, nullptr);
+    if (m_run) std::ranges::replace(m_run->m_caps, &other, this);
     return *this;
 }
 
@@ -159,15 +347,27 @@ MessageCap::~MessageCap()
     } catch (...) {
         // A handler that fails can't be told of it here.
     }
+    leaveRun();
+}
+
+void MessageCap::leaveRun()
+{
+    if (!m_run) return;
+    std::erase(m_run->m_caps, this);
+    m_run = nullptr;
 }
 
 void MessageCap::send(Severity severity, const char* format, va_list arguments)
 {
+    if (!m_run && currentRun) {
+        currentRun->m_caps.push_back(this);
+        m_run = currentRun;
+    }
     const long limit = m_limit == kHostCap ? m_MaxErrCount : m_limit;
     const bool reachesCap = ++m_count == limit;
     m_severity = severity;
     if (m_count < limit || (reachesCap && m_atCap == AtCap::Given)) {
-        const std::string text = cppVFormat(format, arguments);
+        const std::string text = formatMessage(format, arguments);
         if (m_first.empty()) m_first = text;
         deliver({severity, text, false});
     } else {
@@ -194,6 +394,18 @@ void MessageCap::reset()
 {
     close();
     m_count = 0;
+    m_first.clear();
+}
+
+MessageCaps::~MessageCaps()
+{
+    for (auto& [format, cap] : m_caps) {
+        try {
+            cap.close();
+        } catch (...) {
+            // A handler that fails can't be told of it here.
+        }
+    }
 }
 
 MessageCaps& MessageCaps::operator=(MessageCaps&& other)

@@ -1,9 +1,12 @@
 #pragma once
 
 // How the library speaks to its user. Formats are printf's, with a decimal point whatever the locale, and end in a
-// newline; a text without one is continued by the next msg().
+// newline; a text without one is continued by the next msg(). A text given for a %s that is longer than
+// kQuotedLength is cut in the middle, with a mark that says how much was left out, so that a message that quotes its
+// input stays a line long however long the input is.
 
 #include <cstdarg>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,6 +48,29 @@ void reportException(const char* file = __builtin_FILE(), int line = __builtin_L
 // How many messages of one kind an operation gives.
 extern int m_MaxErrCount;
 
+// The longest text that a message quotes whole.
+inline constexpr size_t kQuotedLength = 400;
+
+class MessageCap;
+
+// One read or write of a file, on this thread. When it ends, every cap that counted a message while it lasted says
+// what it left out and counts from nothing again, so a reader or writer used for a second file starts afresh and
+// never quotes the first; none can be forgotten. Runs nest, and end in the order opposite to their start; a cap
+// belongs to the innermost run at the time of its first message in it.
+class MessageRun {
+public:
+    MessageRun();
+    MessageRun(const MessageRun&) = delete;
+    MessageRun& operator=(const MessageRun&) = delete;
+    ~MessageRun();
+
+private:
+    friend class MessageCap;
+
+    MessageRun* m_outer;
+    std::vector<MessageCap*> m_caps;
+};
+
 // Counts the messages of one kind, which a record, line or object may repeat, and ends them at a limit with one
 // closing line: by default the host's m_MaxErrCount and "Further warnings will be suppressed\n" (or "Further errors
 // will be suppressed\n", or "Further messages ..." for plain ones). When it goes, or is closed, it says how many it
@@ -75,13 +101,15 @@ public:
     long count() const { return m_count; }
     // Says how many were left out since the last close, if any; later messages stay capped.
     void close();
-    // Closes, and counts from 0 again.
+    // Closes, and counts from 0 again as a new cap, which quotes none of the earlier messages.
     void reset();
 
 private:
     friend class MessageCaps;
+    friend class MessageRun;
 
     [[gnu::format(printf, 3, 0)]] void send(Severity severity, const char* format, va_list arguments);
+    void leaveRun();
 
     AtCap m_atCap;
     int m_limit;
@@ -90,6 +118,7 @@ private:
     long m_leftOut = 0;
     Severity m_severity = Severity::Warning;
     std::string m_first;
+    MessageRun* m_run = nullptr;
 };
 
 // A cap for each kind of message, told apart by its format, for a reader that may repeat any of its messages line
@@ -99,7 +128,7 @@ public:
     explicit MessageCaps(MessageCap::AtCap atCap = MessageCap::AtCap::Given) : m_atCap(atCap) {}
     MessageCaps(MessageCaps&&) noexcept = default;
     MessageCaps& operator=(MessageCaps&& other);
-    ~MessageCaps() { close(); }
+    ~MessageCaps();
 
     [[gnu::format(printf, 2, 3)]] void msg(const char* format, ...);
     [[gnu::format(printf, 2, 3)]] void warn(const char* format, ...);

@@ -5,6 +5,8 @@ namespace {
 
 using Messages = test::Fixture;
 
+constexpr size_t kQuoted = db::kQuotedLength;
+
 TEST_F(Messages, ACapEndsAKindOfMessageOnceAndCountsWhatItLeftOut)
 {
     using db::MessageCap;
@@ -54,6 +56,85 @@ TEST_F(Messages, EachFormatHasACapOfItsOwn)
     EXPECT_EQ(messages.all, "Line 1: bad\nLine 2: bad\nFurther errors will be suppressed\nLine 2: odd\n"
                             "Line 4: odd\nFurther warnings will be suppressed\n"
                             "Suppressed 2 more errors like: Line 1: bad\n");
+}
+
+TEST_F(Messages, ARunClosesEveryCapItUsedAndTheNextStartsAfresh)
+{
+    db::m_MaxErrCount = 2;
+    struct Reader {
+        db::MessageCap cap;
+        db::MessageCaps caps;
+        void read(const char* file)
+        {
+            const db::MessageRun run;
+            for (int i = 1; i <= 3; ++i) {
+                cap.warn("%s: a%d\n", file, i);
+                caps.error("%s: b%d\n", file, i);
+            }
+        }
+    } reader;
+    reader.read("one");
+    EXPECT_EQ(messages.all, "one: a1\none: b1\none: a2\nFurther warnings will be suppressed\none: b2\n"
+                            "Further errors will be suppressed\nSuppressed 1 more warning like: one: a1\n"
+                            "Suppressed 1 more error like: one: b1\n");
+    messages = {};
+    reader.read("two");
+    EXPECT_EQ(messages.all, "two: a1\ntwo: b1\ntwo: a2\nFurther warnings will be suppressed\ntwo: b2\n"
+                            "Further errors will be suppressed\nSuppressed 1 more warning like: two: a1\n"
+                            "Suppressed 1 more error like: two: b1\n");
+
+    // A cap that moves, or goes before its run ends, stays accounted for.
+    messages = {};
+    {
+        const db::MessageRun outer;
+        std::vector<db::MessageCap> caps(1);
+        {
+            const db::MessageRun inner;
+            for (int i = 1; i <= 3; ++i) caps[0].warn("c%d\n", i);
+            caps.resize(8);
+            db::MessageCap gone;
+            gone.warn("d\n");
+        }
+        EXPECT_EQ(messages.warnings,
+                  "c1\nc2\nFurther warnings will be suppressed\nd\nSuppressed 1 more warning like: c1\n");
+        for (int i = 1; i <= 3; ++i) caps[0].warn("e%d\n", i);
+        caps.erase(caps.begin());
+        caps.resize(1);
+        caps[0].warn("f\n");
+    }
+    EXPECT_EQ(messages.warnings,
+              "c1\nc2\nFurther warnings will be suppressed\nd\nSuppressed 1 more warning like: c1\n"
+              "e1\ne2\nFurther warnings will be suppressed\nSuppressed 1 more warning like: e1\nf\n");
+}
+
+TEST_F(Messages, AClosingThatFailsEndsNoProgram)
+{
+    db::m_MaxErrCount = 1;
+    db::setMessageHandler([](const db::Message& message) {
+        if (message.text.starts_with("Suppressed")) throw std::runtime_error("full");
+    });
+    EXPECT_NO_THROW({
+        db::MessageCaps caps;
+        for (int i = 0; i < 3; ++i) caps.warn("w\n");
+    });
+}
+
+TEST_F(Messages, ALongQuoteIsCutInItsMiddle)
+{
+    const std::string element = "X" + std::string(5000, 'a') + "z";
+    const std::string cut = "X" + std::string(299, 'a') + " ...[4652 characters cut]... " + std::string(49, 'a') + "z";
+    db::error("Too few fields for element %s at line %d\n", element.c_str(), 2);
+    db::MessageCap cap;
+    cap.warn("%5.1f %s|%.*s|%-3s|%c%%\n", 2.25, element.c_str(), 3, "abcdef", "x", 'q');
+    db::warn("%.*s\n", 500, element.c_str());
+    // Texts of any length but cut within a character; short ones and a precision stand as they are.
+    const std::string wide = std::string(299, 'a') + "\u00e9" + std::string(1000, 'b');
+    db::msg("%s|%.3s|%s\n", wide.c_str(), "abcdef", std::string(kQuoted, 'q').c_str());
+    EXPECT_EQ(messages.errors, "Too few fields for element " + cut + " at line 2\n");
+    EXPECT_EQ(messages.warnings, "  2.2 " + cut + "|abc|x  |q%\nX" + std::string(299, 'a') +
+                                     " ...[150 characters cut]... " + std::string(50, 'a') + "\n");
+    EXPECT_EQ(messages.infos, std::string(299, 'a') + " ...[952 characters cut]... " + std::string(50, 'b') + "|abc|" +
+                                  std::string(kQuoted, 'q') + "\n");
 }
 
 TEST_F(Messages, EveryKindOfExceptionBecomesAnError)
