@@ -20,7 +20,7 @@ public:
     {
         ++m_count;
         if (isHole)
-            db::error("hole encountered!\n");
+            m_holes.error("hole encountered!\n");
         else if (ring.size() > 3)
             m_cellView->dbCreatePolygon(ring.first(ring.size() - 1), m_layer);
         else
@@ -31,6 +31,7 @@ private:
     cdb::cellView* m_cellView;
     short m_layer;
     unsigned m_count = 0;
+    db::MessageCap m_holes;
 };
 
 // The end that an arc's end is meant to meet, or that end itself, which later arcs may then meet. The arc's centre, its

@@ -146,8 +146,9 @@ void io_DxfOut::addBlocks(const cdb::cellView* top)
     };
     cppDepthFirst(top, enter, mastersOf, [](const cdb::cellView*) {});
 
+    db::MessageCap unboundErrors;
     for (const cdb::inst* instance : unbound) {
-        db::error("Master cellView for inst %s is unbound!\n", instance->instName().c_str());
+        unboundErrors.error("Master cellView for inst %s is unbound!\n", instance->instName().c_str());
         if (m_blockOfUnbound.try_emplace(instance->cellName(), m_blocks.size()).second)
             m_blocks.push_back({legalBlockName(instance->cellName()), nullptr});
     }

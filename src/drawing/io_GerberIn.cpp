@@ -109,7 +109,7 @@ void io_GerberIn::parseDataBlock(std::string_view block)
             continue;
         }
         const std::string_view code = block.substr(0, kCodeLength);
-        if (code == "G04") return db::infoNoPrompt("%s\n", std::string(block).c_str());
+        if (code == "G04") return m_messages.info("%s\n", std::string(block).c_str());
         if (std::ranges::count(kClosingCodes, code) != 0) return;
         block.remove_prefix(code.size());
         if (code != "G01" && !startsWithX(block)) return;
@@ -128,7 +128,7 @@ bool io_GerberIn::takeCoordinatePair(std::string_view& rest) const
         m_messages.error("Coordinate out of range in %.80s\n", m_block.c_str());
         return false;
     }
-    db::infoNoPrompt("Got coord %d %d\n", dbRound(*x), dbRound(*y));
+    m_messages.info("Got coord %d %d\n", dbRound(*x), dbRound(*y));
     return true;
 }
 

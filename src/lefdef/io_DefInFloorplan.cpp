@@ -22,8 +22,8 @@ void io_DefIn::parseRows(const LefDefParser::defiRow& row)
     if (m_options.updatePlacement) return;
     const cdb::cellView* site = lib().dbFindCellViewByName(row.site, "site");
     if (!site)
-        return db::errorNoPrompt("Can't find site %s, row %s will not be created!\n", row.site.c_str(),
-                                 row.name.c_str());
+        return messages().error("Can't find site %s, row %s will not be created!\n", row.site.c_str(),
+                                row.name.c_str());
     ifInRange("Row", row.name, [&] { createRow(row, site->getBoundary()); });
 }
 

@@ -47,7 +47,7 @@ void io_DefInNet::parseConnections(const defiNet& record)
 const cdb::nonDefRule* io_DefInNet::findRule(const std::string& name) const
 {
     const cdb::nonDefRule* rule = m_reader.lib().getNonDefRule(name);
-    if (!rule) db::error("NONDEFAULT rule %s not found!\n", name.c_str());
+    if (!rule) m_reader.messages().error("NONDEFAULT rule %s not found!\n", name.c_str());
     return rule;
 }
 

@@ -130,8 +130,8 @@ void io_DefInPin::addPortShape(cppText layerName, std::vector<cdb::Point> points
 
     const io_DefIn::Options& options = m_reader.options();
     if (options.pinCopyToPurpose && !createOn(m_reader.tech().getLayerNum(layerName, options.copyPurpose)))
-        db::error("Can't find additional purpose %s for layer %s\n", options.copyPurpose.c_str(),
-                  std::string(layerName).c_str());
+        m_reader.messages().error("Can't find additional purpose %s for layer %s\n", options.copyPurpose.c_str(),
+                                  std::string(layerName).c_str());
     if (options.pinLabels)
         m_cellView.dbCreateLabel(
             io_centreOf(port->bBox()), m_pin->name(), cdb::orient_t::R0, options.labelHeight, cdb::db_TextAlign::Centre,

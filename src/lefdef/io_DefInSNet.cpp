@@ -34,7 +34,7 @@ void io_DefInSNet::connectInst(cdb::inst& instance, const std::string& pinName)
 {
     const cdb::cellView* master = instance.getMaster();
     if (!master)
-        db::errorNoPrompt("Can't find master for inst %s\n", instance.name().c_str());
+        m_reader.messages().error("Can't find master for inst %s\n", instance.name().c_str());
     else if (master->dbFindPinByName(pinName))
         instance.dbCreateInstPin(m_net, pinName)->setSpecial(true);
     else if (m_reader.options().reportMissingPins)

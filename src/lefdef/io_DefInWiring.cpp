@@ -21,7 +21,7 @@ void io_DefInWiring::reportUnsupported(const LefDefParser::defiPathElement& elem
     };
     for (const Unsupported& entry : kUnsupported) {
         if (entry.kind != element.kind) continue;
-        db::msgNoPrompt("Unsupported DEF %s construct %s!\n", special ? "snet" : "net", entry.construct);
+        m_reader.messages().msg("Unsupported DEF %s construct %s!\n", special ? "snet" : "net", entry.construct);
         if (entry.loss) reportOmission(entry.loss);
     }
 }

@@ -132,6 +132,7 @@ void io_DefOut::writeRows()
     cdb::Rect die;
     const bool clip = m_options.placementKeepouts && dieArea(die);
     db::MessageCap unnamed;
+    db::MessageCap noSiteWidth;
     for (const cdb::figure* row : m_cellView.objectsOn(cdb::kRowLayer)) {
         const char* name = row->dbGetStringProp("rowname");
         const char* site = row->dbGetStringProp("sitename");
@@ -141,7 +142,7 @@ void io_DefOut::writeRows()
         }
         int64_t step = row->dbGetIntProp("sitewidth");
         if (step == 0) {
-            db::warnNoPrompt("No sitewidth property found for row %s!\n", name);
+            noSiteWidth.warn("No sitewidth property found for row %s!\n", name);
             step = 1;
         }
 

@@ -56,7 +56,7 @@ short io_LefDefBase::openLayer(cppText name, cppText purpose)
 bool io_LefDefBase::isNewVia(const std::string& name) const
 {
     if (!m_lib->getViaByName(name)) return true;
-    db::warnNoPrompt("Via %s already exists in library - ignored.\n", name.c_str());
+    m_messages.warn("Via %s already exists in library - ignored.\n", name.c_str());
     return false;
 }
 
@@ -66,7 +66,7 @@ void io_LefDefBase::addNonDefRule(const std::string& name, const std::vector<Lef
     for (const LefDefParser::RuleLayer& entry : layers) {
         const short layer = tech().getLayerNum(entry.name, "net");
         if (layer == cdb::kNoLayer) {
-            db::warnNoPrompt("Layer %s of NONDEFAULT rule %s not found - ignored\n", entry.name.c_str(), name.c_str());
+            m_messages.warn("Layer %s of NONDEFAULT rule %s not found - ignored\n", entry.name.c_str(), name.c_str());
             continue;
         }
         ifInRange("A layer of NONDEFAULT rule", name, [&] {

@@ -33,6 +33,8 @@ public:
     cdb::library& lib() const { return *m_lib; }
     cdb::techFile& tech() const { return *m_lib->tech(); }
     io_Omissions& omissions() { return m_omissions; }
+    // For the faults that each item of the file may repeat.
+    db::MessageCaps& messages() const { return m_messages; }
     // Finds or creates; a failure is reported.
     short openLayer(cppText name, cppText purpose);
     // Adds the boxes of a generated via; raises OutOfRange for too many cuts. wholeHalves halves the size of the
@@ -79,6 +81,7 @@ private:
     io_Omissions m_omissions;
     db::MessageCap m_rangeErrors{db::MessageCap::AtCap::Replaced};
     db::MessageCap m_layerErrors{db::MessageCap::AtCap::Replaced};
+    mutable db::MessageCaps m_messages;
 };
 
 // The distance units per micron that DEF allows.

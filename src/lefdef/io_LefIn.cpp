@@ -133,7 +133,7 @@ void io_LefIn::parseMacroBegin(const std::string& name)
     m_macro = nullptr;
     m_boundary = nullptr;
     if (lib().dbFindCellViewByName(name, "abstract"))
-        db::warnNoPrompt("Ignoring duplicate definition of macro %s\n", name.c_str());
+        messages().warn("Ignoring duplicate definition of macro %s\n", name.c_str());
     else
         m_macro = createCellView(name, "abstract");
 }

@@ -158,8 +158,8 @@ void io_LefInLayer::parseSpacingTable()
         for (const short layer : {m_net, m_pin, m_boundary})
             accepted &= m_tech.setLayerSpacingTable(layer, converted(table.lengths), converted(table.widths), spacings);
         if (!accepted)
-            db::warnNoPrompt("Layer %s: SPACINGTABLE widths or lengths not ascending, table ignored\n",
-                             m_layer.name.c_str());
+            m_reader.messages().warn("Layer %s: SPACINGTABLE widths or lengths not ascending, table ignored\n",
+                                     m_layer.name.c_str());
         if (spacings.front() >= 0) setRule(&Layer::spacing, spacings.front());
         return;
     }

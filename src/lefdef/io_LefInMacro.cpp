@@ -10,7 +10,7 @@ void io_LefInMacro::parse(cdb::cellView& cv, const LefDefParser::lefiMacro& macr
 void io_LefInMacro::parseForeign(cdb::cellView& cv, const std::vector<LefDefParser::Point>& points)
 {
     if (points.size() > 1)
-        db::errorNoPrompt("More than one FOREIGN for macro %s, ignoring others!\n", cv.cellName().c_str());
+        m_reader.messages().error("More than one FOREIGN for macro %s, ignoring others!\n", cv.cellName().c_str());
     m_reader.ifInRange("The FOREIGN of macro", cv.cellName(), [&] {
         const cdb::Point point = m_reader.toPoint(points.front());
         cv.dbAddProp("FOREIGN_X", point.x);

@@ -75,8 +75,8 @@ void io_LefInPin::shapeMade(cdb::shape& port)
     short labelLayer = cdb::kLabelLayer;
     if (options.labelsOnTextPurpose) {
         if (m_layer == cdb::kNoLayer)
-            return db::warnNoPrompt("LEF macro %s : a via of pin %s has no LAYER for its label\n",
-                                    macro.cellName().c_str(), m_pin->name().c_str());
+            return m_reader.messages().warn("LEF macro %s : a via of pin %s has no LAYER for its label\n",
+                                            macro.cellName().c_str(), m_pin->name().c_str());
         labelLayer = m_reader.openLayer(m_reader.tech().getLayerName(m_layer), "text");
     }
     const bool isVia = port.objType() == cdb::ObjType::ViaInst;

@@ -3,7 +3,7 @@
 void io_LefInSite::parse(const LefDefParser::lefiSite& site)
 {
     if (m_reader.lib().dbFindCellViewByName(site.name, "site"))
-        return db::warnNoPrompt("Ignoring duplicate definition of site %s\n", site.name.c_str());
+        return m_reader.messages().warn("Ignoring duplicate definition of site %s\n", site.name.c_str());
 
     cdb::cellView* cv = m_reader.createCellView(site.name, "site");
     cv->dbAddProp("site", true);

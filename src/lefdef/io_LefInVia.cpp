@@ -10,8 +10,8 @@ void io_LefInVia::parse(const LefDefParser::lefiVia& record, const std::string& 
     via.resistance = record.resistance.value_or(0);
 
     const int layerCount = static_cast<int>(record.layers.size());
-    if (layerCount == 0 && !record.rule) db::errorNoPrompt("Via %s has no layers!\n", record.name.c_str());
-    if (layerCount > 3) db::warnNoPrompt("Via %s has %d layers!\n", record.name.c_str(), layerCount);
+    if (layerCount == 0 && !record.rule) m_reader.messages().error("Via %s has no layers!\n", record.name.c_str());
+    if (layerCount > 3) m_reader.messages().warn("Via %s has %d layers!\n", record.name.c_str(), layerCount);
     if (record.hasPolygons) m_reader.omissions().report("The polygons of vias are not read", "via", record.name);
     parseViaLayers(record, via);
     m_reader.ifInRange("Via", record.name, [&] {

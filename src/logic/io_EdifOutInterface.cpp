@@ -137,7 +137,7 @@ void io_EdifOut::writeFigure(const cdb::figure& object)
     const cdb::ObjType type = object.objType();
     if (type == Label) return;
     if (type != Rectangle && type != Polygon && type != Line && type != Ellipse && type != Arc)
-        return db::error("Unimplemented shape type %s\n", object.objName());
+        return m_messages.error("Unimplemented shape type %s\n", object.objName());
 
     openBracket("(figure device");
     std::vector<Point> buffer;

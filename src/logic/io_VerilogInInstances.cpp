@@ -144,7 +144,7 @@ bool io_VerilogIn::processConnection(Connector& connector)
         return false;
     }
     if (m_scanner.accept(')')) {
-        db::infoNoPrompt("Pin %s is unconnected on inst %s\n", pinName.c_str(), connector.instName());
+        m_messages.info("Pin %s is unconnected on inst %s\n", pinName.c_str(), connector.instName());
         return true;
     }
 

@@ -161,7 +161,7 @@ void io_VerilogIn::processAssign()
 
     if (!m_module->assignedNets.insert(left).second)
         return m_messages.error("Duplicate assign definition for net %s\n", left.c_str());
-    db::info("Processing assign '%s = %s'\n", left.c_str(), right.c_str());
+    m_messages.info("Processing assign '%s = %s'\n", left.c_str(), right.c_str());
     const std::string source = constant.value_or(right);
     if (!source.empty()) m_module->assigns.push_back({left, source});
 }

@@ -148,7 +148,7 @@ void io_VerilogOut::buildModuleList(const cellView* top)
 std::vector<const cellView*> io_VerilogOut::descendInto(const cellView* cv) const
 {
     for (const cdb::inst* instance : cv->instances()) {
-        if (!instance->masterBound()) db::error("Inst master unbound for inst %s!\n", instance->name().c_str());
+        if (!instance->masterBound()) m_messages.error("Inst master unbound for inst %s!\n", instance->name().c_str());
     }
     std::vector<const cellView*> modules;
     for (const cellView* master : cv->masters()) {
@@ -284,7 +284,7 @@ void io_VerilogOut::writePort(const cdb::pin* terminal, const ModuleNames& names
 {
     const std::string& name = terminal->name();
     if (!terminal->getNet())
-        db::warn("Pin %s of cell %s has no net!\n", name.c_str(), terminal->owner()->cellName().c_str());
+        m_messages.warn("Pin %s of cell %s has no net!\n", name.c_str(), terminal->owner()->cellName().c_str());
     *m_file << directionWord(terminal) << ' ';
     if (isBus(name)) writeWord(rangeOf(name));
     *m_file << names.port(name) << ";\n";
@@ -341,7 +341,7 @@ void io_VerilogOut::writeInsts(const cellView* cv)
     for (const cdb::inst* instance : cv->instances()) {
         const std::string& name = instance->name();
         if (!instance->masterBound()) {
-            db::error("Instance %s (master %s) is unbound!\n", name.c_str(), instance->cellName().c_str());
+            m_messages.error("Instance %s (master %s) is unbound!\n", name.c_str(), instance->cellName().c_str());
             continue;
         }
         if (!isWritten(*instance) || m_closingCycles.contains(instance)) continue;

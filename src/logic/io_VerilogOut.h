@@ -51,4 +51,6 @@ private:
     std::unordered_map<const cdb::cellView*, verilog::ModuleNames> m_names;
     cppStringMap<std::string> m_moduleSpellings;
     db::MessageCap m_renames;
+    // For the faults that each cell, instance or pin may repeat.
+    mutable db::MessageCaps m_messages;
 };

@@ -19,9 +19,9 @@ const char* checkedName(const char* fileName)
     return fileName;
 }
 
-bool checkBound(const inst& instance)
+bool checkBound(const inst& instance, db::MessageCaps& messages)
 {
-    if (!instance.masterBound()) db::error("Instance %s is unbound!\n", instance.cellName().c_str());
+    if (!instance.masterBound()) messages.error("Instance %s is unbound!\n", instance.cellName().c_str());
     return instance.masterBound();
 }
 
@@ -77,8 +77,8 @@ bool io_CDLOut::write(const cellView* cv)
 {
     CPP_CHECK_NULL(cv);
     if (cv->viewName() == "layout") {
-        db::warn("Cellview %s %s is a layout view - did you forget to run extraction?\n", cv->cellName().c_str(),
-                 cv->viewName().c_str());
+        messages().warn("Cellview %s %s is a layout view - did you forget to run extraction?\n", cv->cellName().c_str(),
+                        cv->viewName().c_str());
     }
     m_masters.clear();
     return writeChecked([&] {
@@ -106,7 +106,7 @@ void io_CDLOut::writeSubCkt(const cellView& cv)
     out() << "\n\n";
 
     for (const inst* instance : cv.instances()) {
-        if (!checkBound(*instance) || merged.contains(instance)) continue;
+        if (!checkBound(*instance, messages()) || merged.contains(instance)) continue;
         const Master& master = describe(*instance->getMaster());
         if (master.kind == "pin" || (master.kind == "pcap" && isDroppedCapacitor(*instance))) continue;
         if (master.format)
@@ -126,7 +126,8 @@ std::unordered_set<const inst*> io_CDLOut::mergeCapacitors(const cellView& cv)
     std::unordered_set<const inst*> merged;
     if (!m_options.mergeParasiticCaps) return merged;
     for (const inst* instance : cv.instances()) {
-        if (checkBound(*instance) && describe(*instance->getMaster()).kind == "pcap" && mergeCapacitor(*instance))
+        if (checkBound(*instance, messages()) && describe(*instance->getMaster()).kind == "pcap" &&
+            mergeCapacitor(*instance))
             merged.insert(instance);
     }
     return merged;
@@ -137,7 +138,7 @@ void io_CDLOut::writePins(const cellView& cv)
     const std::vector<std::string_view> chosen = cppSplit(m_options.pinOrder);
     for (const std::string_view name : chosen) {
         if (!cv.dbFindPinByName(name))
-            db::error("Pin %s not a cellView pin name!\n", std::string(name).c_str());
+            messages().error("Pin %s not a cellView pin name!\n", std::string(name).c_str());
         else if (!isGlobal(name))
             writeWrapped(spell(name));
     }
@@ -149,7 +150,7 @@ void io_CDLOut::writePins(const cellView& cv)
     for (const pin* terminal : cv.pins()) {
         writePinInfo(terminal->name(), *terminal);
         if (!isGlobal(terminal->name()) && isBusUsedByBits(*terminal))
-            db::warn("Bus pin %s stays one name, and does not meet its bits!\n", terminal->name().c_str());
+            messages().warn("Bus pin %s stays one name, and does not meet its bits!\n", terminal->name().c_str());
     }
 }
 
@@ -258,7 +259,7 @@ const prop* io_CDLOut::valueOf(const inst& instance, const char* name) const
     if (instance.getMaster()->isPCellSubMaster()) holder = instance.getMaster();
     const prop* property = holder->dbGetProp(name);
     if (!property || numericValue(property) || !cppText(property->stringValue()).empty()) return property;
-    db::error("Bad value %s of instance %s ignored.\n", property->name().c_str(), instance.name().c_str());
+    messages().error("Bad value %s of instance %s ignored.\n", property->name().c_str(), instance.name().c_str());
     return nullptr;
 }
 

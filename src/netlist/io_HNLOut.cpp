@@ -82,7 +82,7 @@ void io_HNLOut::buildSubCktList()
 const cellView* io_HNLOut::descendInto(const inst& instance)
 {
     if (!instance.masterBound()) {
-        db::error("Inst master unbound for inst %s!\n", instance.name().c_str());
+        m_messages.error("Inst master unbound for inst %s!\n", instance.name().c_str());
         return nullptr;
     }
     const Master& master = describe(*instance.getMaster());
@@ -169,7 +169,7 @@ const std::vector<io_HNLOut::Port>& io_HNLOut::portsOf(const cellView& cv)
     const std::vector<std::string> names = templatePinNames(cv);
     for (const std::string& name : names) {
         const pin* terminal = cv.dbFindPinByName(name);
-        if (!terminal && !name.empty()) db::warn("Pin %s not a cellView pin name!\n", name.c_str());
+        if (!terminal && !name.empty()) m_messages.warn("Pin %s not a cellView pin name!\n", name.c_str());
         // Calls expand the whole template, global nets included, so only the top can do without such pins.
         if (!terminal || (&cv == m_top && isGlobal(name))) continue;
         Port& port = ports.emplace_back(Port{terminal, bitNames(name), {}});

@@ -262,8 +262,8 @@ std::vector<std::string> io_NetlistOutBase::netNames(const net* signal, const in
     const int64_t bits = members.size() > 1 ? std::ssize(members) : range.count();
     const int64_t allWidths = int64_t{slice.width} * slice.elements;
     if (bits != 1 && bits != slice.width && bits != allWidths) {
-        db::warn("Net %s does not fit the width of its terminal on instance %s!\n", signal->name().c_str(),
-                 instance.name().c_str());
+        m_messages.warn("Net %s does not fit the width of its terminal on instance %s!\n", signal->name().c_str(),
+                        instance.name().c_str());
         return {spell(signal->name())};
     }
 
@@ -370,7 +370,7 @@ bool io_NetlistOutBase::mergeCapacitor(const inst& capacitor)
     const prop* property = capacitor.dbGetProp(m_common.capacitorValueProp);
     const std::optional<double> value = numericValue(property);
     if (property && !value) {
-        db::warn("Capacitor %s is not merged, as its value is not a number!\n", capacitor.name().c_str());
+        m_messages.warn("Capacitor %s is not merged, as its value is not a number!\n", capacitor.name().c_str());
         return false;
     }
 

@@ -35,6 +35,8 @@ public:
     void changeBusDelims(char* name) const;
 
 protected:
+    // For the faults that each cell, instance or pin may repeat.
+    db::MessageCaps& messages() const { return m_messages; }
     // The terminals of one instance, to be searched by name.
     class Connections {
     public:
@@ -138,5 +140,6 @@ private:
     size_t m_unconnectedCount = 0;
     std::vector<MergedCapacitor> m_mergedCapacitors;
     db::MessageCap m_lostConnections;
+    mutable db::MessageCaps m_messages;
     cppStringMap<size_t> m_mergedIndexes;
 };

@@ -143,6 +143,7 @@ void io_OasisOut::startProgress()
 void io_OasisOut::write()
 {
     CPP_CHECK_NULL(library);
+    const db::MessageRun messages;
     indexCellList();
     m_renames = StreamCellMap(cellRenameList);
     buildCellNameHashTable();

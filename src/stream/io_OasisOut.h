@@ -3,6 +3,7 @@
 #include "platform/cdb/Layer.h"
 #include "platform/cdb/cdb.h"
 #include "platform/host/StatusProgress.h"
+#include "platform/host/messages.h"
 #include "platform/oasis/oaModal.h"
 #include "platform/oasis/oaWrite.h"
 #include "stream/OasisNameTable.h"
@@ -193,6 +194,8 @@ private:
     WrittenViews m_written;
     std::unordered_set<const cdb::inst*> m_closingCycles;
     std::unordered_set<short> m_reportedLayers;
+    // For the faults that each cell, placement or shape may repeat.
+    mutable db::MessageCaps m_messages;
     std::vector<Cell> m_cells;
     std::unordered_map<const cdb::via*, unsigned> m_viaRefs;
     OasisNameTable m_cellNameTable;

@@ -135,7 +135,7 @@ void io_OasisOut::writeLayerNames()
         short layer = library->tech()->getLayerNum(entry->key, "drawing");
         if (layer < 0) layer = library->tech()->getLayerNum(entry->key, "0");
         if (layer < 0) {
-            db::error("Layer %s purpose drawing does not exist\n", entry->key.c_str());
+            m_messages.error("Layer %s purpose drawing does not exist\n", entry->key.c_str());
             continue;
         }
         for (const cdb::StreamPair pair : streamPairs(layer)) records.push_back({entry->key, pair});

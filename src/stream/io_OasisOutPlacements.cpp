@@ -28,8 +28,8 @@ bool io_OasisOut::isWritable(const cdb::inst& instance) const
 {
     if (instance.cellName().empty() || m_closingCycles.contains(&instance)) return false;
     if (instance.mag() > 0) return true;
-    db::errorNoPrompt("Inst %s in cell %s with magnification %f dropped\n", instance.name().c_str(),
-                      instance.owner()->cellName().c_str(), instance.mag());
+    m_messages.error("Inst %s in cell %s with magnification %f dropped\n", instance.name().c_str(),
+                     instance.owner()->cellName().c_str(), instance.mag());
     return false;
 }
 
@@ -60,8 +60,8 @@ void io_OasisOut::writeInst(const cdb::inst* instance)
 
 void io_OasisOut::writeFlattened(const cdb::inst& array, unsigned ref, const char* kind)
 {
-    db::warnNoPrompt("Flattening %s array %s at (%d %d)\n", kind, array.name().c_str(), array.origin().x,
-                     array.origin().y);
+    m_messages.warn("Flattening %s array %s at (%d %d)\n", kind, array.name().c_str(), array.origin().x,
+                    array.origin().y);
     uint64_t lost = 0;
     for (int row = 0; row < array.numRows(); ++row) {
         for (int column = 0; column < array.numCols(); ++column) {
@@ -72,8 +72,8 @@ void io_OasisOut::writeFlattened(const cdb::inst& array, unsigned ref, const cha
         }
     }
     if (lost != 0)
-        db::errorNoPrompt("Skipping %s elements of array %s outside the range of coordinates!\n",
-                          std::to_string(lost).c_str(), array.name().c_str());
+        m_messages.error("Skipping %s elements of array %s outside the range of coordinates!\n",
+                         std::to_string(lost).c_str(), array.name().c_str());
 }
 
 void io_OasisOut::writeArray(const cdb::inst& array, unsigned ref)

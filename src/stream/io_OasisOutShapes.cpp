@@ -133,9 +133,9 @@ const std::vector<StreamPair>& io_OasisOut::streamPairs(short layer)
     const std::vector<StreamPair>& pairs = library->tech()->getLayerGDSPair(layer);
     if (!pairs.empty()) return pairs;
     if (layer < cdb::kFirstReservedLayer)
-        db::error("No OASIS mapping for layer %s %s\n", layerName(layer), purposeName(layer));
+        m_messages.error("No OASIS mapping for layer %s %s\n", layerName(layer), purposeName(layer));
     else if (m_reportedLayers.insert(layer).second)
-        db::warn("No OASIS mapping for layer %s %s\n", layerName(layer), purposeName(layer));
+        m_messages.warn("No OASIS mapping for layer %s %s\n", layerName(layer), purposeName(layer));
     return pairs;
 }
 
@@ -144,13 +144,13 @@ bool io_OasisOut::isWritable(const cdb::path& path) const
     const std::span<const cdb::Point> points = path.points();
     const short layer = path.layer();
     if (points.size() < 2) {
-        db::warnNoPrompt("Path with %d points on layer %s %s dropped\n", path.nPoints(), layerName(layer),
-                         purposeName(layer));
+        m_messages.warn("Path with %d points on layer %s %s dropped\n", path.nPoints(), layerName(layer),
+                        purposeName(layer));
         return false;
     }
     if (points.size() > 2 || points[0] != points[1]) return true;
-    db::warnNoPrompt("Zero length path on layer %s %s at (%d, %d) dropped\n", layerName(layer), purposeName(layer),
-                     points[0].x, points[0].y);
+    m_messages.warn("Zero length path on layer %s %s at (%d, %d) dropped\n", layerName(layer), purposeName(layer),
+                    points[0].x, points[0].y);
     return false;
 }
 
@@ -165,14 +165,14 @@ bool io_OasisOut::isWritable(const cdb::ellipse& ellipse) const
 bool io_OasisOut::hasVertices(size_t count, short layer) const
 {
     if (count >= 3) return true;
-    db::warnNoPrompt("Polygon with %d vertices skipped on layer %s.\n", static_cast<int>(count), layerName(layer));
+    m_messages.warn("Polygon with %d vertices skipped on layer %s.\n", static_cast<int>(count), layerName(layer));
     return false;
 }
 
 void io_OasisOut::reportOutOfRange(cdb::Point at) const
 {
-    db::errorNoPrompt("Coordinate beyond 32 bits, object at (%d, %d) in cell %s dropped\n", at.x, at.y,
-                      m_currentCellView->cellName().c_str());
+    m_messages.error("Coordinate beyond 32 bits, object at (%d, %d) in cell %s dropped\n", at.x, at.y,
+                     m_currentCellView->cellName().c_str());
 }
 
 void io_OasisOut::writeRectangle(const cdb::rectangle* rect)
@@ -243,9 +243,9 @@ bool io_OasisOut::record(const cdb::path& path, StreamPair pair, Copies copies)
 {
     if (path.width() % 2 != 0) {
         const cdb::Point first = copies(path.points()[0]);
-        db::warnNoPrompt(copies.repeated ? "Path with odd width on layer %s %s at (%d, %d) dropped\n"
-                                         : "Path with odd width on layer %s %s at (%d, %d)dropped\n",
-                         layerName(path.layer()), purposeName(path.layer()), first.x, first.y);
+        m_messages.warn(copies.repeated ? "Path with odd width on layer %s %s at (%d, %d) dropped\n"
+                                        : "Path with odd width on layer %s %s at (%d, %d)dropped\n",
+                        layerName(path.layer()), purposeName(path.layer()), first.x, first.y);
         return false;
     }
     const bool extended = hasExtensions(path.getStroke());
@@ -268,10 +268,10 @@ bool io_OasisOut::record(const cdb::wireSeg& segment, StreamPair pair, Copies co
     const short layer = segment.layer();
     if (copies.repeated) {
         const cdb::Point start = copies(segment.start());
-        db::warnNoPrompt("%s with odd width on layer %s %s at (%d, %d) dropped\n", kind, layerName(layer),
-                         purposeName(layer), start.x, start.y);
+        m_messages.warn("%s with odd width on layer %s %s at (%d, %d) dropped\n", kind, layerName(layer),
+                        purposeName(layer), start.x, start.y);
     } else {
-        db::errorNoPrompt("%s with odd width on layer %s %s dropped\n", kind, layerName(layer), purposeName(layer));
+        m_messages.error("%s with odd width on layer %s %s dropped\n", kind, layerName(layer), purposeName(layer));
     }
     return false;
 }
@@ -279,7 +279,7 @@ bool io_OasisOut::record(const cdb::wireSeg& segment, StreamPair pair, Copies co
 bool io_OasisOut::record(const cdb::label& label, StreamPair pair, Copies copies)
 {
     const std::optional<unsigned> ref = m_textStringTable.find(label.theLabel());
-    if (!ref) db::error("Can't find text %s in table\n", label.theLabel().c_str());
+    if (!ref) m_messages.error("Can't find text %s in table\n", label.theLabel().c_str());
     const cdb::Point at = copies(label.origin());
     const uint8_t info = elementInfo(m_modal.textLayer, m_modal.text, pair, at, copies.repeated) | kTextByNumber |
                          (m_modal.textString.update(label.theLabel()) ? kText : 0);

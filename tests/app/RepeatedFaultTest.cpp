@@ -36,6 +36,16 @@ TEST_F(RepeatedFault, EveryReaderPrintsAScreenfulAndCountsTheRest)
         const char* setupText = nullptr;
     };
     const Case cases[] = {
+        {"vias.lef",
+         [] {
+             return repeated([](int i) {
+                 std::string layers;
+                 for (const char* layer : {"a", "b", "c", "d"})
+                     layers += std::string(" LAYER ") + layer + " ; RECT 0 0 1 1 ;";
+                 return "VIA " + name("v", i) + layers + " END " + name("v", i) + "\n";
+             });
+         },
+         {"read-lef", "vias.lef"}},
         {"pins.lef",
          [] {
              return repeated([](int i) { return "MACRO " + name("m", i) + " PIN A END A END " + name("m", i) + "\n"; });
@@ -169,6 +179,20 @@ TEST_F(RepeatedFault, AWriterKeepsToTheCapOfTheCommandLine)
     for (const std::string kind : {"Can't open master cell", "Writing unbound inst"}) {
         EXPECT_EQ(test::countOf(result.err, "Warning: " + kind), 3U) << result.err;
         EXPECT_EQ(test::countOf(result.err, "Suppressed 47 more warnings like: " + kind), 1U) << result.err;
+    }
+}
+
+// However long the line that a message quotes, the message stays a line of a few hundred characters.
+TEST_F(RepeatedFault, AMessageQuotesAFewHundredCharactersOfALongLine)
+{
+    writeFile("long.cdl", ".SUBCKT top a\nX" + std::string(1'000'000, 'a') + "\n.ENDS\n");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"read-cdl", "long.cdl"}, {"flatten-cdl", "long.cdl", "flat.cdl", "--cell", "top"}}) {
+        const test::ProgramResult result = runHost(arguments);
+        EXPECT_LT(result.err.size(), 2000U) << arguments[0];
+        EXPECT_THAT(result.err, testing::ContainsRegex(" element Xa+ \\.\\.\\.\\[[0-9]+ characters cut\\]\\.\\.\\. a+ "
+                                                       "(ignored )?at line 2\n"))
+            << arguments[0];
     }
 }
 

@@ -285,6 +285,11 @@ void reportException(const char* file, int line)
     }
 }
 
+void MessageCap::info(const char* format, ...)
+{
+    DB_WITH_ARGUMENTS(send(Severity::Info, format, arguments));
+}
+
 void MessageCap::msg(const char* format, ...)
 {
     DB_WITH_ARGUMENTS(send(Severity::Plain, format, arguments));
@@ -415,6 +420,11 @@ MessageCaps& MessageCaps::operator=(MessageCaps&& other)
     m_atCap = other.m_atCap;
     m_caps = std::move(other.m_caps);
     return *this;
+}
+
+void MessageCaps::info(const char* format, ...)
+{
+    DB_WITH_ARGUMENTS(give(Severity::Info, format, arguments));
 }
 
 void MessageCaps::msg(const char* format, ...)

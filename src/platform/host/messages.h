@@ -94,6 +94,7 @@ public:
     MessageCap& operator=(MessageCap&& other);
     ~MessageCap();
 
+    [[gnu::format(printf, 2, 3)]] void info(const char* format, ...);
     [[gnu::format(printf, 2, 3)]] void msg(const char* format, ...);
     [[gnu::format(printf, 2, 3)]] void warn(const char* format, ...);
     [[gnu::format(printf, 2, 3)]] void error(const char* format, ...);
@@ -130,6 +131,7 @@ public:
     MessageCaps& operator=(MessageCaps&& other);
     ~MessageCaps();
 
+    [[gnu::format(printf, 2, 3)]] void info(const char* format, ...);
     [[gnu::format(printf, 2, 3)]] void msg(const char* format, ...);
     [[gnu::format(printf, 2, 3)]] void warn(const char* format, ...);
     [[gnu::format(printf, 2, 3)]] void error(const char* format, ...);
