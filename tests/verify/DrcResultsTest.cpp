@@ -99,8 +99,9 @@ TEST_F(DrcResults, Hercules)
         {table + "\t\na (1e9, 0) (1, 1)\na (1e400, 0) (1, 1)\na 1e-400 0 1 1\na 0 0 1" + std::string(400, '0') + " 1\n",
          "0,0 100,0 100,100 0,100 []",
          "Expecting a cell name and 4 coordinates on line 3: \t\nCoordinate out of range on line 4: a (1e9, 0) (1, 1)\n"
+         // A line that long is quoted by its start and its end.
          "Coordinate out of range on line 5: a (1e400, 0) (1, 1)\nCoordinate out of range on line 7: a 0 0 1" +
-             std::string(400, '0') + " 1\n"},
+             std::string(293, '0') + " ...[59 characters cut]... " + std::string(48, '0') + " 1\n"},
         {"Library name: lib\n", "", ""},
         {"#####--- ERR_M1.S\n", "", ""},
         // Nothing of the format.
