@@ -203,9 +203,9 @@ void DefGrammar::row()
     record.origin = pair();
     record.orient = orient();
     if (accept("DO")) {
-        record.count.x = number();
+        record.count.x = count();
         expect("BY");
-        record.count.y = number();
+        record.count.y = count();
         if (accept("STEP")) record.step = pair();
     }
     while (nextOption()) skipOption({"PROPERTY"}, "PROPERTY");

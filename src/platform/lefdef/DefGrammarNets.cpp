@@ -190,9 +190,9 @@ void DefGrammar::routingVia()
     element.orient = acceptOrient().value_or(defiOrient::N);
     if (!accept("DO")) return;
     addElement(Kind::ViaData);
-    number();
+    count();
     expect("BY");
-    number();
+    count();
     expect("STEP");
     pair();
 }

@@ -124,8 +124,6 @@ constexpr std::string_view kViaStatements[] = {
     "ROWCOL",  "ORIGIN",     "OFFSET", "PATTERN", "GENERATED", "TOPOFSTACKONLY", "POLYGON", "PROPERTY",   "FOREIGN"};
 constexpr std::string_view kRuleStatements[] = {"LAYER",  "VIA",        "SPACING", "HARDSPACING",
                                                 "USEVIA", "USEVIARULE", "MINCUTS", "PROPERTY"};
-constexpr std::string_view kRuleLayerStatements[] = {"WIDTH",      "DIAGWIDTH",   "SPACING",        "WIREEXTENSION",
-                                                     "RESISTANCE", "CAPACITANCE", "EDGECAPACITANCE"};
 constexpr std::string_view kSiteStatements[] = {"CLASS", "SYMMETRY", "SIZE", "ROWPATTERN", "PROPERTY"};
 constexpr std::string_view kMacroStatements[] = {
     "PIN",      "OBS",       "CLASS", "ORIGIN", "SIZE",   "SYMMETRY", "SITE",      "FOREIGN",  "DENSITY",  "TIMING",
@@ -713,9 +711,9 @@ lefiGeometry LefParser::shape(lefiGeometry::Kind kind, size_t leastPoints, size_
     if (kind == lefiGeometry::Kind::Via) item.name = name();
     if (iterated) {
         expect("DO");
-        item.count.x = number();
+        item.count.x = count();
         expect("BY");
-        item.count.y = number();
+        item.count.y = count();
         expect("STEP");
         item.step = point();
     }

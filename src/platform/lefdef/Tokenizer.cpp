@@ -37,6 +37,31 @@ std::optional<int> shortInteger(std::string_view word)
     return negative ? -value : value;
 }
 
+bool isHexDigit(char c)
+{
+    return cppIsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// "count_row_count_row...", in hexadecimal digits, where "Rnd" in a row stands for the digit d, n times.
+bool isCutPattern(std::string_view pattern)
+{
+    for (bool isRow = false;; isRow = !isRow) {
+        const std::string_view field = pattern.substr(0, pattern.find('_'));
+        if (field.empty()) return false;
+        for (size_t i = 0; i < field.size(); ++i) {
+            if (!(isRow && field[i] == 'R')) {
+                if (!isHexDigit(field[i])) return false;
+            } else if (i + 2 < field.size() && isHexDigit(field[i + 1]) && isHexDigit(field[i + 2])) {
+                i += 2;
+            } else {
+                return false;
+            }
+        }
+        if (field.size() == pattern.size()) return isRow;
+        pattern.remove_prefix(field.size() + 1);
+    }
+}
+
 } // namespace
 
 // Keeps the bytes from m_next on.
@@ -136,6 +161,14 @@ double Tokenizer::number()
     return *value;
 }
 
+double Tokenizer::count()
+{
+    const std::optional<double> value = cppParseDouble(peek());
+    if (!value || *value != std::trunc(*value)) fail("a whole number");
+    drop();
+    return *value;
+}
+
 int Tokenizer::integer()
 {
     const std::optional<double> value = cppParseDouble(peek());
@@ -223,6 +256,7 @@ bool Tokenizer::acceptViaParameter(ViaRule& rule)
         rule.bottomOffset = pair();
         rule.topOffset = pair();
     } else if (accept("PATTERN")) {
+        if (!isCutPattern(peek())) fail("a cut pattern");
         rule.cutPattern = name();
     } else {
         return false;

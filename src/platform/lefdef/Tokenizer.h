@@ -79,6 +79,8 @@ public:
     double number();
     // A whole number within 32 bits.
     int integer();
+    // A number of copies: whole, but not held to 32 bits, which a reader reports with the shape or rule.
+    double count();
 
     // Each of these drops the word that it stops at.
     void skipPast(std::string_view keyword);

@@ -96,6 +96,8 @@ TEST_F(LefDefParsers, ALefStatementEndsWhereItsWordsEnd)
         {"UNITS TIME NANOSECONDS 1k ; END UNITS", "line 1: expected a number but found '1k'\n"},
         {"MACRO a PIN p CAPACITANCE 0.1pf ; END p END a", "line 1: expected a number but found '0.1pf'\n"},
         {"VIA v VIARULE r ; ROWCOL 2.5 2 ; END v", "line 1: expected a 32-bit integer but found '2.5'\n"},
+        {"MACRO a OBS LAYER m ; RECT ITERATE 0 0 1 1 DO 2 BY 1.5 STEP 1 1 ; END END a",
+         "line 1: expected a whole number but found '1.5'\n"},
     };
     for (const auto& [text, fault] : cases) EXPECT_EQ(faultOf(lefrRead, text), fault) << text;
 }
@@ -125,6 +127,10 @@ TEST_F(LefDefParsers, ADefStatementEndsWhereItsWordsEnd)
         {"VERSION 5.8\nDIVIDERCHAR \"/\" ; END DESIGN", "line 2: expected ; but found 'DIVIDERCHAR'\n"},
         {"TRACKS X 0 DO 2.5 STEP 5 ; END DESIGN", "line 1: expected a 32-bit integer but found '2.5'\n"},
         {"ROW r s 0 12x N ; END DESIGN", "line 1: expected a number but found '12x'\n"},
+        {"ROW r s 0 0 N DO 2.5 BY 1 ; END DESIGN", "line 1: expected a whole number but found '2.5'\n"},
+        {"VIAS 1 ; - v + PATTERN 2_F0_1_RG0 ; END VIAS END DESIGN",
+         "line 1: expected a cut pattern but found '2_F0_1_RG0'\n"},
+        {"VIAS 1 ; - v + PATTERN 2_F0_1 ; END VIAS END DESIGN", "line 1: expected a cut pattern but found '2_F0_1'\n"},
     };
     for (const auto& [text, fault] : cases) EXPECT_EQ(faultOf(defrRead, text), fault) << text;
 }
