@@ -193,13 +193,12 @@ void io_LefOut::writeSpacingRules(short layer)
     out << " ;\n";
 }
 
-// The lines of a width table that give the layer's wires a width that its WIDTH statement does not: one for its
-// wires across the preferred direction, and one for a width that no WIDTH statement of its type can state.
+// The lines of a width table that give the layer's wires a width that its WIDTH statement does not: one for the
+// wires that run against the preferred direction, and one for a layer of a type that has no WIDTH statement.
 std::string io_LefOut::widthTable(short layer) const
 {
     const cdb::Layer& rules = m_library->tech()->layerTable(layer);
-    const bool statesWidth =
-        rules.type == cdb::lyrType::Routing || (rules.type == cdb::lyrType::Cut && rules.width > 0);
+    const bool statesWidth = rules.type == cdb::lyrType::Routing || rules.type == cdb::lyrType::Cut;
     std::string lines;
     if (!statesWidth && rules.width > 0) lines += "        WIDTHTABLE " + microns(rules.width) + " ;\n";
     if (rules.wrongWayWidth >= 0) lines += "        WIDTHTABLE " + microns(rules.wrongWayWidth) + " WRONGDIRECTION ;\n";
