@@ -125,9 +125,9 @@ bool ShapeGatherer::processInst(const cdb::inst& instance)
         return contents.shapes > 0 || contents.unbound;
     }
     if (isRecursive(instance))
-        db::errorNoPrompt("Recursive placement involving cell %s!\n", instance.cellName().c_str());
+        m_messages.error("Recursive placement involving cell %s!\n", instance.cellName().c_str());
     else if (m_options.tool == Tool::Boolean || (isTiled() && instance.owner() == m_top))
-        db::errorNoPrompt("Instance %s has no master %s!\n", instance.name().c_str(), instance.cellName().c_str());
+        m_messages.error("Instance %s has no master %s!\n", instance.name().c_str(), instance.cellName().c_str());
     return false;
 }
 
@@ -166,7 +166,7 @@ void ShapeGatherer::addShape(cdb::figure& object, const cdb::transform& map)
     case ObjType::Polygon: return addPolygon(static_cast<const cdb::polygon&>(object), map);
     case ObjType::Ellipse: return addEllipse(static_cast<cdb::ellipse&>(object), map);
     default:
-        if (isTiled()) db::warn("Ignoring shape type %s\n", object.objName());
+        if (isTiled()) m_messages.warn("Ignoring shape type %s\n", object.objName());
     }
 }
 
@@ -179,8 +179,8 @@ void ShapeGatherer::addPath(const cdb::path& wire, const cdb::transform& map)
     if (!mapRing("path", m_points, map)) return;
     cdb::compressPoints(m_ring);
     if (m_ring.size() > 1) return addRing(m_ring);
-    db::warnNoPrompt("Skipping path with %zu %s at (%d %d)\n", m_ring.size(), vertexWord(m_ring.size()),
-                     wire.points()[0].x, wire.points()[0].y);
+    m_messages.warn("Skipping path with %zu %s at (%d %d)\n", m_ring.size(), vertexWord(m_ring.size()),
+                    wire.points()[0].x, wire.points()[0].y);
 }
 
 void ShapeGatherer::addPolygon(const cdb::polygon& shape, const cdb::transform& map)
@@ -190,14 +190,14 @@ void ShapeGatherer::addPolygon(const cdb::polygon& shape, const cdb::transform& 
     if (!mapRing("polygon", points, map)) return;
     cdb::compressPoints(m_ring);
     if (m_ring.size() > 2) return addRing(m_ring);
-    db::warnNoPrompt("Skipping polygon with %zu %s at (%d %d)\n", m_ring.size(), vertexWord(m_ring.size()), points[0].x,
-                     points[0].y);
+    m_messages.warn("Skipping polygon with %zu %s at (%d %d)\n", m_ring.size(), vertexWord(m_ring.size()), points[0].x,
+                    points[0].y);
 }
 
 void ShapeGatherer::addEllipse(cdb::ellipse& shape, const cdb::transform& map)
 {
     if (shape.xRadius() == 0 || shape.yRadius() == 0)
-        return db::warnNoPrompt("Skipping ellipse with zero radius at (%d %d)\n", shape.centre().x, shape.centre().y);
+        return m_messages.warn("Skipping ellipse with zero radius at (%d %d)\n", shape.centre().x, shape.centre().y);
     if (shape.numSegments() == 0) shape.numSegments(kDefaultEllipsePoints);
     shape.createPolygon(m_points, shape.numSegments());
     if (m_options.tool == Tool::Compare && !keepsOffLimits("polygon", m_points)) return;
@@ -218,12 +218,12 @@ bool ShapeGatherer::hasExtent(const Rect& box) const
 {
     if (box.width() > 0 || box.height() > 0) return true;
     if (isTiled())
-        db::warnNoPrompt("Skipping tile shape with zero area at (%d %d)!\n", box.left, box.bottom);
+        m_messages.warn("Skipping tile shape with zero area at (%d %d)!\n", box.left, box.bottom);
     else if (m_options.tool == Tool::Compare)
-        db::warnNoPrompt("Skipping shape with zero area at (%d %d)!\n", box.left, box.bottom);
+        m_messages.warn("Skipping shape with zero area at (%d %d)!\n", box.left, box.bottom);
     else
-        db::warnNoPrompt("Skipping shape with zero area with bbox (%d %d) (%d %d)!\n", box.left, box.bottom, box.right,
-                         box.top);
+        m_messages.warn("Skipping shape with zero area with bbox (%d %d) (%d %d)!\n", box.left, box.bottom, box.right,
+                        box.top);
     return false;
 }
 
@@ -268,7 +268,7 @@ bool ShapeGatherer::mapRing(const char* kind, std::span<const Point> points, con
 void ShapeGatherer::skipBadVertex(const char* kind, size_t count, Point vertex)
 {
     ++m_numInexact;
-    db::warnNoPrompt("Skipping %s with %zu vertices with bad vertex (%d %d)\n", kind, count, vertex.x, vertex.y);
+    m_messages.warn("Skipping %s with %zu vertices with bad vertex (%d %d)\n", kind, count, vertex.x, vertex.y);
 }
 
 void ShapeGatherer::addRing(std::span<const Point> ring)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/host/messages.h"
 #include "verify/LayerRef.h"
 #include "verify/geom_ShapeDedup.h"
 
@@ -68,6 +69,8 @@ private:
     // A shape's outline as it is stored, and as it is placed.
     std::vector<cdb::Point> m_points;
     std::vector<cdb::Point> m_ring;
+    // For the faults that each shape or instance may repeat.
+    mutable db::MessageCaps m_messages;
 };
 
 bool hasShapes(cdb::cellView* cv, const LayerRef& layer, bool hierarchical);
