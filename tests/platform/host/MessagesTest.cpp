@@ -1,6 +1,8 @@
 #include "platform/utility/cppException.h"
 #include "support/Fixture.h"
 
+#include <regex>
+
 namespace {
 
 using Messages = test::Fixture;
@@ -31,6 +33,12 @@ TEST_F(Messages, ACapEndsAKindOfMessageOnceAndCountsWhatItLeftOut)
         c.cap.close();
         EXPECT_EQ(messages.warnings, c.expected);
         EXPECT_EQ(c.cap.count(), 5);
+        // After a reset the cap is as new, and quotes none of what came before.
+        messages = {};
+        c.cap.reset();
+        for (int i = 1; i <= 5; ++i) c.cap.warn("n%d\n", i);
+        c.cap.close();
+        EXPECT_EQ(messages.warnings, std::regex_replace(c.expected, std::regex("m([0-9])"), "n$1"));
     }
 
     messages = {};
