@@ -231,7 +231,8 @@ void skill_printf_func(void*, Skill* interp, SkillObj* call)
             text.append(interp->result->text, 0, kMaxLength);
         }
     }
-    db::msgNoPrompt("%s", text.substr(0, kMaxLength).c_str());
+    // What a script prints is its own output, which stands whole.
+    db::OutputNoPrompt(text.substr(0, kMaxLength).c_str());
     interp->result = interp->t;
 }
 

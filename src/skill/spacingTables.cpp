@@ -108,9 +108,9 @@ void dropRedundantStart(cdb::SpacingTable& table)
     values = std::move(narrower);
 }
 
-bool refuse(const char* layer, const char* reason)
+bool refuse(Skill* interp, const char* layer, const char* reason)
 {
-    db::warn("Bad minSpacing table for layer %s: %s\n", layer, reason);
+    interp->messages.warn("Bad minSpacing table for layer %s: %s\n", layer, reason);
     return false;
 }
 
@@ -118,7 +118,7 @@ bool storeTable(Skill* interp, const char* name, const std::vector<Cell>& cells,
 {
     const bool hasDefault = defaultSpacing.has_value();
     cdb::SpacingTable table{indexRow(cells, &Cell::length, hasDefault), indexRow(cells, &Cell::width, hasDefault), {}};
-    if (table.lengths.size() * table.widths.size() > kMaxCells) return refuse(name, "too large");
+    if (table.lengths.size() * table.widths.size() > kMaxCells) return refuse(interp, name, "too large");
     const short layer = drawingLayer(interp, name);
     const int filled = fillSpacings(table, cells, defaultSpacing.value_or(interp->techfile->getLayerSpacing(layer)));
     if (hasDefault) dropRedundantStart(table);
@@ -143,17 +143,17 @@ bool readTable(Skill* interp, Elements entry)
         return false;
     }
 
-    if (!isList(entry.peek())) return refuse(name, "no index definitions");
+    if (!isList(entry.peek())) return refuse(interp, name, "no index definitions");
     Elements definitions(entry.take());
     const std::optional<bool> byLength = readIndexNames(name, definitions.take());
     if (!byLength) return false;
     const std::optional<int> defaultSpacing = toUnits(interp, numberOf(definitions.peek()));
-    if (isNumber(definitions.peek()) && !defaultSpacing) return refuse(name, "default out of range");
+    if (isNumber(definitions.peek()) && !defaultSpacing) return refuse(interp, name, "default out of range");
 
-    if (!isList(entry.peek())) return refuse(name, "no table");
+    if (!isList(entry.peek())) return refuse(interp, name, "no table");
     const std::vector<Cell> cells = readCells(interp, Elements(entry.take()), *byLength);
     if (cells.empty())
-        return refuse(name, *byLength ? "expecting (width length) space ..." : "expecting width space ...");
+        return refuse(interp, name, *byLength ? "expecting (width length) space ..." : "expecting width space ...");
     return storeTable(interp, name, cells, defaultSpacing);
 }
 

@@ -87,9 +87,9 @@ bool addVia(Skill* interp, const char* name, const ViaPlan& plan)
     return true;
 }
 
-void warnIncomplete(const char* name)
+void warnIncomplete(Skill* interp, const char* name)
 {
-    db::warn("Ignoring via %s as a name or size is missing\n", name ? name : "?");
+    interp->messages.warn("Ignoring via %s as a name or size is missing\n", name ? name : "?");
 }
 
 // `layer` or `(layer purpose)`.
@@ -123,7 +123,7 @@ bool readStandardVia(Skill* interp, Elements entry)
     const std::optional<double> width = evaluatedNumber(interp, cutGroup.take());
     const std::optional<double> height = skill_ok(interp) ? evaluatedNumber(interp, cutGroup.take()) : std::nullopt;
     if (!name || !first.isGiven() || !second.isGiven() || !cut.isGiven() || !width || !height) {
-        if (skill_ok(interp)) warnIncomplete(name);
+        if (skill_ok(interp)) warnIncomplete(interp, name);
         return true;
     }
 
@@ -174,7 +174,7 @@ bool readViaDevice(Skill* interp, Elements entry)
     const LayerName first = takeLayer();
     const LayerName second = takeLayer();
     if (!name || !cut.isGiven() || !first.isGiven() || !second.isGiven()) {
-        warnIncomplete(name);
+        warnIncomplete(interp, name);
         return true;
     }
 
