@@ -291,7 +291,7 @@ void io_EcoIn::placeInst(cdb::inst* instance)
     cdb::Point middle;
     if (origins.width() != 0 || origins.height() != 0)
         middle = cdb::moved(origins.lowerLeft(), origins.width() / 2, origins.height() / 2);
-    db::infoNoPrompt("Placing inst %s at (%d %d)\n", name, middle.x, middle.y);
+    m_messages.info("Placing inst %s at (%d %d)\n", name, middle.x, middle.y);
     instance->origin(middle);
 }
 

@@ -138,7 +138,7 @@ private:
         const cellView* module = moduleOf(instance);
         if (!module) return false;
         const char* name = module->cellName().c_str();
-        db::infoNoPrompt("Descending into cell %s from inst %s\n", name, instance->name().c_str());
+        m_messages.info("Descending into cell %s from inst %s\n", name, instance->name().c_str());
         if (module->instances().empty()) m_messages.warn("Module %s contains no instances!\n", name);
 
         Level level{module, m_path.size(), {}};
