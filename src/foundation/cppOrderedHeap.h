@@ -3,6 +3,7 @@
 #include "platform/utility/cppException.h"
 #include "platform/utility/cppSystem.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -20,12 +21,16 @@
 
 // Objects of T and of classes derived from it, laid one after another in creation order in chunks that never move.
 // An object costs its own size and no more: there is no allocation of its own, no header and no list of pointers, as
-// a bitmap of each chunk marks where live objects start. Places, which order the objects as they were created, fit
-// 32 bits and may stand for an object in an index.
+// a bitmap of each chunk marks where live objects start. A place, which may stand for an object in an index, fits 32
+// bits; a mark orders everything that the heap has held in creation order and is never given twice.
 //
-// Room is not reused, so that creation order stays the order in memory and a place stands for one object only: a
-// deleted object's room comes back when its whole chunk is empty and another chunk follows, or on clear().
-template <class T>
+// Room comes back a chunk at a time: a chunk whose objects are all deleted is given back, or, when it is the last
+// one, filled again from its start. The chunks keep the order in which they were filled, so that the room of deleted
+// objects is reused without disturbing creation order; a place that was given back may be given again, with a later
+// mark, which tells a stale entry of an index from the new object.
+//
+// Every failure to get memory leaves the heap as it was. The chunks come from `Allocator`, which must be stateless.
+template <class T, class Allocator = std::allocator<uint64_t>>
 class cppOrderedHeap {
     static constexpr unsigned kOffsetBits = 17;
     static constexpr uint32_t kMaxChunkWords = uint32_t{1} << kOffsetBits;
@@ -35,11 +40,32 @@ class cppOrderedHeap {
     static constexpr uint32_t kPrefaultWords = 4096;
 
     using Word = uint64_t;
+    static_assert(std::is_same_v<typename std::allocator_traits<Allocator>::value_type, Word>);
+    static_assert(std::allocator_traits<Allocator>::is_always_equal::value);
 
+    struct Release {
+        size_t count = 0;
+        void operator()(Word* words) const
+        {
+            Allocator allocator;
+            std::allocator_traits<Allocator>::deallocate(allocator, words, count);
+        }
+    };
+    using Words = std::unique_ptr<Word[], Release>;
+
+    static Words allocateWords(size_t count)
+    {
+        Allocator allocator;
+        return Words(std::allocator_traits<Allocator>::allocate(allocator, count), Release{count});
+    }
+
+    // A slot of the heap. One whose sequence is 0 holds no memory and waits to be taken again.
     struct Chunk {
-        std::unique_ptr<Word[]> words;
+        Words words;
         // One bit per word: a live object starts there.
-        std::unique_ptr<Word[]> starts;
+        Words starts;
+        // Ranks the chunk among all that the heap has filled; the high bits of the marks of its objects.
+        uint64_t sequence = 0;
         uint32_t capacity = 0;
         uint32_t used = 0;
         uint32_t live = 0;
@@ -49,6 +75,7 @@ class cppOrderedHeap {
 
 public:
     using Place = uint32_t;
+    using Mark = uint64_t;
 
     // A walk in creation order. The loop's body may create and delete objects: those it creates are not visited, nor
     // are those it deletes before their turn.
@@ -63,15 +90,17 @@ public:
             using reference = T*;
 
             Iterator() = default;
-            Iterator(const cppOrderedHeap* heap, Place place, Place end)
-                : m_heap(heap), m_place(heap ? heap->nextLive(place, end) : end), m_end(end)
-            {}
+            Iterator(const cppOrderedHeap* heap, Mark from, Mark end) : m_heap(heap), m_mark(end), m_end(end)
+            {
+                if (heap) seek(from, kMaxChunks);
+            }
             T* operator*() const { return m_heap->at(m_place); }
             Place place() const { return m_place; }
-            bool operator==(const Iterator& other) const { return m_place == other.m_place; }
+            Mark mark() const { return m_mark; }
+            bool operator==(const Iterator& other) const { return m_mark == other.m_mark; }
             Iterator& operator++()
             {
-                m_place = m_heap->nextLive(m_place + 1, m_end);
+                seek(m_mark + 1, m_place >> kOffsetBits);
                 return *this;
             }
             Iterator operator++(int)
@@ -82,13 +111,21 @@ public:
             }
 
         private:
+            void seek(Mark from, size_t slot)
+            {
+                const auto [place, mark] = m_heap->nextLive(from, m_end, slot);
+                m_place = place;
+                m_mark = mark;
+            }
+
             const cppOrderedHeap* m_heap = nullptr;
             Place m_place = 0;
-            Place m_end = 0;
+            Mark m_mark = 0;
+            Mark m_end = 0;
         };
 
         Range() = default;
-        Range(const cppOrderedHeap& heap, Place begin, Place end, size_t count)
+        Range(const cppOrderedHeap& heap, Mark begin, Mark end, size_t count)
             : m_heap(&heap), m_begin(begin), m_end(end), m_count(count)
         {}
 
@@ -103,8 +140,8 @@ public:
 
     private:
         const cppOrderedHeap* m_heap = nullptr;
-        Place m_begin = 0;
-        Place m_end = 0;
+        Mark m_begin = 0;
+        Mark m_end = 0;
         size_t m_count = 0;
     };
 
@@ -115,11 +152,18 @@ public:
 
     size_t size() const { return m_count; }
     bool empty() const { return m_count == 0; }
+    // The chunks that hold memory.
+    size_t chunks() const { return m_order.size(); }
     Range objects() const { return objects(0); }
     // Those created at `from` or later.
-    Range objects(Place from) const { return {*this, from, endPlace(), m_count}; }
-    // The place that the next object will come after.
-    Place endPlace() const { return m_chunks.empty() ? 0 : placeOf(m_chunks.size() - 1, m_chunks.back().used); }
+    Range objects(Mark from) const { return {*this, from, endMark(), m_count}; }
+    // The mark that the next object will come at or after.
+    Mark endMark() const
+    {
+        if (m_order.empty()) return 0;
+        const Chunk& last = m_chunks[m_order.back()];
+        return markOf(last, last.used);
+    }
 
     template <class Derived, class... Arguments>
     Derived* create(Arguments&&... arguments)
@@ -127,10 +171,15 @@ public:
         static_assert(std::is_base_of_v<T, Derived> && alignof(Derived) <= sizeof(Word));
         constexpr uint32_t words = (sizeof(Derived) + sizeof(Word) - 1) / sizeof(Word);
         static_assert(words <= kMaxChunkWords);
-        if (m_chunks.empty() || m_chunks.back().capacity - m_chunks.back().used < words) addChunk(words);
-        Chunk& chunk = m_chunks.back();
+        if (m_order.empty() || last().capacity - last().used < words) addChunk(words);
+        Chunk& chunk = last();
         while (chunk.used + words > chunk.prefaulted) prefaultMore(chunk);
-        Derived* const created = ::new (chunk.words.get() + chunk.used) Derived(std::forward<Arguments>(arguments)...);
+        // Until the constructor returns nothing is recorded: a chunk just added stays empty at the end, where the
+        // next object goes.
+        Word* const room = chunk.words.get() + chunk.used;
+        Derived* const created = ::new (room) Derived(std::forward<Arguments>(arguments)...);
+        // An object is found by the address of its first word, so that is where its T must be.
+        CPP_ASSERT(static_cast<void*>(static_cast<T*>(created)) == static_cast<void*>(room));
         chunk.starts[chunk.used / 64] |= Word{1} << (chunk.used % 64);
         chunk.used += words;
         ++chunk.live;
@@ -141,69 +190,57 @@ public:
     // The object must be one of this heap's.
     void destroy(const T* object)
     {
-        const auto [index, offset] = locate(object);
-        CPP_ASSERT(index < m_chunks.size() && isLive(index, offset));
-        Chunk& chunk = m_chunks[index];
+        const auto [slot, offset] = locate(object);
+        CPP_ASSERT(slot < m_chunks.size() && isLive(m_chunks[slot], offset));
+        Chunk& chunk = m_chunks[slot];
         chunk.starts[offset / 64] &= ~(Word{1} << (offset % 64));
         destroyAt(const_cast<T*>(object));
         --chunk.live;
         --m_count;
-        if (chunk.live == 0 && index + 1 < m_chunks.size()) {
-            m_byAddress.erase(reinterpret_cast<uintptr_t>(chunk.words.get()));
-            releaseWords(chunk);
-        } else {
-            poisonDead(index, offset);
-        }
+        if (chunk.live != 0)
+            poisonDead(chunk, offset);
+        else if (slot == m_order.back())
+            refill(chunk);
+        else
+            release(slot);
     }
 
     // Places start again from the beginning.
     void clear()
     {
         for (T* object : objects()) destroyAt(object);
-        for (Chunk& chunk : m_chunks) releaseWords(chunk);
+        for (Chunk& chunk : m_chunks) unpoison(chunk);
         m_chunks.clear();
+        m_order.clear();
+        m_freeSlots.clear();
         m_byAddress.clear();
         m_count = 0;
     }
 
     bool holds(const T* object) const
     {
-        const auto [index, offset] = locate(object);
-        return index < m_chunks.size() && isLive(index, offset);
+        const auto [slot, offset] = locate(object);
+        return slot < m_chunks.size() && isLive(m_chunks[slot], offset);
     }
 
     // The object must be one of this heap's.
     Place placeOf(const T* object) const
     {
-        const auto [index, offset] = locate(object);
-        CPP_ASSERT(index < m_chunks.size());
-        return placeOf(index, offset);
+        const auto [slot, offset] = locate(object);
+        CPP_ASSERT(slot < m_chunks.size());
+        return placeOf(slot, offset);
     }
 
     // Null when no live object starts there.
     T* at(Place place) const
     {
-        const size_t index = place >> kOffsetBits;
-        const uint32_t offset = place & (kMaxChunkWords - 1);
-        if (index >= m_chunks.size() || !isLive(index, offset)) return nullptr;
-        return std::launder(reinterpret_cast<T*>(m_chunks[index].words.get() + offset));
+        const size_t slot = place >> kOffsetBits;
+        if (slot >= m_chunks.size() || !isLive(m_chunks[slot], place & (kMaxChunkWords - 1))) return nullptr;
+        return std::launder(reinterpret_cast<T*>(m_chunks[slot].words.get() + (place & (kMaxChunkWords - 1))));
     }
 
-    // The first live place from `place` on, or `end`.
-    Place nextLive(Place place, Place end) const
-    {
-        size_t index = place >> kOffsetBits;
-        uint32_t offset = place & (kMaxChunkWords - 1);
-        for (; place < end && index < m_chunks.size(); ++index, offset = 0, place = placeOf(index, 0)) {
-            const Chunk& chunk = m_chunks[index];
-            if (chunk.live == 0) continue;
-            for (uint32_t word = offset / 64; word * 64 < chunk.used; ++word) {
-                const Word bits = chunk.starts[word] & (~Word{0} << (word == offset / 64 ? offset % 64 : 0));
-                if (bits != 0) return std::min(end, placeOf(index, word * 64 + std::countr_zero(bits)));
-            }
-        }
-        return end;
-    }
+    // The mark of the object at a place; a live object must start there.
+    Mark markOf(Place place) const { return markOf(m_chunks[place >> kOffsetBits], place & (kMaxChunkWords - 1)); }
 
 private:
     // A class without virtual destructor destroys its objects as what they are.
@@ -217,15 +254,62 @@ private:
         }
     }
 
-    static Place placeOf(size_t index, uint32_t offset) { return static_cast<Place>((index << kOffsetBits) + offset); }
+    static Place placeOf(size_t slot, uint32_t offset) { return static_cast<Place>((slot << kOffsetBits) + offset); }
+    // The end of a full chunk is the mark where the next sequence would start.
+    static Mark markOf(const Chunk& chunk, uint32_t offset) { return (chunk.sequence << kOffsetBits) + offset; }
 
-    bool isLive(size_t index, uint32_t offset) const
+    Chunk& last() { return m_chunks[m_order.back()]; }
+
+    static bool isLive(const Chunk& chunk, uint32_t offset)
     {
-        const Chunk& chunk = m_chunks[index];
         return offset < chunk.used && (chunk.starts[offset / 64] >> (offset % 64) & 1) != 0;
     }
 
-    // The chunk and word of an address, or a chunk past the last when the heap has no such address.
+    // The first word from `offset` on where a live object starts, or the end of the chunk's objects.
+    static uint32_t nextStart(const Chunk& chunk, uint32_t offset)
+    {
+        for (uint32_t word = offset / 64; word * 64 < chunk.used; ++word) {
+            const Word bits = chunk.starts[word] & (~Word{0} << (word == offset / 64 ? offset % 64 : 0));
+            if (bits != 0) return std::min(chunk.used, word * 64 + static_cast<uint32_t>(std::countr_zero(bits)));
+        }
+        return chunk.used;
+    }
+
+    // The first live object at `from` or later and before `end`, or {0, end}. `slot` is where the one before was.
+    std::pair<Place, Mark> nextLive(Mark from, Mark end, size_t slot) const
+    {
+        if (from >= end) return {0, end};
+        // The chunk of the object before, as long as it is the same chunk, saves a search.
+        size_t rank = m_order.size();
+        if (slot >= m_chunks.size() || m_chunks[slot].sequence != from >> kOffsetBits) {
+            rank = firstAfter(from >> kOffsetBits);
+            if (rank == m_order.size()) return {0, end};
+            slot = m_order[rank];
+            from = std::max(from, markOf(m_chunks[slot], 0));
+        }
+        while (from < end) {
+            const Chunk& chunk = m_chunks[slot];
+            const uint32_t offset = nextStart(chunk, static_cast<uint32_t>(from & (kMaxChunkWords - 1)));
+            if (offset < chunk.used)
+                return markOf(chunk, offset) < end ? std::pair(placeOf(slot, offset), markOf(chunk, offset))
+                                                   : std::pair(Place{0}, end);
+            rank = rank < m_order.size() ? rank + 1 : firstAfter(chunk.sequence + 1);
+            if (rank == m_order.size()) break;
+            slot = m_order[rank];
+            from = markOf(m_chunks[slot], 0);
+        }
+        return {0, end};
+    }
+
+    // The rank of the first chunk whose sequence is `sequence` or later.
+    size_t firstAfter(uint64_t sequence) const
+    {
+        const auto found = std::lower_bound(m_order.begin(), m_order.end(), sequence,
+                                            [this](size_t slot, uint64_t s) { return m_chunks[slot].sequence < s; });
+        return static_cast<size_t>(found - m_order.begin());
+    }
+
+    // The slot and word of an address, or a slot past the last when the heap has no such address.
     std::pair<size_t, uint32_t> locate(const T* object) const
     {
         const auto address = reinterpret_cast<uintptr_t>(object);
@@ -238,18 +322,64 @@ private:
         return {found->second, static_cast<uint32_t>(offset)};
     }
 
+    template <class Item>
+    static void reserveOneMore(std::vector<Item>& items)
+    {
+        if (items.size() == items.capacity()) items.reserve(std::max<size_t>(8, 2 * items.size()));
+    }
+
     void addChunk(uint32_t words)
     {
-        CPP_CHECK_RANGE(m_chunks.size() < kMaxChunks);
-        const uint32_t grown =
-            m_chunks.empty() ? kFirstChunkWords : std::min(kMaxChunkWords, 2 * m_chunks.back().capacity);
-        Chunk& chunk = m_chunks.emplace_back();
-        chunk.capacity = std::max(grown, words);
-        chunk.words = std::make_unique_for_overwrite<Word[]>(chunk.capacity);
-        chunk.starts = std::make_unique<Word[]>((chunk.capacity + 63) / 64);
+        const bool newSlot = m_freeSlots.empty();
+        CPP_CHECK_RANGE(!newSlot || m_chunks.size() < kMaxChunks);
+        const uint32_t grown = m_order.empty() ? kFirstChunkWords : std::min(kMaxChunkWords, 2 * last().capacity);
+        const uint32_t capacity = std::max(grown, words);
+
+        // All that may fail comes first.
+        Words room = allocateWords(capacity);
+        Words starts = allocateWords((capacity + 63) / 64);
+        std::fill_n(starts.get(), (capacity + 63) / 64, Word{0});
+        reserveOneMore(m_order);
+        if (newSlot) {
+            reserveOneMore(m_chunks);
+            // Giving a slot back never asks for memory.
+            m_freeSlots.reserve(m_chunks.capacity());
+        }
+        const size_t slot = newSlot ? m_chunks.size() : m_freeSlots.back();
+        m_byAddress.emplace(reinterpret_cast<uintptr_t>(room.get()), slot);
+
+        if (newSlot)
+            m_chunks.emplace_back();
+        else
+            m_freeSlots.pop_back();
+        Chunk& chunk = m_chunks[slot];
+        chunk.words = std::move(room);
+        chunk.starts = std::move(starts);
+        chunk.sequence = m_nextSequence++;
+        chunk.capacity = capacity;
+        chunk.used = 0;
+        chunk.live = 0;
         // A small chunk shares its pages with other memory, which is in use already.
-        if (chunk.capacity < kPrefaultWords) chunk.prefaulted = chunk.capacity;
-        m_byAddress.emplace(reinterpret_cast<uintptr_t>(chunk.words.get()), m_chunks.size() - 1);
+        chunk.prefaulted = capacity < kPrefaultWords ? capacity : 0;
+        m_order.push_back(slot);
+    }
+
+    // The last chunk, now empty, takes new objects from its start, after all that came before.
+    void refill(Chunk& chunk)
+    {
+        unpoison(chunk);
+        chunk.sequence = m_nextSequence++;
+        chunk.used = 0;
+    }
+
+    void release(size_t slot)
+    {
+        Chunk& chunk = m_chunks[slot];
+        m_order.erase(m_order.begin() + static_cast<std::ptrdiff_t>(firstAfter(chunk.sequence)));
+        m_byAddress.erase(reinterpret_cast<uintptr_t>(chunk.words.get()));
+        unpoison(chunk);
+        chunk = Chunk();
+        m_freeSlots.push_back(slot);
     }
 
     // A large chunk is filled a window of words at a time. The pages of its first window are asked for when it is
@@ -265,29 +395,31 @@ private:
         chunk.prefaulted = next;
     }
 
-    // Up to the next live object everything is dead, and stays so.
-    void poisonDead(size_t index, uint32_t offset) const
+    // Up to the next live object everything is dead, and stays so until the chunk is filled again.
+    static void poisonDead(const Chunk& chunk, uint32_t offset)
     {
 #ifdef __SANITIZE_ADDRESS__
-        const Chunk& chunk = m_chunks[index];
-        const Place next = nextLive(placeOf(index, offset), placeOf(index, chunk.used));
-        const uint32_t stop = (next >> kOffsetBits) == index ? next & (kMaxChunkWords - 1) : chunk.used;
-        ASAN_POISON_MEMORY_REGION(chunk.words.get() + offset, (stop - offset) * sizeof(Word));
+        ASAN_POISON_MEMORY_REGION(chunk.words.get() + offset, (nextStart(chunk, offset) - offset) * sizeof(Word));
 #else
-        (void)index;
+        (void)chunk;
         (void)offset;
 #endif
     }
 
-    static void releaseWords(Chunk& chunk)
+    static void unpoison(const Chunk& chunk)
     {
 #ifdef __SANITIZE_ADDRESS__
         if (chunk.words) ASAN_UNPOISON_MEMORY_REGION(chunk.words.get(), chunk.capacity * sizeof(Word));
+#else
+        (void)chunk;
 #endif
-        chunk.words.reset();
     }
 
     std::vector<Chunk> m_chunks;
+    // The slots of the chunks that hold memory, in the order of their sequences.
+    std::vector<size_t> m_order;
+    std::vector<size_t> m_freeSlots;
     std::map<uintptr_t, size_t> m_byAddress;
+    uint64_t m_nextSequence = 1;
     size_t m_count = 0;
 };

@@ -1,9 +1,12 @@
 #include "foundation/cppHeapCSO.h"
+#include "foundation/cppOrderedHeap.h"
 #include "foundation/cpp_hashtableimpl.h"
 #include "foundation/dbObjList.h"
 #include "support/Fixture.h"
 
+#include <deque>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -93,6 +96,127 @@ TEST(ObjectList, KeepsItsEndsThroughSortingAndRemoval)
     list.append(&one);
     EXPECT_THAT(std::vector(list.begin(), list.end()), ElementsAre(&two, &one));
     EXPECT_EQ(list.size(), 2);
+}
+
+struct Item final {
+    explicit Item(int itemValue) : value(itemValue)
+    {
+        if (itemValue < 0) throw std::invalid_argument("negative");
+    }
+
+    int value;
+    uint64_t room = 0;
+};
+
+// So big that each takes a chunk of its own.
+struct Huge final {
+    uint64_t words[uint32_t{1} << 17];
+};
+
+// Gives memory as the standard allocator does, but refuses the request that `failAfter` counts down to.
+struct Refusing {
+    using value_type = uint64_t;
+    inline static int failAfter = -1;
+
+    uint64_t* allocate(size_t count)
+    {
+        if (failAfter >= 0 && failAfter-- == 0) throw std::bad_alloc();
+        return std::allocator<uint64_t>().allocate(count);
+    }
+    void deallocate(uint64_t* words, size_t count) { std::allocator<uint64_t>().deallocate(words, count); }
+    bool operator==(const Refusing&) const = default;
+};
+
+template <class Heap>
+std::vector<int> valuesOf(const Heap& heap)
+{
+    std::vector<int> values;
+    for (const Item* item : heap.objects()) values.push_back(item->value);
+    return values;
+}
+
+TEST(OrderedHeap, AFailedCreationLeavesTheHeapAsItWas)
+{
+    cppOrderedHeap<Item, Refusing> heap;
+    // The first chunk holds four.
+    for (int i = 0; i < 4; ++i) heap.create<Item>(i);
+    // The new chunk's words, then its bitmap, and a constructor that throws.
+    for (int failing : {0, 1, 2}) {
+        SCOPED_TRACE(failing);
+        Refusing::failAfter = failing < 2 ? failing : -1;
+        if (failing < 2)
+            EXPECT_THROW(heap.create<Item>(9), std::bad_alloc);
+        else
+            EXPECT_THROW(heap.create<Item>(-1), std::invalid_argument);
+        Refusing::failAfter = -1;
+        EXPECT_EQ(heap.size(), 4U);
+        EXPECT_EQ(valuesOf(heap), (std::vector{0, 1, 2, 3}));
+    }
+    const Item* made = heap.create<Item>(4);
+    EXPECT_TRUE(heap.holds(made));
+    EXPECT_EQ(heap.at(heap.placeOf(made)), made);
+    EXPECT_EQ(valuesOf(heap), (std::vector{0, 1, 2, 3, 4}));
+}
+
+TEST(OrderedHeap, TheRoomOfDeletedObjectsComesBack)
+{
+    cppOrderedHeap<Item> heap;
+    // One object kept while another is made and deleted, as a rubber band is.
+    heap.create<Item>(0);
+    for (int i = 1; i <= 1'000'000; ++i) heap.destroy(heap.create<Item>(i));
+    EXPECT_LE(heap.chunks(), 2U);
+
+    // A window of live objects that moves on: the oldest goes as a new one comes.
+    std::deque<const Item*> window;
+    std::vector<int> expected = {0};
+    for (int i = 1; i <= 2'000'000; ++i) {
+        window.push_back(heap.create<Item>(i));
+        if (window.size() > 1000) {
+            heap.destroy(window.front());
+            window.pop_front();
+        }
+        if (i % 100'000 == 0) {
+            EXPECT_LE(heap.chunks(), 4U) << i;
+        }
+    }
+    for (const Item* item : window) expected.push_back(item->value);
+    EXPECT_EQ(valuesOf(heap), expected);
+    EXPECT_EQ(heap.size(), expected.size());
+
+    // More chunks than places can tell apart, one after the other.
+    cppOrderedHeap<Huge> huge;
+    const Huge* before = huge.create<Huge>();
+    for (int i = 0; i < 40'000; ++i) {
+        const Huge* next = huge.create<Huge>();
+        huge.destroy(before);
+        before = next;
+    }
+    EXPECT_EQ(huge.size(), 1U);
+    EXPECT_EQ(huge.objects().first(), before);
+}
+
+TEST(OrderedHeap, AWalkSkipsWhatItMakesInRoomThatWasGivenBack)
+{
+    cppOrderedHeap<Item> heap;
+    for (int i = 0; i < 5000; ++i) heap.create<Item>(i);
+    for (const Item* item : heap.objects().toVector()) {
+        if (item->value % 2 == 0) heap.destroy(item);
+    }
+    // Each visit deletes the object and makes one in its stead; whole chunks empty and are filled again.
+    std::vector<int> visited;
+    int next = 10'000;
+    for (Item* item : heap.objects()) {
+        visited.push_back(item->value);
+        heap.destroy(item);
+        heap.create<Item>(next++);
+    }
+    std::vector<int> odd;
+    for (int i = 1; i < 5000; i += 2) odd.push_back(i);
+    EXPECT_EQ(visited, odd);
+    std::vector<int> made;
+    for (int i = 10'000; i < next; ++i) made.push_back(i);
+    EXPECT_EQ(valuesOf(heap), made);
+    for (const Item* item : heap.objects()) EXPECT_EQ(heap.at(heap.placeOf(item)), item);
 }
 
 } // namespace

@@ -14,13 +14,13 @@ constexpr size_t kMaxUnindexed = 64;
 Rect lpp::bBox() const
 {
     for (const figure* object : m_figures.objects(m_boxedUpTo)) m_box.extend(object->bBox());
-    m_boxedUpTo = m_figures.endPlace();
+    m_boxedUpTo = m_figures.endMark();
     return m_box;
 }
 
 std::vector<figure*> lpp::dbGetOverlaps(const Rect& area) const
 {
-    std::vector<uint32_t> unindexed;
+    std::vector<Place> unindexed;
     const figureRange fresh = m_figures.objects(indexedUpTo());
     for (auto it = fresh.begin(); it != fresh.end() && unindexed.size() <= kMaxUnindexed; ++it)
         unindexed.push_back(it.place());
@@ -29,16 +29,28 @@ std::vector<figure*> lpp::dbGetOverlaps(const Rect& area) const
         unindexed.clear();
     }
 
+    // A run may still name the places of figures deleted since, and a place given back may have been taken by a
+    // figure made after the run: the marks tell.
+    std::vector<std::pair<Mark, figure*>> indexed;
     std::vector<uint32_t> candidates;
-    for (const Run& run : m_index) run.tree.query(area, candidates);
-    std::sort(candidates.begin(), candidates.end());
-    // Places follow creation order, and the unindexed figures come after all others.
-    candidates.insert(candidates.end(), unindexed.begin(), unindexed.end());
+    for (const Run& run : m_index) {
+        candidates.clear();
+        run.tree.query(area, candidates);
+        for (const uint32_t place : candidates) {
+            figure* object = m_figures.at(place);
+            if (object && m_figures.markOf(place) < run.end && object->bBox().overlaps(area))
+                indexed.emplace_back(m_figures.markOf(place), object);
+        }
+    }
+    std::sort(indexed.begin(), indexed.end());
 
+    // Marks follow creation order, and the unindexed figures come after all others.
     std::vector<figure*> found;
-    for (const uint32_t place : candidates) {
+    found.reserve(indexed.size());
+    for (const auto& [mark, object] : indexed) found.push_back(object);
+    for (const Place place : unindexed) {
         figure* object = m_figures.at(place);
-        if (object && object->bBox().overlaps(area)) found.push_back(object);
+        if (object->bBox().overlaps(area)) found.push_back(object);
     }
     return found;
 }
@@ -61,14 +73,14 @@ void lpp::indexNewFigures() const
         const Rect box = (*it)->bBox();
         if (!box.isEmpty()) items.push_back({box, it.place()});
     }
-    Run run{m_figures.endPlace(), count, {}};
+    Run run{m_figures.endMark(), count, {}};
     run.tree.build(std::move(items));
     m_index.push_back(std::move(run));
 }
 
 void lpp::destroy(const figure* object)
 {
-    // The index may keep the place: a query skips the empty ones.
+    // The index may keep the place: a query skips the empty ones, and those taken again.
     m_figures.destroy(object);
     m_box = {};
     m_boxedUpTo = 0;
@@ -89,7 +101,7 @@ void lpp::forgetBoxes()
 
 void lpp::forgetBoxOf(const figure* object)
 {
-    if (m_figures.placeOf(object) < std::max(m_boxedUpTo, indexedUpTo())) forgetBoxes();
+    if (m_figures.markOf(m_figures.placeOf(object)) < std::max(m_boxedUpTo, indexedUpTo())) forgetBoxes();
 }
 
 } // namespace cdb

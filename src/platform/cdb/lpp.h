@@ -30,10 +30,11 @@ private:
     friend class cellView;
 
     using Place = cppOrderedHeap<figure>::Place;
+    using Mark = cppOrderedHeap<figure>::Mark;
 
-    // Indexes the places from the end of the run before it up to `end`.
+    // Indexes the figures from the end of the run before it up to `end`.
     struct Run {
-        Place end;
+        Mark end;
         size_t count;
         kdtree tree;
     };
@@ -42,11 +43,11 @@ private:
     Figure* create(Arguments&&... arguments)
     {
         // A shape's box is cheapest now, while it is in the cache. An instance has yet to learn its master.
-        const bool extendsBox = m_boxedUpTo == m_figures.endPlace() && m_layer != kInstanceLayer;
+        const bool extendsBox = m_boxedUpTo == m_figures.endMark() && m_layer != kInstanceLayer;
         Figure* const created = m_figures.template create<Figure>(std::forward<Arguments>(arguments)...);
         if (extendsBox) {
             m_box.extend(created->bBox());
-            m_boxedUpTo = m_figures.endPlace();
+            m_boxedUpTo = m_figures.endMark();
         }
         return created;
     }
@@ -55,13 +56,13 @@ private:
     void clear();
     void forgetBoxes();
     void forgetBoxOf(const figure* object);
-    Place indexedUpTo() const { return m_index.empty() ? 0 : m_index.back().end; }
+    Mark indexedUpTo() const { return m_index.empty() ? 0 : m_index.back().end; }
     void indexNewFigures() const;
 
     short m_layer;
     cppOrderedHeap<figure> m_figures;
     mutable Rect m_box;
-    mutable Place m_boxedUpTo = 0;
+    mutable Mark m_boxedUpTo = 0;
     mutable std::vector<Run> m_index;
 };
 

@@ -152,6 +152,18 @@ TEST_F(Storage, ShapesAgreeWithAPlainModelThroughCreationChangeAndDeletion)
         // Growth first, then a long stretch where deletions keep up with creations.
         for (int i = upTo(round < 1500 ? 12 : 4); i >= 0; --i) create();
         for (int i = upTo(4); i >= 0 && !model.empty(); --i) change();
+        // Now and then nearly all of a layer goes, which gives whole chunks back to be filled again.
+        if (round % 250 == 100 && round < 1500) {
+            const short layer = static_cast<short>(upTo(3));
+            std::vector<Modelled> kept;
+            for (const Modelled& m : model) {
+                if (m.layer == layer && upTo(20) != 0)
+                    cv->dbDeleteObj(m.object);
+                else
+                    kept.push_back(m);
+            }
+            model = std::move(kept);
+        }
         if (round % 10 == 0) {
             SCOPED_TRACE(round);
             ASSERT_NO_FATAL_FAILURE(expectAgreement());
