@@ -35,7 +35,6 @@ class dbObj : public cppObjectAlloc {
 public:
     static constexpr int kNoDistance = std::numeric_limits<int>::max();
 
-    dbObj() = default;
     dbObj(const dbObj&) = delete;
     dbObj& operator=(const dbObj&) = delete;
     ~dbObj();
@@ -104,6 +103,8 @@ public:
     const std::list<prop>& dbGetPropList() const;
 
 protected:
+    dbObj() = default;
+
     // The instances and shapes.
     static constexpr bool isFigure(ObjType type) { return type >= ObjType::Inst && type < ObjType::CellView; }
 

@@ -13,6 +13,14 @@ Owner* ownerOf(Signature Owner::*);
 
 } // namespace
 
+// The sizes that the memory figures of docs/performance.md rest on, as a layer's chunk of 8-byte words holds them.
+template <class Figure>
+constexpr size_t kRoom = (sizeof(Figure) + 7) / 8 * 8;
+static_assert(kRoom<rectangle> == 24 && kRoom<polygon> == 24 && kRoom<line> == 24);
+static_assert(kRoom<path> == 32);
+static_assert(kRoom<inst> == 48 && kRoom<array> == 72);
+static_assert(sizeof(instPin) == 32);
+
 // The member `name` of the object's class, called with the arguments; `fallback` where the class has only the one
 // of `Base`, or is no `Base`.
 #define CDB_DISPATCH(Base, Result, name, Signature, fallback, ...)                                                     \
@@ -27,8 +35,12 @@ Owner* ownerOf(Signature Owner::*);
 
 void dbObj::operator delete(dbObj* object, std::destroying_delete_t)
 {
+    // A figure's room belongs to its layer.
+    CPP_ASSERT(!isFigure(object->objType()));
     dbVisit(*object, [object](auto& typed) {
         using T = std::remove_cvref_t<decltype(typed)>;
+        // The block is returned by the base's address.
+        CPP_ASSERT(static_cast<void*>(&typed) == static_cast<void*>(object));
         typed.~T();
         cppObjectAlloc::operator delete(object, sizeof(T));
     });

@@ -7,6 +7,15 @@
 namespace {
 
 using namespace cdb;
+
+// A figure goes only through its cellView, which gives its room back to the layer.
+template <class T>
+concept Deletable = requires(T* object)
+{
+    delete object;
+};
+static_assert(!Deletable<figure> && !Deletable<rectangle> && !Deletable<inst> && !Deletable<array>);
+static_assert(Deletable<net> && Deletable<instPin>);
 using Points = std::vector<Point>;
 using enum db_PathStyle;
 
@@ -214,7 +223,8 @@ TEST_F(Shapes, EveryClassAnswersThroughItsBaseAsItself)
     EXPECT_EQ(box->layer(), 3);
 
     // A plain object answers as the base does, and goes as one.
-    const std::unique_ptr<dbObj> plain(new dbObj);
+    struct plainObject final : dbObj {};
+    const std::unique_ptr<dbObj> plain(new plainObject);
     EXPECT_EQ(plain->objType(), ObjType::None);
     EXPECT_STREQ(plain->objName(), "dbObj");
     EXPECT_EQ(plain->layer(), kNoLayer);
