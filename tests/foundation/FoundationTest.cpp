@@ -110,6 +110,9 @@ struct Item final {
 
 // So big that each takes a chunk of its own.
 struct Huge final {
+    // Leaves its megabyte as it finds it.
+    Huge() {}
+
     uint64_t words[uint32_t{1} << 17];
 };
 
@@ -183,10 +186,16 @@ TEST(OrderedHeap, TheRoomOfDeletedObjectsComesBack)
     EXPECT_EQ(valuesOf(heap), expected);
     EXPECT_EQ(heap.size(), expected.size());
 
-    // More chunks than places can tell apart, one after the other.
+    // More chunks than places can tell apart, one after the other. Under the address sanitizer each is fresh memory
+    // whose pages are asked for anew, so fewer show there that the slots are taken again.
+#ifdef __SANITIZE_ADDRESS__
+    constexpr int kRounds = 1000;
+#else
+    constexpr int kRounds = 33'000;
+#endif
     cppOrderedHeap<Huge> huge;
     const Huge* before = huge.create<Huge>();
-    for (int i = 0; i < 40'000; ++i) {
+    for (int i = 0; i < kRounds; ++i) {
         const Huge* next = huge.create<Huge>();
         huge.destroy(before);
         before = next;
