@@ -73,12 +73,13 @@ void TerminalProgress::show(const db::Progress& progress)
     // A line as wide as the terminal would move the cursor to the next.
     const size_t columns = cutToColumns(line, terminalWidth(m_terminal) - 1);
     if (columns < m_columns) line.append(m_columns - columns, ' ');
+    // Known before it shows, so that a signal that comes as soon as it shows takes all of it away.
+    lineWidth = static_cast<int>(terminalWidth(m_terminal));
+    lineDescriptor = fileno(m_terminal);
+    lineColumns = static_cast<int>(std::max(columns, m_columns));
     fprintf(m_terminal, "\r%s", line.c_str());
     m_columns = columns;
     fflush(m_terminal);
-    lineWidth = static_cast<int>(terminalWidth(m_terminal));
-    lineDescriptor = fileno(m_terminal);
-    lineColumns = static_cast<int>(columns);
 }
 
 void TerminalProgress::clear()
