@@ -100,7 +100,29 @@ public:
             bool operator==(const Iterator& other) const { return m_mark == other.m_mark; }
             Iterator& operator++()
             {
-                seek(m_mark + 1, m_place >> kOffsetBits);
+                // Most steps stay in the chunk of the object before, while it holds the objects it held then.
+                const size_t slot = m_place >> kOffsetBits;
+                if (slot < m_heap->m_chunks.size() && m_heap->m_chunks[slot].sequence == m_mark >> kOffsetBits) {
+                    const Chunk& chunk = m_heap->m_chunks[slot];
+                    const uint32_t offset = m_place & (kMaxChunkWords - 1);
+                    const uint32_t next = nextStart(chunk, offset + 1);
+                    if (next < chunk.used) {
+                        m_mark += next - offset;
+                        m_place += next - offset;
+                        if (m_mark >= m_end) {
+                            m_place = 0;
+                            m_mark = m_end;
+                        }
+                        return *this;
+                    }
+                    // Nothing follows the last chunk.
+                    if (slot == m_heap->m_order.back()) {
+                        m_place = 0;
+                        m_mark = m_end;
+                        return *this;
+                    }
+                }
+                seek(m_mark + 1, slot);
                 return *this;
             }
             Iterator operator++(int)

@@ -226,6 +226,21 @@ TEST(OrderedHeap, AWalkSkipsWhatItMakesInRoomThatWasGivenBack)
     for (int i = 10'000; i < next; ++i) made.push_back(i);
     EXPECT_EQ(valuesOf(heap), made);
     for (const Item* item : heap.objects()) EXPECT_EQ(heap.at(heap.placeOf(item)), item);
+
+    // The first visit empties the only chunk, which is filled again from its start: what follows in it is new.
+    cppOrderedHeap<Item> small;
+    small.create<Item>(0);
+    const Item* second = small.create<Item>(1);
+    visited.clear();
+    for (Item* item : small.objects()) {
+        visited.push_back(item->value);
+        if (item->value != 0) continue;
+        small.destroy(item);
+        small.destroy(second);
+        for (int i = 2; i < 5; ++i) small.create<Item>(i);
+    }
+    EXPECT_EQ(visited, std::vector{0});
+    EXPECT_EQ(valuesOf(small), (std::vector{2, 3, 4}));
 }
 
 } // namespace
