@@ -15,8 +15,9 @@ TEST_F(TechCorpus, BothReadersAgreeOnAKitsRulesAndVias)
     const auto script = runHost({"--keep-going", "--max-messages", "1000", "read-tech", "--dbu", "2000", "read-skill",
                                  drf, "read-skill", tf, "list"});
     EXPECT_EQ(lines.status, 0) << lines.err;
-    // The kit's own layers all have their packets; some of the editor's don't.
-    EXPECT_EQ(countOf(script.err, "Error"), countOf(script.err, "Error: Packet"));
+    // The kit's own layers all have their packets; some of the editor's don't, and the host names the file.
+    EXPECT_EQ(countOf(script.err, "Error"), countOf(script.err, "Error: Packet") + 1);
+    EXPECT_THAT(script.err, HasSubstr("Error: in " + tf + "\n"));
     EXPECT_THAT(script.err, HasSubstr("Found 264 layerDisplays."));
 
     for (const std::string& out : {lines.out, script.out}) {

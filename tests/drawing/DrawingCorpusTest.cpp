@@ -2,6 +2,8 @@
 #include "drawing/io_GerberIn.h"
 #include "support/Fixture.h"
 
+#include <regex>
+
 namespace {
 
 using cdb::ObjType;
@@ -41,8 +43,12 @@ TEST_F(DrawingCorpus, ASolderMaskIsParsedToItsEnd)
 {
     EXPECT_EQ(io_GerberIn().read(test::corpusPath("gerber/mask.gbr").c_str(), "work", "mask", "layout"), 1);
     EXPECT_EQ(messages.errors, "");
-    EXPECT_EQ(test::countOf(messages.infos, "Got coord"), 587U);
-    EXPECT_THAT(messages.infos, testing::EndsWith("Got coord 3300 1950\n"));
+    // Every coordinate is counted, shown or left to the cap's last line, which quotes the first.
+    std::smatch suppressed;
+    ASSERT_TRUE(std::regex_search(messages.infos, suppressed,
+                                  std::regex("Suppressed ([0-9]+) more messages like: Got coord 4025 675\n$")))
+        << messages.infos;
+    EXPECT_EQ(test::countOf(messages.infos, "Got coord") - 1 + std::stoul(suppressed[1]), 587U);
 }
 
 } // namespace
