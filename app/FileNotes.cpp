@@ -81,7 +81,7 @@ InputCheck checkInputs(const Options::Files& files)
         const auto found = contentOf(*file);
         if (!found) continue;
         const auto [kind, packed] = *found;
-        if (kind != cppFileKind::Text && kind != cppFileKind::Unknown)
+        if (cppIsBinary(kind))
             check.refusals.push_back(cppWrongFormat(*file, kind));
         else if (packed && content == Options::Content::Text)
             check.refusals.push_back(cppWrongFormat(*file, cppFileKind::Gzip) + "; unpack it first");

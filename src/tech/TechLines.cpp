@@ -29,8 +29,7 @@ TechLines::TechLines(const std::string& fileName, Syntax syntax) : m_fileName(fi
 {
     const auto file = cppTryOpen<cppStreamReader>(fileName);
     if (!file) cppRaiseCheck("Can't open file ", fileName);
-    if (const cppFileKind kind = cppSniff(*file); kind != cppFileKind::Text && kind != cppFileKind::Unknown)
-        cppRaise(cppWrongFormat(fileName, kind) + "\n");
+    cppRefuseBinary(*file, fileName);
     file->skipByteOrderMark();
     m_text = std::make_unique<std::string>(file->readAll());
     m_rest = *m_text;

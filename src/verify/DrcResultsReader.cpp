@@ -16,8 +16,7 @@ DrcResultsReader::DrcResultsReader(cppText fileName, cppText libName, cppText ce
     if (!m_cv) cppRaiseCheck("Can't open cell ", cellName);
     m_stream = cppTryOpen<cppStreamReader>(fileName);
     if (!m_stream) cppRaiseCheck("Can't open file ", fileName);
-    if (const cppFileKind kind = cppSniff(*m_stream); kind != cppFileKind::Text && kind != cppFileKind::Unknown)
-        cppRaise(cppWrongFormat(fileName, kind) + "\n");
+    cppRefuseBinary(*m_stream, fileName);
 }
 
 bool DrcResultsReader::readLine()

@@ -1,5 +1,6 @@
 #include "platform/utility/cppFileKind.h"
 
+#include "platform/utility/cppException.h"
 #include "platform/utility/cppStreamReader.h"
 
 #include <algorithm>
@@ -100,4 +101,9 @@ std::string cppWrongFormat(cppText fileName, cppFileKind kind)
     std::string text = std::string(fileName) + " is " + std::string(description.name);
     if (!description.step.empty()) text += "; read it with " + std::string(description.step);
     return text;
+}
+
+void cppRefuseBinary(cppStreamReader& file, cppText fileName)
+{
+    if (const cppFileKind kind = cppSniff(file); cppIsBinary(kind)) cppRaise(cppWrongFormat(fileName, kind) + "\n");
 }

@@ -28,3 +28,12 @@ std::string_view cppFileKindName(cppFileKind kind);
 
 // "c.gds is an OASIS file; read it with read-oasis", for a file that a reader of another format was given.
 std::string cppWrongFormat(cppText fileName, cppFileKind kind);
+
+// Whether a file of this kind is plainly no text.
+inline bool cppIsBinary(cppFileKind kind)
+{
+    return kind != cppFileKind::Text && kind != cppFileKind::Unknown;
+}
+
+// For a text reader: sniffs the file, inflating gzip, and raises cppWrongFormat's text when it is no text.
+void cppRefuseBinary(cppStreamReader& file, cppText fileName);
