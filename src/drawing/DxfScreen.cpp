@@ -170,8 +170,11 @@ void DxfScreen::reportUnknown() const
         listed += kind.count;
     }
     if (listed < m_unknownCount) kinds += cppFormat(" and %ld of other kinds", m_unknownCount - listed);
-    db::warn("%s: %ld records of unknown kinds skipped: %s\n", m_file.fileName().c_str(), m_unknownCount,
-             kinds.c_str());
+    if (m_unknownCount == 1)
+        db::warn("%s: 1 record of an unknown kind skipped: %s\n", m_file.fileName().c_str(), kinds.c_str());
+    else
+        db::warn("%s: %ld records of unknown kinds skipped: %s\n", m_file.fileName().c_str(), m_unknownCount,
+                 kinds.c_str());
 }
 
 // Reads the record that m_next starts. False for the EOF record and for one that doesn't end.

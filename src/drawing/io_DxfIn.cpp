@@ -100,6 +100,7 @@ bool io_DxfIn::read(const char* fileName)
     const cppScopeExit forget([this] {
         m_fileName.clear();
         m_isScreened = false;
+        m_layerEntries.clear();
     });
     return DxfScreen(*file, *this, *this).read();
 }
@@ -173,6 +174,13 @@ void io_DxfIn::addLayer(const DL_LayerData& data)
 {
     // Its entities make the layer, with their colour.
     if (m_record.fault) return;
+    const auto [first, isNew] = m_layerEntries.try_emplace(data.name, m_record.line);
+    if (!isNew) {
+        const std::string where =
+            m_record.line > 0 ? cppFormat("%s line %ld: ", m_fileName.c_str(), m_record.line) : "";
+        return m_warnings.warn("%sLayer %s is defined twice, at line %ld and at line %ld; the first is kept\n",
+                               where.c_str(), data.name.c_str(), first->second, m_record.line);
+    }
     if (layerFor(data.name, attributes.getColor()) < 0) m_errors.error("Can't create layer %s\n", data.name.c_str());
 }
 

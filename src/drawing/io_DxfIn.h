@@ -3,6 +3,7 @@
 #include "drawing/DxfScreen.h"
 #include "platform/cdb/cdb.h"
 #include "platform/host/messages.h"
+#include "platform/utility/cppStringMap.h"
 
 #include <dl_creationadapter.h>
 
@@ -142,6 +143,8 @@ private:
     // Set while read() runs.
     std::string m_fileName;
     bool m_isScreened = false;
+    // The layer table's entries, and their lines.
+    cppStringMap<long> m_layerEntries;
     cdb::library* m_lib = nullptr;
     std::vector<cdb::cellView*> m_created;
     // Where entities go; null in a block that is passed over.

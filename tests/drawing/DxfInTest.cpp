@@ -230,6 +230,16 @@ TEST_F(DxfIn, LayersGetColourFillAndAStreamPair)
     EXPECT_THAT(messages.errors, HasSubstr("LINE in cell second skipped"));
 }
 
+TEST_F(DxfIn, TheFirstEntryOfALayerWins)
+{
+    read("0 LAYER 2 m 62 1 0 LAYER 2 n 62 3 0 LAYER 2 m 62 5 0 LINE 8 m");
+    EXPECT_EQ(lib->tech()->color(0), QColor(255, 0, 0));
+    EXPECT_THAT(
+        messages.warnings,
+        testing::EndsWith("in.dxf line 18: Layer m is defined twice, at line 6 and at line 18; the first is kept\n"));
+    EXPECT_EQ(test::countOf(messages.all, "\n"), 1U);
+}
+
 TEST_F(DxfIn, WarnsOfAStreamPairThatIsTaken)
 {
     lib->tech()->getLayerNum({1, 0}, true);
