@@ -165,7 +165,8 @@ bool io_GerberIn::takeCoordinatePair(std::string_view& rest) const
     }
     const std::optional<double> y = numToFloat(takeAxisWord(rest));
     if (!x || !y) {
-        m_messages.error("Coordinate out of range in %.80s\n", m_block.c_str());
+        m_messages.error("%s line %ld: a coordinate in %.80s is beyond 32 bits once scaled\n", m_fileName, m_blockLine,
+                         m_block.c_str());
         return false;
     }
     m_messages.info("Got coord %d %d\n", dbRound(*x), dbRound(*y));

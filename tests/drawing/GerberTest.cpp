@@ -24,14 +24,27 @@ TEST_F(Gerber, LogsCommentsAndCoordinates)
         {"G03X1Y2I3J4*G02X5Y6*G54D10*Y7D01*M02*", "Got coord 1000 2000\n"},
         {"G04 a comment*\n", "G04acomment\n"},
         {"%MOIN*FSLAX13Y13*%X1Y2*%ADD10C,0.1*X3Y4*", "Got coord 1000 2000\n"},
-        {"X1Y2*X-3Y4*X5*X6y7*X2147484Y0*X8Y9*",
-         "Got coord 1000 2000\nExpecting 'Y', got -\nExpecting 'Y', got *\nExpecting 'Y', got y\n"
-         "Coordinate out of range in X2147484Y0\nGot coord 8000 9000\n"},
+        {"X1Y2*X-3Y4*X5*X6y7*X8Y9*", "Got coord 1000 2000\nExpecting 'Y', got -\nExpecting 'Y', got *\nExpecting 'Y', "
+                                     "got y\nGot coord 8000 9000\n"},
     };
     for (const auto& [text, log] : cases) {
         EXPECT_EQ(read(text), 1) << text;
         EXPECT_EQ(messages.all, log) << text;
         EXPECT_EQ(lib->dbFindCellViewByName("top", "layout")->getNumShapes(), 0U);
+    }
+}
+
+TEST_F(Gerber, ACoordinateBeyond32BitsIsAnError)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"G01*\nX2147484Y0*X1Y1*", "in.gbr line 2: a coordinate in X2147484Y0 is beyond 32 bits once scaled\n"},
+        {"%FSLAX24Y24*%\n\nX1Y99999999999*X1Y1*",
+         "in.gbr line 3: a coordinate in X1Y99999999999 is beyond 32 bits once scaled\n"},
+    };
+    for (const auto& [text, error] : cases) {
+        EXPECT_EQ(read(text), 1) << text;
+        EXPECT_THAT(messages.errors, testing::EndsWith(error)) << text;
+        EXPECT_EQ(test::countOf(messages.infos, "Got coord"), 1U) << text;
     }
 }
 
