@@ -218,12 +218,14 @@ private:
     inline short mapLayer();
     const char* layerName() const;
     bool hasBadVertex() const;
+    cdb::shape* buildBox();
     inline cdb::shape* buildPolygon();
     cdb::shape* buildPath();
     cdb::db_PathStyle pathStyle();
     cdb::shape* convertTwoPointPath(const cdb::stroke& pen);
     cdb::shape* buildLabel();
     void buildPlacement();
+    bool isMagnificationUsable(const cdb::cellView* master) const;
     cdb::array::Grid colRows() const;
     cdb::orient_t gdsAdjustOrient() const;
     inline void compressPoly();
