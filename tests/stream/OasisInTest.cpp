@@ -174,6 +174,28 @@ TEST_F(OasisIn, ACellDefinedTwiceIsAnErrorAndKeepsItsFirstDefinition)
                                  "overwriting...\n");
 }
 
+TEST_F(OasisIn, ANulEndsANameWithAWarningAndAnEmptyNameIsAnError)
+{
+    // CELL "A\0" at byte 22, CELL "A" at 26, CELL "\0" at 29, CELL "T" at 32, its TEXT "v\0dd" at 35 and a
+    // PLACEMENT of "\0L" at 44.
+    EXPECT_TRUE(read("0e 02 41 00  0e 'A'  0e 01 00 14 63 01 00 0a 14  0e 'T' 13 43 04 76 00 64 64 01 00"
+                     "  11 80 02 00 4c"));
+    EXPECT_EQ(last<cdb::label>(1).theLabel(), "v");
+    EXPECT_EQ(cell("")->instances().size(), 0U);
+    EXPECT_EQ(cell("T")->instances().size(), 0U);
+    EXPECT_EQ(messages.warnings,
+              "CELL record at byte 22 holds a name with a NUL byte, and keeps only the 1 bytes before it: \"A\"\n"
+              "CELL record at byte 29 holds a name with a NUL byte, and keeps only the 0 bytes before it: \"\"\n"
+              "TEXT record at byte 35 holds a name with a NUL byte, and keeps only the 1 bytes before it: \"v\"\n"
+              "PLACEMENT record at byte 44 holds a name with a NUL byte, and keeps only the 0 bytes before it: "
+              "\"\"\n");
+    EXPECT_EQ(messages.errors,
+              "Cell A is defined twice in the OASIS file, at byte 22 and at byte 26; the second definition is "
+              "skipped\n"
+              "CELL record at byte 29 has an empty name, and the cell is skipped\n"
+              "PLACEMENT of a cell without a name in cell T skipped\n");
+}
+
 TEST_F(OasisIn, TheCellMapSendsCellsElsewhere)
 {
     cdb::library* other = db::createLib("other");

@@ -95,6 +95,10 @@ protected:
     {
         note("property", name, values->value().size(), cppText(values->getStringProp()));
     }
+    void oaNameCut(const char* record, uint64_t offset, const std::string& kept) override
+    {
+        note("cut", record, offset, kept);
+    }
     void oaInfo(const char*) override {}
     void oaWarn(const char* text) override { warnings += text; }
     void oaError(const char* text) override { errors += text; }
