@@ -511,6 +511,17 @@ TEST_F(GdsIn, ANulEndsAStringWithAWarningThatSaysWhatIsKept)
                         offsetOf(text(STRING, std::string("ab\0cd", 5)))));
 }
 
+TEST_F(GdsIn, PlacementsThatCloseACycleAreReportedUpToTheCap)
+{
+    db::m_MaxErrCount = 3;
+    std::string selves;
+    for (int i = 0; i < 30; ++i) selves += sref("A", 10 * i);
+    ASSERT_EQ(read(library(structure("A", selves))), "");
+    EXPECT_EQ(test::countOf(messages.errors, "\n"), 5U);
+    EXPECT_THAT(messages.errors, HasSubstr("Recursive placement of inst I__0 in cell A!\n"));
+    EXPECT_THAT(messages.errors, HasSubstr("Suppressed 27 more errors"));
+}
+
 TEST_F(GdsIn, ArraysGetTheirStepsAndABoxOverAllElements)
 {
     ASSERT_EQ(read(library(structure("A", aref(shorts(COLROW, {3, 2}) + ints(XY, {0, 0, 300, 30, 0, 200}))) +
