@@ -446,7 +446,7 @@ TEST_F(OasisOut, WhatTheFormatCannotHoldIsReported)
                                       : "Path with odd width on layer L1D0 drawing at (1, 2)dropped"));
         EXPECT_THAT(grouped ? messages.warnings : messages.errors, HasSubstr("HSeg with odd width on layer L1D0"));
         EXPECT_EQ(countOf(messages.errors, "Coordinate beyond 32 bits"), 2U);
-        EXPECT_EQ(countOf(messages.errors, "No OASIS mapping for layer M9 net\n"), grouped ? 1U : 2U);
+        EXPECT_EQ(countOf(messages.errors, "No OASIS mapping for layer M9 net, so 2 shapes are left out\n"), 1U);
     }
 }
 
@@ -526,11 +526,14 @@ TEST_F(OasisOut, EqualObjectsShareARecord)
     const std::string records[] = {
         "14 67 01 00 0a 14", "15 27 01 00 04 02 30 42",    "16 e7 01 00 01 05 00 01 06", "13 67 00 01 00",
         "11 ca 01",          "16 e7 01 00 01 0a 00 01 06", "16 e7 01 00 01 05 01 01 06", "15 27 01 00 02 02 00 00"};
+    // A second copy at (0, 50) is no repetition, which would be read as one object, but a record of its own.
+    const std::string copies[] = {"14 08 64", "15 28 04 02 30 42 64", "16 28 00 01 06 64", "13 28 64",
+                                  "11 52 64", "16 28 00 01 06 64",    "16 28 01 01 06 64", "15 28 02 02 00 00 64"};
     for (int kind = 0; kind < io_OasisOut::kKindCount; ++kind) {
         out->repetitionKinds.fill(false);
         out->repetitionKinds[kind] = true;
         for (const Point p : {Point(0, 50), Point(30, 0), Point(0, 0), Point(0, 50)}) makers[kind](p);
-        expectRecords(records[kind] + " 0b 02 0a 30 0f 0a 00");
+        expectRecords(records[kind] + " 0b 01 0a 30 0f 0a  " + copies[kind]);
     }
 }
 
@@ -550,7 +553,8 @@ TEST_F(OasisOut, GroupsAreToldApartAndRepeatedOnEachPair)
     top->dbCreateRect({0, 0, 5, 5}, metal);
     top->dbCreateRect({0, 0, 5, 6}, metal);
     top->dbCreateRect({0, 0, 5, 5}, metal);
-    expectRecords("14 c7 01 00 05 0b 00 01 00  14 20 06  14 01 02  14 84 0b 00 01 00");
+    // The copies at one place are records of their own, on each pair.
+    expectRecords("14 c3 01 00 05  14 81 02  14 81 01  14 81 02  14 21 01 06  14 01 02");
 }
 
 TEST_F(OasisOut, CirclesAndMultiPartPathsBecomePolygons)
@@ -725,7 +729,9 @@ TEST_F(OasisOut, LayersThatCannotBeNamedAreReported)
     lib->tech()->addLayerGDSPair(lib->tech()->createLayer("M4", "0"), {4, 1});
     out->writeLayerTable = true;
     EXPECT_THAT(inHex(write()), HasSubstr(inHexOf("0b 'M4' 03 04 03 01")));
-    EXPECT_EQ(messages.errors, "Layer M2 purpose drawing does not exist\nNo OASIS mapping for layer M3 drawing\n");
+    EXPECT_EQ(
+        messages.errors,
+        "Layer M2 purpose drawing does not exist\nNo OASIS mapping for layer M3 drawing, so 0 shapes are left out\n");
 }
 
 } // namespace
