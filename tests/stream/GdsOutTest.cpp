@@ -178,8 +178,7 @@ TEST_F(GdsOut, WhatCannotBeWrittenIsNamed)
                                  "Ellipse or Circle with zero radius skipped on layer L1D0.\n"
                                  "Skipping shape on layer placeRegion\n"
                                  "No GDS mapping for layer poly drawing, so 4 shapes are left out\n"
-                                 "No GDS mapping for layer well net, so 1 shape is left out\n"
-                                 "Further warnings will be suppressed\n");
+                                 "No GDS mapping for layer well net, so 1 shape is left out\n");
 }
 
 TEST_F(GdsOut, TextsBeyondARecordAreCutAndSuchNamesWriteNothing)
