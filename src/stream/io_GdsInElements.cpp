@@ -383,7 +383,7 @@ cdb::shape* io_GdsIn::buildLabel()
                         m_cellView->cellName().c_str());
         return nullptr;
     }
-    if (!isMagnificationUsable(nullptr)) return nullptr;
+    if (!isPlainMagnification() && !isMagnificationUsable(nullptr)) return nullptr;
     return m_cellView->dbCreateLabel(origin, viewOf(m_element.text), gdsAdjustOrient(),
                                      m_element.magnification * m_options.scaleFactor, m_element.alignment, m_layer);
 }
@@ -415,8 +415,11 @@ void io_GdsIn::buildPlacement()
         }
     }
 
-    const cdb::library* home = lib == m_lib->libName() ? m_lib : db::getLibByName(lib);
-    if (!isMagnificationUsable(home ? home->dbFindCellViewByName(cell, view) : nullptr)) return;
+    // Only a magnification above 1 can take what it places further than the placement itself goes.
+    if (!isPlainMagnification()) [[unlikely]] {
+        const cdb::library* home = lib == m_lib->libName() ? m_lib : db::getLibByName(lib);
+        if (!isMagnificationUsable(home ? home->dbFindCellViewByName(cell, view) : nullptr)) return;
+    }
 
     // A name that is taken gives way to a generated one, so that the placement isn't lost.
     if (m_cellView->dbFindInstByName(viewOf(m_element.instName))) m_element.instName = {};
