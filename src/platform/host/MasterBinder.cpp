@@ -3,6 +3,8 @@
 #include "platform/cdb/openLibraries.h"
 #include "platform/utility/cppDepthFirst.h"
 
+#include <climits>
+
 namespace {
 
 cdb::cellView* findInLast(const std::vector<cdb::library*>& libs, const cdb::inst& instance)
@@ -46,10 +48,16 @@ void MasterBinder::finishLibrary(std::span<cdb::cellView* const> others)
     cdb::cellView::optimiseTrees(cellViews);
 }
 
+void MasterBinder::reportRecursivePlacement(const cdb::inst& instance, db::MessageCap& cap)
+{
+    cap.error("Recursive placement of inst %s in cell %s!\n", instance.name().c_str(),
+              instance.owner()->cellName().c_str());
+}
+
 void MasterBinder::reportRecursivePlacement(const cdb::inst& instance)
 {
-    db::errorNoPrompt("Recursive placement of inst %s in cell %s!\n", instance.name().c_str(),
-                      instance.owner()->cellName().c_str());
+    db::MessageCap uncapped(db::MessageCap::AtCap::Given, INT_MAX);
+    reportRecursivePlacement(instance, uncapped);
 }
 
 cdb::cellView* MasterBinder::findMaster(const cdb::inst& instance) const
@@ -108,5 +116,5 @@ void MasterBinder::bind(cdb::inst& instance, cdb::cellView& master)
     if (m_options.reportRecursion)
         m_options.reportRecursion(instance, master);
     else
-        reportRecursivePlacement(instance);
+        reportRecursivePlacement(instance, m_recursionCap);
 }

@@ -22,7 +22,7 @@ public:
 
         // For an instance without a master. `cap` serves the whole pass, and gives one message less than the cap.
         std::function<void(const cdb::inst& instance, db::MessageCap& cap)> reportUnbound;
-        // In place of the error "Recursive placement of inst ... in cell ...!".
+        // In place of the error "Recursive placement of inst ... in cell ...!", which the pass caps.
         std::function<void(const cdb::inst& instance, const cdb::cellView& master)> reportRecursion;
         // For each instance that this pass has bound or confirmed.
         std::function<void(cdb::inst& instance)> onBound;
@@ -35,6 +35,8 @@ public:
     // Every cellView of the target library, then `others`: those that the read put into other libraries.
     void finishLibrary(std::span<cdb::cellView* const> others = {});
 
+    static void reportRecursivePlacement(const cdb::inst& instance, db::MessageCap& cap);
+    // Uncapped, for a reporter of one's own.
     static void reportRecursivePlacement(const cdb::inst& instance);
 
 private:
@@ -52,4 +54,6 @@ private:
     std::unordered_set<const cdb::cellView*> m_inProgress;
     // A library of many cells may miss one master in each.
     db::MessageCap m_unboundCap{db::MessageCap::AtCap::Replaced};
+    // A cell may place itself many times over.
+    db::MessageCap m_recursionCap;
 };
