@@ -79,9 +79,9 @@ io_DxfIn::~io_DxfIn()
         options.reportUnbound = [](const cdb::inst& instance, db::MessageCap& cap) {
             cap.error("Inst master %s is unbound!\n", instance.cellName().c_str());
         };
-        options.reportRecursion = [](const cdb::inst& instance, const cdb::cellView& master) {
-            if (&master == instance.owner()) return MasterBinder::reportRecursivePlacement(instance);
-            db::errorNoPrompt("Recursive placement involving cell %s!\n", master.cellName().c_str());
+        options.reportRecursion = [](const cdb::inst& instance, const cdb::cellView& master, db::MessageCap& cap) {
+            if (&master == instance.owner()) return MasterBinder::reportRecursivePlacement(instance, cap);
+            cap.error("Recursive placement involving cell %s!\n", master.cellName().c_str());
         };
         MasterBinder binder(*m_lib, std::move(options));
         for (cdb::cellView* cv : m_created) binder.updateCellBBox(cv);

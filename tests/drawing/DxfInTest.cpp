@@ -285,6 +285,16 @@ TEST_F(DxfIn, BindsLaterBlocksAndCutsCycles)
     for (const cdb::cellView* cv : lib->cellViews()) EXPECT_FALSE(cv->isOutOfDate()) << cv->cellName();
 }
 
+TEST_F(DxfIn, PlacementsThatCloseACycleAreReportedUpToTheCap)
+{
+    db::m_MaxErrCount = 2;
+    read("0 BLOCK 2 self 0 INSERT 2 self 0 INSERT 2 self 0 INSERT 2 self 0 INSERT 2 self 0 ENDBLK 0 INSERT 2 self");
+    EXPECT_EQ(messages.errors, "Recursive placement of inst I__0 in cell self!\n"
+                               "Recursive placement of inst I__1 in cell self!\n"
+                               "Further errors will be suppressed\n"
+                               "Suppressed 2 more errors like: Recursive placement of inst I__2 in cell self!\n");
+}
+
 TEST_F(DxfIn, ASecondImportLeavesTheFirstAlone)
 {
     const std::string standard = "0 BLOCK 2 *Model_Space 0 ENDBLK 0 BLOCK 2 $PAPER_SPACE0 0 LINE 0 ENDBLK ";

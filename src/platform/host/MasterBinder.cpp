@@ -3,8 +3,6 @@
 #include "platform/cdb/openLibraries.h"
 #include "platform/utility/cppDepthFirst.h"
 
-#include <climits>
-
 namespace {
 
 cdb::cellView* findInLast(const std::vector<cdb::library*>& libs, const cdb::inst& instance)
@@ -52,12 +50,6 @@ void MasterBinder::reportRecursivePlacement(const cdb::inst& instance, db::Messa
 {
     cap.error("Recursive placement of inst %s in cell %s!\n", instance.name().c_str(),
               instance.owner()->cellName().c_str());
-}
-
-void MasterBinder::reportRecursivePlacement(const cdb::inst& instance)
-{
-    db::MessageCap uncapped(db::MessageCap::AtCap::Given, INT_MAX);
-    reportRecursivePlacement(instance, uncapped);
 }
 
 cdb::cellView* MasterBinder::findMaster(const cdb::inst& instance) const
@@ -114,7 +106,7 @@ void MasterBinder::bind(cdb::inst& instance, cdb::cellView& master)
     }
     instance.setMaster(nullptr);
     if (m_options.reportRecursion)
-        m_options.reportRecursion(instance, master);
+        m_options.reportRecursion(instance, master, m_recursionCap);
     else
         reportRecursivePlacement(instance, m_recursionCap);
 }

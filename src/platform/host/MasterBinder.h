@@ -22,8 +22,9 @@ public:
 
         // For an instance without a master. `cap` serves the whole pass, and gives one message less than the cap.
         std::function<void(const cdb::inst& instance, db::MessageCap& cap)> reportUnbound;
-        // In place of the error "Recursive placement of inst ... in cell ...!", which the pass caps.
-        std::function<void(const cdb::inst& instance, const cdb::cellView& master)> reportRecursion;
+        // In place of the error "Recursive placement of inst ... in cell ...!". `cap` serves the whole pass.
+        std::function<void(const cdb::inst& instance, const cdb::cellView& master, db::MessageCap& cap)>
+            reportRecursion;
         // For each instance that this pass has bound or confirmed.
         std::function<void(cdb::inst& instance)> onBound;
     };
@@ -36,8 +37,6 @@ public:
     void finishLibrary(std::span<cdb::cellView* const> others = {});
 
     static void reportRecursivePlacement(const cdb::inst& instance, db::MessageCap& cap);
-    // Uncapped, for a reporter of one's own.
-    static void reportRecursivePlacement(const cdb::inst& instance);
 
 private:
     cdb::cellView* findMaster(const cdb::inst& instance) const;
