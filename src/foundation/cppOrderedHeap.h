@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/cppReserve.h"
 #include "platform/utility/cppException.h"
 #include "platform/utility/cppSystem.h"
 
@@ -344,12 +345,6 @@ private:
         return {found->second, static_cast<uint32_t>(offset)};
     }
 
-    template <class Item>
-    static void reserveOneMore(std::vector<Item>& items)
-    {
-        if (items.size() == items.capacity()) items.reserve(std::max<size_t>(8, 2 * items.size()));
-    }
-
     void addChunk(uint32_t words)
     {
         const bool newSlot = m_freeSlots.empty();
@@ -361,9 +356,9 @@ private:
         Words room = allocateWords(capacity);
         Words starts = allocateWords((capacity + 63) / 64);
         std::fill_n(starts.get(), (capacity + 63) / 64, Word{0});
-        reserveOneMore(m_order);
+        cppReserveOneMore(m_order);
         if (newSlot) {
-            reserveOneMore(m_chunks);
+            cppReserveOneMore(m_chunks);
             // Giving a slot back never asks for memory.
             m_freeSlots.reserve(m_chunks.capacity());
         }
