@@ -4,7 +4,10 @@
 #include "foundation/dbObjList.h"
 #include "support/Fixture.h"
 
+#include <unistd.h>
+
 #include <deque>
+#include <fstream>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -261,6 +264,30 @@ TEST(OrderedHeap, TheRoomOfDeletedObjectsComesBack)
     }
     EXPECT_EQ(huge.size(), 1U);
     EXPECT_EQ(huge.objects().first(), before);
+}
+
+double residentMegabytes()
+{
+    double pages = 0;
+    double residentPages = 0;
+    std::ifstream("/proc/self/statm") >> pages >> residentPages;
+    return residentPages * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+TEST(OrderedHeap, TheMemoryOfDeletedObjectsGoesBackToTheSystem)
+{
+    // As in a program that has freed a large buffer: the general allocator then keeps blocks of that size.
+    operator delete(operator new (size_t{8} << 20));
+    const double before = residentMegabytes();
+    {
+        cppOrderedHeap<Item> heap;
+        for (int i = 0; i < 4'000'000; ++i) heap.create<Item>(i);
+        const double filled = residentMegabytes();
+        // 64 MB of objects.
+        EXPECT_GT(filled - before, 60);
+        for (const Item* item : heap.objects()) heap.destroy(item);
+        EXPECT_LT(residentMegabytes() - before, 8) << filled - before << " MB when filled";
+    }
 }
 
 TEST(OrderedHeap, AWalkSkipsWhatItMakesInRoomThatWasGivenBack)
