@@ -129,8 +129,8 @@ public:
         io_Boolean tool(&first, &second, target);
         if (m_tiled)
             tool.tiledBoolean(layer1, layer2, outLayer, m_op, m_options, {m_tiles.tiling(), true, m_tiles.threads()});
-        else if (tool.run(layer1, layer2, outLayer, m_op, m_options) == 0)
-            db::error("No result was written: an operand has no shapes, or the operation failed\n");
+        else if (tool.run(layer1, layer2, outLayer, m_op, m_options) == 0 && !tool.failed())
+            db::error("No result was written: an operand has no shapes\n");
     }
 
 private:
