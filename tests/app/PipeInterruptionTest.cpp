@@ -23,10 +23,10 @@ TEST_F(PipeInterruption, CtrlCEndsAReadAsTheAbortButtonDoesWhenWhatReadsStandard
     const std::string fifo = path("p.fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::string boxes;
-    for (int i = 0; i < 4'000; ++i) boxes += box(2, 0, 0, 1, 1);
-    const std::string whole = library(structure("A", boxes) + structure("B", boxes));
-    const std::string nameB = text(STRNAME, "B");
-    const size_t cut = whole.find(nameB) + nameB.size();
+    for (int i = 0; i < 8'000; ++i) boxes += box(2, 0, 0, 1, 1);
+    // Halfway through the boxes of A, whose name the reader says as soon as it has read it.
+    const std::string whole = library(structure("A", boxes));
+    const size_t cut = whole.size() / 2;
 
     int errors[2];
     ASSERT_EQ(pipe2(errors, O_CLOEXEC), 0);
@@ -57,7 +57,7 @@ TEST_F(PipeInterruption, CtrlCEndsAReadAsTheAbortButtonDoesWhenWhatReadsStandard
     std::string said;
     char buffer[4096];
     for (ssize_t count;
-         said.find("Reading cell B") == std::string::npos && (count = read(errors[0], buffer, sizeof buffer)) > 0;)
+         said.find("Reading cell A") == std::string::npos && (count = read(errors[0], buffer, sizeof buffer)) > 0;)
         said.append(buffer, static_cast<size_t>(count));
     // What read standard error has ended, and Ctrl-C reaches the host.
     close(errors[0]);
@@ -70,7 +70,7 @@ TEST_F(PipeInterruption, CtrlCEndsAReadAsTheAbortButtonDoesWhenWhatReadsStandard
     waitpid(child, &status, 0);
     signal(SIGPIPE, previous);
 
-    EXPECT_THAT(said, testing::HasSubstr("Reading cell B"));
+    EXPECT_THAT(said, testing::HasSubstr("Reading cell A"));
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_FALSE(std::filesystem::exists(path("out.gds")));
