@@ -43,11 +43,12 @@ TEST_F(DrawingCorpus, ASolderMaskIsParsedToItsEnd)
 {
     EXPECT_EQ(io_GerberIn().read(test::corpusPath("gerber/mask.gbr").c_str(), "work", "mask", "layout"), 1);
     EXPECT_EQ(messages.errors, "");
-    // Every coordinate is counted, shown or left to the cap's last line, which quotes the first.
+    // Every coordinate is counted, shown or left to the cap's last line, which quotes the first not shown.
     std::smatch suppressed;
     ASSERT_TRUE(std::regex_search(messages.infos, suppressed,
-                                  std::regex("Suppressed ([0-9]+) more messages like: Got coord 4025 675\n$")))
+                                  std::regex("Suppressed ([0-9]+) more messages like: (Got coord [0-9]+ [0-9]+\n)$")))
         << messages.infos;
+    EXPECT_EQ(test::countOf(messages.infos, suppressed[2].str()), 1U);
     EXPECT_EQ(test::countOf(messages.infos, "Got coord") - 1 + std::stoul(suppressed[1]), 587U);
 }
 

@@ -291,10 +291,10 @@ TEST_F(DefIn, FaultsAreReported)
     const std::pair<const char*, const char*> cases[] = {
         {"COMPONENTS 3 ; - a top ; - b x ; - c x ; END COMPONENTS",
          "Master cell top not found in library work\nFurther errors will be suppressed\n"
-         "Suppressed 2 more errors like: Master cell top not found in library work\n"},
+         "Suppressed 2 more errors like: Master cell x not found in library work\n"},
         {"COMPONENTS 2 ; - a inv ; - a inv ; END COMPONENTS", "Component a already exists in design - ignored\n"},
         {"NETS 1 ; - n + ROUTED m1 ( 0 0 ) x y z ; END NETS",
-         "Via x not found for net n - ignored\nSuppressed 2 more errors like: Via x not found for net n - ignored\n"
+         "Via x not found for net n - ignored\nSuppressed 2 more errors like: Via y not found for net n - ignored\n"
          "Further warnings will be suppressed\n"},
         {"NETS 1 ; - n + NONDEFAULTRULE r ; END NETS", "NONDEFAULT rule r not found!\n"},
         {"NETS 1 ; - n + ROUTED m1 ( 0 0 ) ( 3000000000 * ) ; END NETS", "A wire of net n is out of range - ignored\n"},
@@ -316,7 +316,7 @@ TEST_F(DefIn, FaultsAreReported)
         {"GROUPS 1 ; - g x ; END GROUPS", "Inst x not found for group g\n"},
         {"GROUPS 1 ; - g x* y* z* y ; END GROUPS", "Inst y not found for group g\nNo component matches x* of group "
                                                    "g\nFurther warnings will be suppressed\nSuppressed 2 more "
-                                                   "warnings like: No component matches x* of group g\n"},
+                                                   "warnings like: No component matches y* of group g\n"},
         {"PINS 1 ; - p + NET p + VIA x ( 0 0 ) + FIXED ( 0 0 ) N ; END PINS", "Via x not found for pin p\n"},
     };
     for (const auto& [text, expected] : cases) {

@@ -139,11 +139,11 @@ TEST_F(Lef, FaultsAreReportedAndTheRestIsRead)
     std::string bare = "MACRO e";
     for (int i = 0; i < 12; ++i) bare += cppFormat(" PIN p%d END p%d", i, i);
     readLef(bare + " END e stray");
-    // Ten, and the first once more in the count of those left out.
+    // Ten, and the first of those left out in the count of them.
     EXPECT_EQ(test::countOf(messages.warnings, "has no port shapes!"), 11U);
     EXPECT_EQ(test::countOf(messages.warnings, "Further warnings will be suppressed.\n"), 1U);
     EXPECT_THAT(messages.warnings,
-                HasSubstr("Suppressed 2 more warnings like: LEF macro e : pin p0 has no port shapes!\n"));
+                HasSubstr("Suppressed 2 more warnings like: LEF macro e : pin p10 has no port shapes!\n"));
     EXPECT_THAT(messages.errors, testing::EndsWith("'stray'\nLEF Parser error!\n"));
 }
 

@@ -445,7 +445,7 @@ TEST_F(Edif, CellsOfOneDisplayNameStayApart)
          "u3)))))))))");
     EXPECT_EQ(messages.warnings, "Cell INV_2 is read as INV_1, as another cell of library work is called INV\n"
                                  "Further warnings will be suppressed\n"
-                                 "Suppressed 1 more warning like: Cell INV_2 is read as INV_1, as another cell of "
+                                 "Suppressed 1 more warning like: Cell INV is read as INV_2, as another cell of "
                                  "library work is called INV\n");
     const cellView* top = lib->dbFindCellViewByName("top", "schematic");
     std::string masters;

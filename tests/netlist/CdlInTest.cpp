@@ -108,7 +108,7 @@ TEST_F(CdlIn, TokensThatNoDeviceTakesAreReportedUpToTheCap)
                                  "Token npn of element Q1 ignored at line 3\n"
                                  "Token 3 of element J1 ignored at line 4\n"
                                  "Further warnings will be suppressed\n"
-                                 "Suppressed 2 more warnings like: Token 2 of element D1 ignored at line 2\n");
+                                 "Suppressed 2 more warnings like: Token OFF of element J1 ignored at line 4\n");
 }
 
 TEST_F(CdlIn, MastersAreGeneratedOnceWithTheirSymbols)

@@ -239,7 +239,7 @@ TEST_F(Dspf, ConnectionsToInstancesThatNoLineMadeAreReported)
               "No instance X1 for *|I (line 4): its pin A is left off net a\n"
               "No instance X2 for *|I (line 5): its pin B is left off net a\n"
               "Further warnings will be suppressed\n"
-              "Suppressed 1 more warning like: No instance X1 for *|I (line 4): its pin A is left off "
+              "Suppressed 1 more warning like: No instance X3 for *|I (line 6): its pin C is left off "
               "net a\n");
     EXPECT_EQ(cv->dbFindNetByName("a")->instPins().size(), 1U);
 }

@@ -179,7 +179,7 @@ TEST_F(Writers, CdlSubcircuitsOfAnyViewTakeThePinOrderOfTheirCalls)
     cdl(top);
     EXPECT_EQ(messages.warnings, "No netlist of 2 gives its pin order, so its calls take the inputs and inouts first!\n"
                                  "Further warnings will be suppressed\n"
-                                 "Suppressed 1 more warning like: No netlist of 2 gives its pin order, so its calls "
+                                 "Suppressed 1 more warning like: No netlist of 3 gives its pin order, so its calls "
                                  "take the inputs and inouts first!\n");
 
     // Every call of a cell may lose a connection.
@@ -364,8 +364,8 @@ TEST_F(Writers, HierarchyWithoutTemplatesTakesThePinOrderOfTheCellsNetlist)
     hnl(top);
     EXPECT_EQ(messages.all, "No NLPDeviceFormat property found for instance X1, master INV!\n"
                             "Further warnings will be suppressed\n"
-                            "Suppressed 1 more warning like: No NLPDeviceFormat property found for instance X1, "
-                            "master INV!\n");
+                            "Suppressed 1 more warning like: No NLPDeviceFormat property found for instance X2, "
+                            "master blk!\n");
 }
 
 TEST_F(Writers, HierarchyHasItsBusesBitByBitWithoutTemplatesToo)

@@ -323,16 +323,16 @@ TEST_F(GdsIn, CheckModeReportsDoubtfulVerticesUpToTheCap)
               "Colinear vertex or path backtrack deleted at (5 0) for path with 4 vertices on layer L1D0 in cell A\n"
               "Colinear vertex deleted at (5 0) for boundary with 3 vertices on layer L1D0 in cell A\n"
               "Colinear vertex deleted at (0 0) for boundary with 3 vertices on layer L1D0 in cell A\n"
-              "Further warnings will be suppressed\n"
               "Skipping boundary with 0 vertices on layer L1D0 in cell A\n1st vertex is at (0 0)\n"
+              "Further warnings will be suppressed\n"
               "Skipping box with 0 vertices on layer 0 in cell A\n"
               "Skipping boundary with 4 vertices with bad vertex (0 2147483647) on layer L1D0 in cell A\n"
               "Skipping boundary with 4 vertices with bad vertex (1 2147483647) on layer L1D0 in cell A\n"
               "Path with 1 vertex at (1 2) on layer L1D0 in cell A\n"
               "Path with 2 colinear vertices at (1 2) on layer 0 in cell A\n"
               "Skipping path with 0 vertices on layer L1D0 in cell A\n"
-              "Suppressed 4 more warnings like: Colinear vertex or path backtrack deleted at (5 0) for path with 4 "
-              "vertices on layer L1D0 in cell A\n");
+              "Suppressed 4 more warnings like: Colinear vertex deleted at (9 0) for boundary with 3 vertices on "
+              "layer L1D0 in cell A\n");
 }
 
 TEST_F(GdsIn, EachReadEndsTheMessagesItCappedAndQuotesOnlyItsOwnFile)

@@ -176,8 +176,7 @@ TEST_F(GdsOut, WhatCannotBeWrittenIsNamed)
     EXPECT_EQ(messages.warnings, "Skip writing cell S as no valid view found in viewlist 'abstract layout'\n"
                                  "Ellipse or Circle with zero radius skipped on layer L1D0.\n"
                                  "No GDS mapping for layer poly drawing\n"
-                                 "No GDS mapping for layer well net\nFurther warnings will be suppressed\n"
-                                 "Skipping shape on layer placeRegion\n");
+                                 "No GDS mapping for layer well net\nSkipping shape on layer placeRegion\n");
 }
 
 TEST_F(GdsOut, AMaskMayHaveTheNameOfASchematicLayer)

@@ -164,14 +164,11 @@ TEST_F(OasisIn, ACellDefinedTwiceIsAnErrorAndKeepsItsFirstDefinition)
               "skipped\n"
               "Cell TOP is defined twice in the OASIS file, at byte 22 and at byte 44; the second definition is "
               "skipped\n"
-              "Further errors will be suppressed\n"
-              "Suppressed 1 more error like: Cell TOP is defined twice in the OASIS file, at byte 22 and at byte 33; "
-              "the second definition is skipped\n");
+              "Cell TOP is defined twice in the OASIS file, at byte 22 and at byte 55; the second definition is "
+              "skipped\n");
     EXPECT_EQ(messages.warnings, "Cell A view layout already exists in library work, overwriting...\n"
                                  "Cell B view layout already exists in library work, overwriting...\n"
-                                 "Further warnings will be suppressed\n"
-                                 "Suppressed 1 more warning like: Cell A view layout already exists in library work, "
-                                 "overwriting...\n");
+                                 "Cell C view layout already exists in library work, overwriting...\n");
 }
 
 TEST_F(OasisIn, TheCellMapSendsCellsElsewhere)

@@ -682,7 +682,7 @@ TEST_F(OasisOut, CellsAreChosenByListViewAndHierarchy)
     EXPECT_THAT(cellsRead(), ElementsAre("TOP"));
     EXPECT_EQ(messages.warnings,
               "Referenced cell A not found!\nReferenced cell B not found!\nFurther warnings will be suppressed\n"
-              "Suppressed 2 more warnings like: Referenced cell A not found!\n");
+              "Suppressed 2 more warnings like: Referenced cell C not found!\n");
 }
 
 TEST_F(OasisOut, ADeepHierarchyIsWrittenAndRead)

@@ -71,13 +71,21 @@ std::string formatOne(const std::string& spec, Value value)
 }
 #pragma GCC diagnostic pop
 
-// printf, but with each long text that a %s is given cut down. A message that quotes nothing long, as nearly all do,
-// is formatted in one call; the rest conversion by conversion, so the arguments are taken by the types that the
-// format names.
+// Whether a quoted byte would not show as itself: a control character other than tab and line feed, which a message
+// of several lines holds.
+bool isControl(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && c != '\t' && c != '\n') || byte == 0x7f;
+}
+
+// printf, but with each long text that a %s is given cut down, and control characters in it escaped. A message that
+// quotes nothing long or damaged, as nearly all do, is formatted in one call; the rest conversion by conversion, so
+// the arguments are taken by the types that the format names.
 std::string formatMessage(const char* format, va_list arguments)
 {
     const auto walk = [format](va_list values, std::string* text) {
-        bool anyLong = false;
+        bool needsCare = false;
         for (const char* at = format; *at != '\0';) {
             const char* percent = strchr(at, '%');
             if (!percent) {
@@ -178,11 +186,17 @@ std::string formatMessage(const char* format, va_list arguments)
                     put(quote);
                 } else {
                     const size_t most = precision ? std::min<size_t>(*precision, kQuotedLength + 1) : kQuotedLength + 1;
-                    if (strnlen(quote, most) <= kQuotedLength) {
-                        put(quote);
+                    const std::string_view shown(quote, strnlen(quote, most));
+                    if (shown.size() > kQuotedLength) {
+                        needsCare = true;
+                        if (text)
+                            *text += cppEscapeControls(
+                                quoted({quote, precision ? strnlen(quote, *precision) : strlen(quote)}));
+                    } else if (std::ranges::any_of(shown, isControl)) {
+                        needsCare = true;
+                        if (text) *text += cppEscapeControls(shown);
                     } else {
-                        anyLong = true;
-                        if (text) *text += quoted({quote, precision ? strnlen(quote, *precision) : strlen(quote)});
+                        put(quote);
                     }
                 }
                 break;
@@ -191,14 +205,14 @@ std::string formatMessage(const char* format, va_list arguments)
                 put(0);
             }
         }
-        return anyLong;
+        return needsCare;
     };
 
     va_list scan;
     va_copy(scan, arguments);
-    const bool quotesLongText = walk(scan, nullptr);
+    const bool needsCare = walk(scan, nullptr);
     va_end(scan);
-    if (!quotesLongText) return cppVFormat(format, arguments);
+    if (!needsCare) return cppVFormat(format, arguments);
     std::string text;
     walk(arguments, &text);
     return text;
@@ -323,7 +337,7 @@ MessageRun::~MessageRun()
 MessageCap::MessageCap(MessageCap&& other) noexcept
     : m_atCap(other.m_atCap), m_limit(other.m_limit), m_closing(other.m_closing), m_count(other.m_count),
       m_leftOut(std::exchange(other.m_leftOut, 0)), m_severity(other.m_severity), m_first(std::move(other.m_first)),
-      m_run(std::exchange(other.m_run, nullptr))
+      m_held(std::move(other.m_held)), m_run(std::exchange(other.m_run, nullptr))
 {
     if (m_run) std::ranges::replace(m_run->m_caps, &other, this);
 }
@@ -340,6 +354,7 @@ MessageCap& MessageCap::operator=(MessageCap&& other)
     m_leftOut = std::exchange(other.m_leftOut, 0);
     m_severity = other.m_severity;
     m_first = std::move(other.m_first);
+    m_held = std::move(other.m_held);
     m_run = std::exchange(other.m_run, nullptr);
     if (m_run) std::ranges::replace(m_run->m_caps, &other, this);
     return *this;
@@ -369,22 +384,38 @@ void MessageCap::send(Severity severity, const char* format, va_list arguments)
         m_run = currentRun;
     }
     const long limit = m_limit == kHostCap ? m_MaxErrCount : m_limit;
-    const bool reachesCap = ++m_count == limit;
+    ++m_count;
     m_severity = severity;
-    if (m_count < limit || (reachesCap && m_atCap == AtCap::Given)) {
-        const std::string text = formatMessage(format, arguments);
-        if (m_first.empty()) m_first = text;
-        deliver({severity, text, false});
-    } else {
-        ++m_leftOut;
+    if (m_count < limit || (m_count == limit && m_atCap == AtCap::Given))
+        return deliver({severity, formatMessage(format, arguments), false});
+    // The closing line takes the place of the last message only if another comes, so that exactly as many messages
+    // as the limit are all given.
+    if (m_count == limit) {
+        m_held = formatMessage(format, arguments);
+        return;
     }
-    if (!reachesCap) return;
-    if (m_closing) return deliver({m_closing->severity, cppText(m_closing->text), false});
-    deliver({severity, cppFormat("Further %s will be suppressed\n", kindOf(severity, 2)), false});
+    if (m_count == limit + 1) {
+        if (m_closing)
+            deliver({m_closing->severity, cppText(m_closing->text), false});
+        else
+            deliver({severity, cppFormat("Further %s will be suppressed\n", kindOf(severity, 2)), false});
+        if (m_held) {
+            m_first = std::move(*m_held);
+            m_held.reset();
+            ++m_leftOut;
+        }
+    }
+    if (m_first.empty()) m_first = formatMessage(format, arguments);
+    ++m_leftOut;
 }
 
 void MessageCap::close()
 {
+    if (m_held) {
+        const std::string held = std::move(*m_held);
+        m_held.reset();
+        deliver({m_severity, held, false});
+    }
     if (m_leftOut == 0) return;
     std::string text = cppFormat("Suppressed %ld more %s", m_leftOut, kindOf(m_severity, m_leftOut));
     if (!m_first.empty())
@@ -392,6 +423,7 @@ void MessageCap::close()
     else
         text += '\n';
     m_leftOut = 0;
+    m_first.clear();
     deliver({m_severity, text, false});
 }
 
@@ -399,7 +431,6 @@ void MessageCap::reset()
 {
     close();
     m_count = 0;
-    m_first.clear();
 }
 
 MessageCaps::~MessageCaps()

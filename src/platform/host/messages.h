@@ -73,8 +73,8 @@ private:
 
 // Counts the messages of one kind, which a record, line or object may repeat, and ends them at a limit with one
 // closing line: by default the host's m_MaxErrCount and "Further warnings will be suppressed\n" (or "Further errors
-// will be suppressed\n", or "Further messages ..." for plain ones). When it goes, or is closed, it says how many it
-// left out, and quotes the first.
+// will be suppressed\n", or "Further messages ..." for plain ones), given only once a message past the limit comes.
+// When it goes, or is closed, it says how many it left out, and quotes the first of them.
 class MessageCap {
 public:
     // Whether the message that reaches the limit is still given, before the closing line, or replaced by it.
@@ -118,7 +118,10 @@ private:
     long m_count = 0;
     long m_leftOut = 0;
     Severity m_severity = Severity::Warning;
+    // The first message left out since the last close.
     std::string m_first;
+    // The message at the limit of a cap that replaces it, until it is known whether another follows.
+    std::optional<std::string> m_held;
     MessageRun* m_run = nullptr;
 };
 

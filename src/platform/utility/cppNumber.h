@@ -18,6 +18,53 @@ std::optional<double> cppParseDouble(std::string_view text);
 std::optional<int64_t> cppTakeInt64(std::string_view& text);
 std::optional<double> cppTakeDouble(std::string_view& text);
 
+// What a field that must hold a number holds instead.
+enum class cppNumberFault : uint8_t {
+    None,
+    Empty,
+    // No number where it starts: "abc", "inf", "nan".
+    Word,
+    // More after the number: "12x", "1.2.3", "0x10", "1,5".
+    TrailingText,
+    // A fraction where the field takes a whole number: "1.5".
+    Fraction,
+    // Past the field's range or the type's: "256" for a colour, "4294967296" for 32 bits, "1e400".
+    OutOfRange,
+    // Not 0, but too small to be told from it: "1e-400".
+    Underflow,
+};
+
+template <class Number>
+struct cppNumberRead {
+    Number value{};
+    cppNumberFault fault = cppNumberFault::None;
+    explicit operator bool() const { return fault == cppNumberFault::None; }
+};
+
+// The one way a text reader reads a field that must hold a number: its whole text, with an optional sign, in
+// decimal; digits alone for an integral Number, and also a point and an exponent for a floating one. The value lies
+// within [min, max], which default to the type's own range.
+template <class Number>
+cppNumberRead<Number> cppReadNumber(std::string_view text, Number min = std::numeric_limits<Number>::lowest(),
+                                    Number max = std::numeric_limits<Number>::max());
+
+// For formats that may write a whole number as a decimal, such as "2.0" or "1e3": a fraction is a fault.
+template <class Integer>
+cppNumberRead<Integer> cppReadWholeNumber(std::string_view text, Integer min = std::numeric_limits<Integer>::lowest(),
+                                          Integer max = std::numeric_limits<Integer>::max());
+
+// What is wrong with a field, for a message that names it: "the width '12x' has 'x' after its number". The range
+// is the one the field was read with.
+std::string cppNumberFaultText(std::string_view field, std::string_view text, cppNumberFault fault, double min,
+                               double max);
+template <class Number>
+std::string cppNumberFaultText(std::string_view field, std::string_view text, cppNumberFault fault,
+                               Number min = std::numeric_limits<Number>::lowest(),
+                               Number max = std::numeric_limits<Number>::max())
+{
+    return cppNumberFaultText(field, text, fault, static_cast<double>(min), static_cast<double>(max));
+}
+
 // As atoi and atof: leading white space is skipped, the rest ignored, and no number gives 0. An int saturates.
 int cppAtoi(std::string_view text);
 double cppAtof(std::string_view text);

@@ -53,6 +53,37 @@ std::string_view cppTrim(std::string_view text)
     return text;
 }
 
+size_t cppFindDamage(std::string_view text)
+{
+    // Most lines hold no control character at all, so the loop tests the cheap bound first.
+    for (size_t i = 0; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) < 0x20 && cppIsDamage(text[i])) return i;
+    return std::string_view::npos;
+}
+
+std::string cppDamageText(std::string_view line, size_t at)
+{
+    const auto byte = static_cast<unsigned char>(line[at]);
+    if (byte == 0) return cppFormat("the file is damaged: it holds a NUL byte at column %zu", at + 1);
+    return cppFormat("the file is damaged: it holds the control character 0x%02x at column %zu", byte, at + 1);
+}
+
+std::string cppEscapeControls(std::string_view text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 0x20 && byte != 0x7f) || c == '\t' || c == '\n')
+            escaped += c;
+        else if (c == '\r')
+            escaped += "\\r";
+        else
+            escaped += cppFormat("\\x%02x", byte);
+    }
+    return escaped;
+}
+
 std::vector<std::string_view> cppSplit(cppText text, std::string_view separators)
 {
     std::vector<std::string_view> words;

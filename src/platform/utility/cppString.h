@@ -53,6 +53,24 @@ inline constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
 
 std::string_view cppTrim(std::string_view text);
 
+// Whether a byte has no place in a text file: a control character other than tab, line feed, carriage return and
+// form feed, NUL among them. Files cut short by a crash often end in blocks of NULs.
+constexpr bool cppIsDamage(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f';
+}
+
+// Where the first such byte of `text` is, or npos.
+size_t cppFindDamage(std::string_view text);
+
+// For a text reader's error at the line that holds it: "the file is damaged: it holds a NUL byte at column 7".
+std::string cppDamageText(std::string_view line, size_t at);
+
+// The text with each control character, but for tab and line feed, written as an escape such as "\x00" or "\r",
+// so that a message that quotes damaged input stays one readable line.
+std::string cppEscapeControls(std::string_view text);
+
 // The runs of `text` between separators; none is empty. The second form reuses the caller's vector.
 std::vector<std::string_view> cppSplit(cppText text, std::string_view separators = kWhiteSpace);
 void cppSplit(cppText text, std::vector<std::string_view>& words, std::string_view separators = kWhiteSpace);

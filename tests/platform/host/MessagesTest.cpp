@@ -19,12 +19,14 @@ TEST_F(Messages, ACapEndsAKindOfMessageOnceAndCountsWhatItLeftOut)
     };
     db::m_MaxErrCount = 3;
     Case cases[] = {
-        {MessageCap(), "m1\nm2\nm3\nFurther warnings will be suppressed\nSuppressed 2 more warnings like: m1\n"},
+        {MessageCap(), "m1\nm2\nm3\nFurther warnings will be suppressed\nSuppressed 2 more warnings like: m4\n"},
         {MessageCap(MessageCap::AtCap::Replaced),
-         "m1\nm2\nFurther warnings will be suppressed\nSuppressed 3 more warnings like: m1\n"},
+         "m1\nm2\nFurther warnings will be suppressed\nSuppressed 3 more warnings like: m3\n"},
         {MessageCap(MessageCap::AtCap::Given, 4, MessageCap::Closing{Severity::Warning, "No more.\n"}),
-         "m1\nm2\nm3\nm4\nNo more.\nSuppressed 1 more warning like: m1\n"},
-        {MessageCap(MessageCap::AtCap::Given, 5), "m1\nm2\nm3\nm4\nm5\nFurther warnings will be suppressed\n"},
+         "m1\nm2\nm3\nm4\nNo more.\nSuppressed 1 more warning like: m5\n"},
+        // Exactly as many as the limit are all given, with no closing line.
+        {MessageCap(MessageCap::AtCap::Given, 5), "m1\nm2\nm3\nm4\nm5\n"},
+        {MessageCap(MessageCap::AtCap::Replaced, 5), "m1\nm2\nm3\nm4\nm5\n"},
         {MessageCap(MessageCap::AtCap::Given, 6), "m1\nm2\nm3\nm4\nm5\n"},
     };
     for (Case& c : cases) {
@@ -47,7 +49,7 @@ TEST_F(Messages, ACapEndsAKindOfMessageOnceAndCountsWhatItLeftOut)
     for (int i = 1; i <= 4; ++i) errors.error("e%d\n", i);
     // A cap that is replaced tells first what the old one left out.
     errors = MessageCap();
-    EXPECT_EQ(messages.errors, "e1\ne2\nSuppressed 2 more errors like: e1\n");
+    EXPECT_EQ(messages.errors, "e1\ne2\nSuppressed 2 more errors like: e3\n");
     EXPECT_EQ(messages.warnings, "Further warnings will be suppressed\n");
 }
 
@@ -61,9 +63,8 @@ TEST_F(Messages, EachFormatHasACapOfItsOwn)
             if (line % 2 == 0) caps.warn("Line %d: odd\n", line);
         }
     }
-    EXPECT_EQ(messages.all, "Line 1: bad\nLine 2: bad\nFurther errors will be suppressed\nLine 2: odd\n"
-                            "Line 4: odd\nFurther warnings will be suppressed\n"
-                            "Suppressed 2 more errors like: Line 1: bad\n");
+    EXPECT_EQ(messages.all, "Line 1: bad\nLine 2: bad\nLine 2: odd\nFurther errors will be suppressed\n"
+                            "Line 4: odd\nSuppressed 2 more errors like: Line 3: bad\n");
 }
 
 TEST_F(Messages, ARunClosesEveryCapItUsedAndTheNextStartsAfresh)
@@ -82,14 +83,14 @@ TEST_F(Messages, ARunClosesEveryCapItUsedAndTheNextStartsAfresh)
         }
     } reader;
     reader.read("one");
-    EXPECT_EQ(messages.all, "one: a1\none: b1\none: a2\nFurther warnings will be suppressed\none: b2\n"
-                            "Further errors will be suppressed\nSuppressed 1 more warning like: one: a1\n"
-                            "Suppressed 1 more error like: one: b1\n");
+    EXPECT_EQ(messages.all, "one: a1\none: b1\none: a2\none: b2\nFurther warnings will be suppressed\n"
+                            "Further errors will be suppressed\nSuppressed 1 more warning like: one: a3\n"
+                            "Suppressed 1 more error like: one: b3\n");
     messages = {};
     reader.read("two");
-    EXPECT_EQ(messages.all, "two: a1\ntwo: b1\ntwo: a2\nFurther warnings will be suppressed\ntwo: b2\n"
-                            "Further errors will be suppressed\nSuppressed 1 more warning like: two: a1\n"
-                            "Suppressed 1 more error like: two: b1\n");
+    EXPECT_EQ(messages.all, "two: a1\ntwo: b1\ntwo: a2\ntwo: b2\nFurther warnings will be suppressed\n"
+                            "Further errors will be suppressed\nSuppressed 1 more warning like: two: a3\n"
+                            "Suppressed 1 more error like: two: b3\n");
 
     // A cap that moves, or goes before its run ends, stays accounted for.
     messages = {};
@@ -104,15 +105,15 @@ TEST_F(Messages, ARunClosesEveryCapItUsedAndTheNextStartsAfresh)
             gone.warn("d\n");
         }
         EXPECT_EQ(messages.warnings,
-                  "c1\nc2\nFurther warnings will be suppressed\nd\nSuppressed 1 more warning like: c1\n");
+                  "c1\nc2\nFurther warnings will be suppressed\nd\nSuppressed 1 more warning like: c3\n");
         for (int i = 1; i <= 3; ++i) caps[0].warn("e%d\n", i);
         caps.erase(caps.begin());
         caps.resize(1);
         caps[0].warn("f\n");
     }
     EXPECT_EQ(messages.warnings,
-              "c1\nc2\nFurther warnings will be suppressed\nd\nSuppressed 1 more warning like: c1\n"
-              "e1\ne2\nFurther warnings will be suppressed\nSuppressed 1 more warning like: e1\nf\n");
+              "c1\nc2\nFurther warnings will be suppressed\nd\nSuppressed 1 more warning like: c3\n"
+              "e1\ne2\nFurther warnings will be suppressed\nSuppressed 1 more warning like: e3\nf\n");
 }
 
 TEST_F(Messages, AClosingThatFailsEndsNoProgram)
@@ -143,6 +144,17 @@ TEST_F(Messages, ALongQuoteIsCutInItsMiddle)
                                      " ...[150 characters cut]... " + std::string(50, 'a') + "\n");
     EXPECT_EQ(messages.infos, std::string(299, 'a') + " ...[952 characters cut]... " + std::string(50, 'b') + "|abc|" +
                                   std::string(kQuoted, 'q') + "\n");
+}
+
+TEST_F(Messages, AQuoteShowsControlCharactersAsEscapes)
+{
+    db::error("Syntax error at '%s' on line %d\n",
+              "a\x01"
+              "b\rc",
+              3);
+    db::warn("%s", "two\nlines\twith a tab\n");
+    EXPECT_EQ(messages.errors, "Syntax error at 'a\\x01b\\rc' on line 3\n");
+    EXPECT_EQ(messages.warnings, "two\nlines\twith a tab\n");
 }
 
 TEST_F(Messages, EveryKindOfExceptionBecomesAnError)

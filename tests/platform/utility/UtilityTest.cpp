@@ -26,6 +26,85 @@ TEST(Numbers, OnlyAWholeFiniteNumberParses)
     EXPECT_EQ(cppAtoi(" -99999999999999999999x"), INT_MIN);
 }
 
+TEST(Numbers, AFieldIsANumberOrSaysWhyNot)
+{
+    using enum cppNumberFault;
+    struct Case {
+        const char* text;
+        cppNumberFault asInt;
+        cppNumberFault asByte;
+        cppNumberFault asDouble;
+    };
+    const Case cases[] = {
+        {"12", None, None, None},
+        {"+7", None, None, None},
+        {"", Empty, Empty, Empty},
+        {"abc", Word, Word, Word},
+        {"nan", Word, Word, Word},
+        {"-inf", Word, Word, Word},
+        {".", Word, Word, Word},
+        {"12x", TrailingText, TrailingText, TrailingText},
+        {"1.2.3", TrailingText, TrailingText, TrailingText},
+        {"0x10", TrailingText, TrailingText, TrailingText},
+        {"1,5", TrailingText, TrailingText, TrailingText},
+        {"1.5", Fraction, Fraction, None},
+        {"2.0", TrailingText, TrailingText, None},
+        {"256", None, OutOfRange, None},
+        {"-1", None, OutOfRange, None},
+        {"4294967296", OutOfRange, OutOfRange, None},
+        {"2147483648", OutOfRange, OutOfRange, None},
+        {"1e400", TrailingText, TrailingText, OutOfRange},
+        {"1e-400", TrailingText, TrailingText, Underflow},
+        {"0.0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001",
+         Fraction, Fraction, Underflow},
+        {"0e-999", TrailingText, TrailingText, None},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cppReadNumber<int>(c.text).fault, c.asInt) << c.text;
+        EXPECT_EQ(cppReadNumber<int>(c.text, 0, 255).fault, c.asByte) << c.text;
+        EXPECT_EQ(cppReadNumber<double>(c.text).fault, c.asDouble) << c.text;
+    }
+    EXPECT_EQ(cppReadNumber<int>("-2147483648").value, INT_MIN);
+    EXPECT_EQ(cppReadNumber<double>("-.5e1").value, -5.0);
+
+    // Formats that write whole numbers as decimals.
+    EXPECT_EQ(cppReadWholeNumber<int>("2.0").value, 2);
+    EXPECT_EQ(cppReadWholeNumber<int>("1e3").value, 1000);
+    EXPECT_EQ(cppReadWholeNumber<int>("2.5").fault, Fraction);
+    EXPECT_EQ(cppReadWholeNumber<int>("2147483648").fault, OutOfRange);
+    EXPECT_EQ(cppReadWholeNumber<long long>("9223372036854775808").fault, OutOfRange);
+    EXPECT_EQ(cppReadWholeNumber<int>("12x").fault, TrailingText);
+
+    // What a message says of each.
+    const std::pair<const char*, std::string> texts[] = {
+        {"12x", "the width '12x' has 'x' after its number"},
+        {"abc", "the width 'abc' is not a number"},
+        {"", "the width is empty"},
+        {"1.5", "the width '1.5' is not a whole number"},
+    };
+    for (const auto& [field, text] : texts)
+        EXPECT_EQ(cppNumberFaultText<int>("width", field, cppReadNumber<int>(field).fault), text);
+    EXPECT_EQ(cppNumberFaultText("colour", "256", OutOfRange, 0, 255),
+              "the colour '256' is out of its range, 0 to 255");
+    EXPECT_EQ(cppNumberFaultText<int>("x", "4294967296", OutOfRange),
+              "the x '4294967296' is out of its range, -2147483648 to 2147483647");
+    EXPECT_EQ(cppNumberFaultText<double>("value", "1e-400", Underflow),
+              "the value '1e-400' is too small to be told from 0");
+}
+
+TEST(Strings, DamageInTextIsFoundAndQuotedAsEscapes)
+{
+    EXPECT_EQ(cppFindDamage("a\tb\r\n\fc"), std::string_view::npos);
+    EXPECT_EQ(cppFindDamage(std::string_view("co\0re", 5)), 2U);
+    EXPECT_EQ(cppFindDamage("a\vb"), 1U);
+    EXPECT_EQ(cppDamageText(std::string_view("co\0re", 5), 2), "the file is damaged: it holds a NUL byte at column 3");
+    EXPECT_EQ(cppDamageText("a\x01", 1), "the file is damaged: it holds the control character 0x01 at column 2");
+    EXPECT_EQ(cppEscapeControls("a\x1b[1m\tb\r\x7f\n"), "a\\x1b[1m\tb\\r\\x7f\n");
+}
+
 TEST(Numbers, ConversionsStopAtTheLimits)
 {
     const std::pair<double, int> cases[] = {{2.5, 3},         {-2.5, -3},        {0.49999999999999994, 0},
