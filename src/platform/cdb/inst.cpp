@@ -234,13 +234,12 @@ Rect inst::bBox() const
 void inst::bBox(const Rect& box)
 {
     if (box == bBox()) return;
-    {
-        InstanceTables& tables = instanceTables();
-        const std::scoped_lock lock(tables.mutex);
-        tables.givenBoxes.insert_or_assign(this, box);
-        flag<HasGivenBox>(true);
-    }
+    // Marking the boxes that depend on this one may fail, and is harmless if the box is not given after all.
     m_owner->instanceChanged(this);
+    InstanceTables& tables = instanceTables();
+    const std::scoped_lock lock(tables.mutex);
+    tables.givenBoxes.insert_or_assign(this, box);
+    flag<HasGivenBox>(true);
 }
 
 Rect inst::getBoundary() const
