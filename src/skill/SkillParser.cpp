@@ -20,7 +20,7 @@ void SkillParser::parse_input()
                 skill_cdr(forms) ? makeList(cons(m_interp->intern("progn"), forms), 0) : skill_car(forms);
     } catch (const SyntaxError& error) {
         const std::string text =
-            cppFormat("Syntax error at line %d(%d): %s", m_tokens.tokline(), m_tokens.tokcol(), error.message);
+            cppFormat("Syntax error at line %d(%d): %s", m_tokens.tokline(), m_tokens.tokcol(), error.message.c_str());
         skill_set_string_result(m_interp, text.c_str());
         m_interp->status = Skill::kFailed;
     }

@@ -6,6 +6,8 @@ namespace skill {
 
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // The longer ones first. "~>" is the loosest, so that `a~>b = c` hands it the whole assignment.
 constexpr Operator kOperators[] = {
     {"<=", 6, "leqp", nullptr},   {">=", 7, "geqp", nullptr},      {"==", 8, "equal", nullptr},
@@ -24,9 +26,18 @@ bool isPunctuation(char c)
 } // namespace
 
 SkillTokenizer::SkillTokenizer(std::string_view source)
-    : m_source(source.substr(0, source.find('\0'))),
-      m_isCutShort(source.find_first_not_of('\0', m_source.size()) != std::string_view::npos)
+    : m_whole(source.starts_with(kByteOrderMark) ? source.substr(kByteOrderMark.size()) : source),
+      m_source(m_whole.substr(0, cppFindDamage(m_whole)))
 {}
+
+void SkillTokenizer::failAtEnd(const char* error)
+{
+    if (m_source.size() == m_whole.size()) throw SyntaxError{error};
+    const size_t lineEnd = std::min(m_whole.find('\n', m_lineStart), m_whole.size());
+    m_tokline = m_line;
+    m_tokcol = static_cast<int>(m_position - m_lineStart) + 1;
+    throw SyntaxError{cppDamageText(m_whole.substr(m_lineStart, lineEnd - m_lineStart), m_position - m_lineStart)};
+}
 
 // Gives the current character and moves on; 0 at the end.
 char SkillTokenizer::get_chr()
@@ -52,7 +63,7 @@ TokenKind SkillTokenizer::scan()
 {
     const char c = peek();
     if (c == 0) {
-        if (m_isCutShort) throw SyntaxError{"Zero byte in the input"};
+        if (m_position < m_whole.size()) failAtEnd("");
         return TOK_EOF;
     }
     if (skipBlank()) return TOK_BLANK;
@@ -83,7 +94,7 @@ bool SkillTokenizer::skipBlank()
         }
     } else if (peek() == '/' && peek(1) == '*') {
         const size_t end = m_source.find("*/", m_position + 2);
-        if (end == std::string_view::npos) throw SyntaxError{"Unterminated comment"};
+        if (end == std::string_view::npos) failAtEnd("Unterminated comment");
         while (m_position < end + 2) get_chr();
     } else {
         return false;
@@ -111,7 +122,7 @@ void SkillTokenizer::get_string()
             if (const size_t code = kEscapeLetters.find(c); code != std::string_view::npos)
                 c = static_cast<char>('\a' + code);
         }
-        if (c == 0) throw SyntaxError{"Unterminated string constant"};
+        if (c == 0) failAtEnd("Unterminated string constant");
         m_text += c;
     }
     if (m_text.size() >= MAXTOK) throw SyntaxError{"String constant is too long"};

@@ -28,7 +28,7 @@ struct Operator {
 
 // Thrown by the tokenizer and the parser, and caught where parsing starts. Its place is that of the current token.
 struct SyntaxError {
-    const char* message;
+    std::string message;
 };
 
 // Blanks and comments are tokens too, since `f(x)` is a call and `f (x)` is not.
@@ -37,7 +37,8 @@ public:
     // No string, number or symbol is this long.
     static constexpr size_t MAXTOK = 16384;
 
-    // The text ends at its first zero byte; it is an error when any other byte follows.
+    // A UTF-8 byte-order mark before the text is passed over. A NUL or another control character but tab, line feed,
+    // carriage return and form feed is an error at its place, where the text ends.
     explicit SkillTokenizer(std::string_view source);
 
     void get_tok();
@@ -65,9 +66,12 @@ private:
     void get_string();
     void get_number();
     void get_symbol();
+    // At the end of the text: the damage that ends it, or else `error`.
+    [[noreturn]] void failAtEnd(const char* error);
 
+    // The whole text, and the part before any damage.
+    std::string_view m_whole;
     std::string_view m_source;
-    bool m_isCutShort;
     size_t m_position = 0;
     size_t m_lineStart = 0;
     int m_line = 1;

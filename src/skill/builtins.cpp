@@ -1,5 +1,6 @@
 #include "skill/builtins.h"
 
+#include "platform/utility/cppNumber.h"
 #include "platform/utility/cppString.h"
 
 #include <charconv>
@@ -46,6 +47,28 @@ double toDouble(std::string_view text)
 std::optional<double> numberOf(const SkillObj* object)
 {
     return isNumber(object) ? std::optional(toDouble(object->text)) : std::nullopt;
+}
+
+std::string placeOf(const Skill* interp, const SkillObj* object, const SkillObj* around)
+{
+    const int line = object && object->line != 0 ? object->line : around ? around->line : 0;
+    if (interp->fileName.empty()) return cppFormat("Line %d", line);
+    return cppFormat("Line %d of %s", line, interp->fileName.c_str());
+}
+
+std::optional<int> wholeNumberArgument(Skill* interp, const SkillObj* argument, const SkillObj* around,
+                                       const char* field, int min, int max)
+{
+    cppNumberRead<int> read;
+    if (isNumber(argument))
+        read = cppReadWholeNumber<int>(argument->text, min, max);
+    else
+        read.fault = argument ? cppNumberFault::Word : cppNumberFault::Empty;
+    if (read) return read.value;
+    const std::string text = argument && !isList(argument) ? argument->text : std::string(argument ? "(...)" : "");
+    interp->messages.error("%s: %s, entry ignored!\n", placeOf(interp, argument, around).c_str(),
+                           cppNumberFaultText(field, text, read.fault, min, max).c_str());
+    return std::nullopt;
 }
 
 const char* symbolOf(const SkillObj* object)

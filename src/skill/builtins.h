@@ -91,6 +91,15 @@ const char* symbolOf(const SkillObj* object);
 const char* stringOf(const SkillObj* object);
 const char* symbolOrStringOf(const SkillObj* object);
 
+// Where a message about an object of the script points: "Line 3 of tech.il", or "Line 3" for a script given as text.
+// The object's own line, else that of the form around it.
+std::string placeOf(const Skill* interp, const SkillObj* object, const SkillObj* around = nullptr);
+
+// The value of an argument that must be a whole number within [min, max]. Nothing, with an error at its line that
+// names the field, when it is anything else; the caller skips what it belongs to.
+std::optional<int> wholeNumberArgument(Skill* interp, const SkillObj* argument, const SkillObj* around,
+                                       const char* field, int min, int max);
+
 // ---- Lists.
 
 // The elements of a list, or of a chain of cells, to be taken one by one or walked. Past the end they are nil.

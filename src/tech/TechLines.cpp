@@ -33,15 +33,17 @@ TechLines::TechLines(const std::string& fileName, Syntax syntax) : m_fileName(fi
     file->skipByteOrderMark();
     m_text = std::make_unique<std::string>(file->readAll());
     m_rest = *m_text;
+    m_damage = cppFindDamage(m_rest);
 }
 
 // Trimmed; empty when the file has no more.
-std::string_view TechLines::takeSignificantLine(std::string_view& rest, int& lineNum) const
+std::string_view TechLines::takeSignificantLine(std::string_view& rest, int& lineNum)
 {
     while (!rest.empty()) {
         std::string_view line = rest.substr(0, rest.find('\n'));
         rest.remove_prefix(std::min(line.size() + 1, rest.size()));
         ++lineNum;
+        if (isDamaged(line, lineNum)) continue;
         if (m_syntax == Syntax::Braces) line = line.substr(0, line.find('#'));
         if (m_syntax == Syntax::Columns) line = columnsOf(line);
         line = cppTrim(line);
@@ -49,6 +51,20 @@ std::string_view TechLines::takeSignificantLine(std::string_view& rest, int& lin
         if (!line.empty() && !isComment) return line;
     }
     return {};
+}
+
+bool TechLines::isDamaged(std::string_view line, int lineNum)
+{
+    const size_t start = static_cast<size_t>(line.data() - m_text->data());
+    if (m_damage >= start + line.size()) return false;
+    // A look ahead for a lone keyword's bracket passes over a damaged line too, which is reported once it is read.
+    if (line.data() + line.size() <= m_rest.data()) {
+        m_damagedLines.error("Line %d of %s: %s\n", lineNum, m_fileName.c_str(),
+                             cppDamageText(line, m_damage - start).c_str());
+        const size_t next = cppFindDamage(std::string_view(*m_text).substr(start + line.size()));
+        m_damage = next == std::string::npos ? next : start + line.size() + next;
+    }
+    return true;
 }
 
 bool TechLines::readLine()
@@ -70,21 +86,22 @@ bool TechLines::readLine()
 
 void TechLines::noteSection()
 {
-    const bool followsLoneKeyword = std::exchange(m_isLoneKeyword, false);
-    if (m_sawSection || m_outerDepth > 0 || m_line.empty()) return;
+    m_followsLoneKeyword = std::exchange(m_isLoneKeyword, false);
+    if (m_outerDepth > 0 || m_line.empty()) return;
     const size_t keyword = std::min(m_code.find_first_not_of(kWordCharacters), m_code.size());
     if (keyword == 0) {
-        m_sawSection = followsLoneKeyword && m_code.starts_with('(');
+        m_sawSection = m_sawSection || (m_followsLoneKeyword && m_code.starts_with('('));
         return;
     }
     const std::string_view rest = cppTrim(m_code.substr(keyword));
-    m_sawSection = rest.starts_with(m_syntax == Syntax::Braces ? '{' : '(');
+    m_sawSection = m_sawSection || rest.starts_with(m_syntax == Syntax::Braces ? '{' : '(');
     m_isLoneKeyword = m_syntax == Syntax::Parentheses && rest.empty();
 }
 
 void TechLines::countBrackets()
 {
     const bool parentheses = m_syntax == Syntax::Parentheses;
+    const int depth = m_depth;
     bool inString = false;
     bool stray = false;
     for (size_t i = 0; i < m_code.size(); ++i) {
@@ -105,6 +122,17 @@ void TechLines::countBrackets()
         }
     }
     if (stray) m_strayBrackets.error("Line %d: Closing bracket without an opening one\n", m_lineNum);
+    if (!inString) return;
+    // A stray quote would hide the brackets after it, and with them the end of the section.
+    m_openStrings.error("Line %d of %s: A string is not closed on its line\n", m_lineNum, m_fileName.c_str());
+    m_depth = depth;
+    m_lowestDepth = kNothingClosed;
+    for (const char c : m_line) {
+        if (c == '(') ++m_depth;
+        if (c != ')') continue;
+        m_depth = std::max(m_depth - 1, 0);
+        m_lowestDepth = std::min(m_lowestDepth, m_depth);
+    }
 }
 
 bool TechLines::readLineIn(int section)

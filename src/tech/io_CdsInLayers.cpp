@@ -173,6 +173,7 @@ short io_CdsIn::layerToMap(const LayerName& layer, cdb::StreamPair pair)
     if (findLayer(layer) < 0) {
         m_messages.warn("Line %d: Unknown layer %s purpose %s for stream layer %d datatype %d\n", m_lines.lineNum(),
                         layer.name.c_str(), layer.purpose.c_str(), pair.layer, pair.datatype);
+        suggestPair(layer);
     }
     return createLayer(layer);
 }
