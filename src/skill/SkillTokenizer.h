@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/utility/cppString.h"
+
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,9 @@ struct Operator {
 // Thrown by the tokenizer and the parser, and caught where parsing starts. Its place is that of the current token.
 struct SyntaxError {
     std::string message;
+    // Where the fault is, when that is not the current token.
+    int line = 0;
+    int column = 0;
 };
 
 // Blanks and comments are tokens too, since `f(x)` is a call and `f (x)` is not.
@@ -66,11 +71,16 @@ private:
     void get_string();
     void get_number();
     void get_symbol();
-    // At the end of the text: the damage that ends it, or else `error`.
-    [[noreturn]] void failAtEnd(const char* error);
+    // Raises when the byte at the current place is damage; the end of the text is none. Checked where the bytes are
+    // taken, so a text is read once.
+    void checkByte() const
+    {
+        if (m_position < m_source.size() && cppIsDamage(m_source[m_position])) failAtDamage();
+    }
+    [[noreturn]] void failAtDamage() const;
+    // The same for the bytes up to `end`, of one line.
+    void checkBytes(size_t end);
 
-    // The whole text, and the part before any damage.
-    std::string_view m_whole;
     std::string_view m_source;
     size_t m_position = 0;
     size_t m_lineStart = 0;

@@ -60,12 +60,19 @@ bool definePacket(Skill& interp, const char* name, Elements entry, const SkillOb
     return true;
 }
 
+// 0 or 1; nothing, after an error, for anything else. Most are written as one digit.
+std::optional<int> bitOf(Skill& interp, const SkillObj* bit, const SkillObj* around, const char* field)
+{
+    if (isNumber(bit) && (bit->text == "0" || bit->text == "1")) return bit->text[0] - '0';
+    return wholeNumberArgument(&interp, bit, around, field, 0, 1);
+}
+
 // False, after an error, for a cell that is neither 0 nor 1.
 bool packRow(Skill& interp, const SkillObj* row, int width, uint8_t* bytes)
 {
     Elements cells(row);
     for (int bit = 0; bit < width && !cells.atEnd(); ++bit) {
-        const std::optional<int> cell = wholeNumberArgument(&interp, cells.take(), row, "stipple cell", 0, 1);
+        const std::optional<int> cell = bitOf(interp, cells.take(), row, "stipple cell");
         if (!cell) return false;
         bytes[bit / 8] |= static_cast<uint8_t>(*cell << bit % 8);
     }
@@ -112,7 +119,7 @@ std::optional<std::vector<double>> dashesOf(Skill& interp, const SkillObj* bits)
     if (!isList(bits)) return std::vector<double>();
     std::vector<double> runs{0};
     for (const SkillObj* element : Elements(bits)) {
-        const std::optional<int> bit = wholeNumberArgument(&interp, element, bits, "line style bit", 0, 1);
+        const std::optional<int> bit = bitOf(interp, element, bits, "line style bit");
         if (!bit) return std::nullopt;
         if (runs.size() % 2 != static_cast<size_t>(*bit)) runs.push_back(0);
         ++runs.back();

@@ -8,7 +8,12 @@
 
 #include <QRegularExpression>
 
+#include <bit>
 #include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -23,6 +28,34 @@ std::string_view columnsOf(std::string_view line)
     return line;
 }
 
+// Where the first byte below a blank is, from `at` on; the end of the text when there is none.
+size_t findControl(std::string_view text, size_t at)
+{
+#ifdef __SSE2__
+    // Sixteen bytes at a time: a byte is below a blank when the lesser of it and 0x1f is itself.
+    const __m128i limit = _mm_set1_epi8(0x1f);
+    for (; at + 16 <= text.size(); at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const int below = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, limit), bytes));
+        if (below != 0) return at + std::countr_zero(static_cast<unsigned>(below));
+    }
+#endif
+    for (; at < text.size(); ++at) {
+        if (static_cast<unsigned char>(text[at]) < 0x20) return at;
+    }
+    return text.size();
+}
+
+// The length of the line that starts the text, up to its line feed, and where its first damaged byte is. Lines are
+// split and checked in one pass, since tabs, carriage returns and form feeds are the only other bytes that stop it.
+size_t lineLength(std::string_view text, size_t& damage)
+{
+    for (size_t at = findControl(text, 0);; at = findControl(text, at + 1)) {
+        if (at == text.size() || text[at] == '\n') return at;
+        if (damage == std::string_view::npos && cppIsDamage(text[at])) damage = at;
+    }
+}
+
 } // namespace
 
 TechLines::TechLines(const std::string& fileName, Syntax syntax) : m_fileName(fileName), m_syntax(syntax)
@@ -33,17 +66,23 @@ TechLines::TechLines(const std::string& fileName, Syntax syntax) : m_fileName(fi
     file->skipByteOrderMark();
     m_text = std::make_unique<std::string>(file->readAll());
     m_rest = *m_text;
-    m_damage = cppFindDamage(m_rest);
 }
 
 // Trimmed; empty when the file has no more.
-std::string_view TechLines::takeSignificantLine(std::string_view& rest, int& lineNum)
+std::string_view TechLines::takeSignificantLine(std::string_view& rest, int& lineNum, bool isLookAhead)
 {
     while (!rest.empty()) {
-        std::string_view line = rest.substr(0, rest.find('\n'));
+        size_t damage = std::string_view::npos;
+        std::string_view line = rest.substr(0, lineLength(rest, damage));
         rest.remove_prefix(std::min(line.size() + 1, rest.size()));
         ++lineNum;
-        if (isDamaged(line, lineNum)) continue;
+        if (damage != std::string_view::npos) {
+            // A look ahead passes over it too; the line is reported once it is read.
+            if (!isLookAhead)
+                m_damagedLines.error("Line %d of %s: %s\n", lineNum, m_fileName.c_str(),
+                                     cppDamageText(line, damage).c_str());
+            continue;
+        }
         if (m_syntax == Syntax::Braces) line = line.substr(0, line.find('#'));
         if (m_syntax == Syntax::Columns) line = columnsOf(line);
         line = cppTrim(line);
@@ -51,20 +90,6 @@ std::string_view TechLines::takeSignificantLine(std::string_view& rest, int& lin
         if (!line.empty() && !isComment) return line;
     }
     return {};
-}
-
-bool TechLines::isDamaged(std::string_view line, int lineNum)
-{
-    const size_t start = static_cast<size_t>(line.data() - m_text->data());
-    if (m_damage >= start + line.size()) return false;
-    // A look ahead for a lone keyword's bracket passes over a damaged line too, which is reported once it is read.
-    if (line.data() + line.size() <= m_rest.data()) {
-        m_damagedLines.error("Line %d of %s: %s\n", lineNum, m_fileName.c_str(),
-                             cppDamageText(line, m_damage - start).c_str());
-        const size_t next = cppFindDamage(std::string_view(*m_text).substr(start + line.size()));
-        m_damage = next == std::string::npos ? next : start + line.size() + next;
-    }
-    return true;
 }
 
 bool TechLines::readLine()
@@ -142,7 +167,7 @@ bool TechLines::readLineIn(int section)
         // The keyword stood alone: its bracket, if it has one, starts the next line.
         std::string_view rest = m_rest;
         int lineNum = m_lineNum;
-        if (!takeSignificantLine(rest, lineNum).starts_with('(')) return false;
+        if (!takeSignificantLine(rest, lineNum, true).starts_with('(')) return false;
     }
     return readLine();
 }

@@ -54,9 +54,8 @@ public:
 private:
     static constexpr int kNothingClosed = std::numeric_limits<int>::max();
 
-    std::string_view takeSignificantLine(std::string_view& rest, int& lineNum);
-    // Whether the line holds the next damaged byte of the text, which it reports.
-    bool isDamaged(std::string_view line, int lineNum);
+    // Reports a damaged line, which it passes over, unless it only looks ahead.
+    std::string_view takeSignificantLine(std::string_view& rest, int& lineNum, bool isLookAhead = false);
     // A line that ends inside a string is an error, and all its brackets count.
     void countBrackets();
     void noteSection();
@@ -66,8 +65,6 @@ private:
     // On the heap, so that the views survive a move.
     std::unique_ptr<std::string> m_text;
     std::string_view m_rest;
-    // Where the first damaged byte after the current line stands in the text.
-    size_t m_damage = std::string::npos;
     std::string_view m_line;
     std::string_view m_code;
     int m_lineNum = 0;

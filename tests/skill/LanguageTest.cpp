@@ -157,6 +157,29 @@ TEST_F(Language, FilesAreReadWholeOrNotAtAll)
     EXPECT_THAT(run("load(\"/dev/zero\")"), EndsWith("the file is damaged: it holds a NUL byte at column 1"));
 }
 
+TEST_F(Language, AControlCharacterIsDamageWhereverItStands)
+{
+    struct Damage {
+        std::string script;
+        int line;
+        int column;
+        int byte;
+    };
+    const Damage cases[] = {
+        {"x = 1 ; note\x01\n", 1, 13, 1}, {"x = \"a\x02\"", 1, 7, 2},
+        {"/* a\n\x03 */ x", 2, 1, 3},     {"x\\\x04y", 1, 3, 4},
+        {"x =\v1", 1, 4, 0x0b},           {"f(1\x05)", 1, 4, 5},
+        {"f(1 \"\\\x06\")", 1, 7, 6},     {"list(1 2)\n\n\x1f", 3, 1, 0x1f},
+    };
+    for (const Damage& c : cases) {
+        EXPECT_EQ(run(c.script), cppFormat("! Syntax error at line %d(%d): the file is damaged: it holds the control "
+                                           "character 0x%02x at column %d",
+                                           c.line, c.column, c.byte, c.column))
+            << c.script;
+    }
+    EXPECT_EQ(run("x = 1\n\t\r\f y = 2"), "2");
+}
+
 TEST_F(Language, AHostAddsFunctionsAndInspectsObjects)
 {
     const SkillHandler describe = [](void* data, Skill* in, SkillObj* call) {
