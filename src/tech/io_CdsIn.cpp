@@ -65,9 +65,10 @@ void io_CdsIn::parseTechParams()
         if (words.size() >= 2 && words[1].starts_with('"')) return false;
         const std::optional<double> value =
             words.size() >= 2 ? numberField<double>("techParam value", words[1]) : std::nullopt;
-        if (double defined = 0; value && m_techParams.Lookup(words[0], defined)) raiseDuplicate("techParam", words[0]);
-        if (value) m_techParams.Insert(words[0], *value);
-        return value.has_value();
+        if (!value) return false;
+        if (double defined = 0; m_techParams.Lookup(words[0], defined)) return warnDuplicate("techParam", words[0]);
+        m_techParams.Insert(words[0], *value);
+        return true;
     });
 }
 

@@ -205,15 +205,16 @@ bool io_TechIn::addColour(std::span<const std::string> words)
         if (!part) return false;
         parts[i] = *part;
     }
-    if (QRgb defined = 0; m_colours.Lookup(words[0], defined)) raiseDuplicate("Colour", words[0]);
+    if (QRgb defined = 0; m_colours.Lookup(words[0], defined)) return warnDuplicate("colour", words[0]);
     m_colours.Insert(words[0], qRgb(parts[0], parts[1], parts[2]));
     return true;
 }
 
-void io_TechIn::raiseDuplicate(const char* what, const std::string& name) const
+bool io_TechIn::warnDuplicate(const char* what, const std::string& name) const
 {
-    cppRaise(cppFormat("Line %d of %s: %s %s is defined twice\n", m_lines.lineNum(), m_lines.fileName().c_str(), what,
-                       name.c_str()));
+    m_messages.warn("Line %d of %s: Ignoring duplicate %s %s\n", m_lines.lineNum(), m_lines.fileName().c_str(), what,
+                    name.c_str());
+    return false;
 }
 
 bool io_TechIn::isFirstDefinition(bool inserted, const char* what, const std::string& name) const

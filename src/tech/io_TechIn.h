@@ -28,9 +28,9 @@ public:
     virtual ~io_TechIn() = default;
 
     // Fills the technology of the library, which is created when missing, and replaces its units without rescaling.
-    // Faulty entries are reported and skipped, and a display or technology file of which no line opens a section is an
-    // error. A file that can't be read or is binary, a colour or techParam defined twice and a stipple of more than 32
-    // columns raise a cppException; what was read before stays.
+    // Faulty entries are reported and skipped, the first definition of a name holds, and a display or technology file
+    // of which no line opens a section is an error. A file that can't be read or is binary and a stipple of more than
+    // 32 columns raise a cppException; what was read before stays.
     void read(cppText libName, const Files& files, unsigned dbuPerUU);
     void read(cppText libName, cppText displayFile, cppText techFile, unsigned dbuPerUU, bool readMap, cppText mapFile);
 
@@ -100,9 +100,9 @@ protected:
     bool addColour(std::span<const std::string> words);
     // Whether each is 0 or 1, as the cells of a stipple's row; the first that isn't is reported.
     bool areCells(std::span<const std::string> cells) const;
-    // A colour or techParam that is defined twice ends the read.
-    [[noreturn]] void raiseDuplicate(const char* what, const std::string& name) const;
-    // These three keep the first definition of a name, and tell whether this is it.
+    // The first definition of a colour or techParam holds; a later one is reported, and gives false.
+    bool warnDuplicate(const char* what, const std::string& name) const;
+    // These three keep the first definition of a name too, and tell whether this is it.
     bool addStipple(const stipplePattern& pattern);
     bool addLineStyle(const std::string& name, cdsLineStyle style);
     bool addPacket(const std::string& name, const packet& record);

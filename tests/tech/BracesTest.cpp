@@ -115,10 +115,12 @@ TEST_F(Braces, AFileOfAnotherFormatIsAnError)
     EXPECT_THAT(messages.errors, HasSubstr("Nothing in " + path("d.dsp") + " is of a display file"));
 }
 
-TEST_F(Braces, AColourDefinedTwiceEndsTheReadAtItsLine)
+TEST_F(Braces, TheFirstDefinitionOfAColourHolds)
 {
-    EXPECT_EQ(test::raisedBy([&] { read("", "tfDisplayColor {\n{ red 1 2 3 }\n\n{ red 1 2 3 }\n}"); }),
-              "Line 4 of " + path("d.dsp") + ": Colour red is defined twice\n");
+    read("tfLayoutLayerTable {\ndef { m1 drawing 1 red none - solid yes yes - }\n}\n",
+         "tfDisplayColor {\n{ red 1 2 3 }\n\n{ red 4 5 6 }\n}");
+    EXPECT_EQ(messages.warnings, "Line 4 of " + path("d.dsp") + ": Ignoring duplicate colour red\n");
+    EXPECT_EQ(tech.layerTable(0).color.rgb(), 0xff010203);
 }
 
 TEST_F(Braces, AnUnusableScaleLeavesTheUnits)

@@ -118,14 +118,18 @@ drDefinePacket(
     EXPECT_THAT(messages.infos, HasSubstr("Read 1 purpose names\nRead 1 layer names\nRead 4 displays\n"));
 }
 
-TEST_F(Parenthesised, DuplicatesAndWideStipplesEndTheRead)
+TEST_F(Parenthesised, TheFirstDefinitionHoldsAndWideStipplesEndTheRead)
 {
+    read("controls(\ntechParams(\n( a 0.1 )\n( a 0.2 ))\n)\nspacings(\n( minWidth \"M1\" techParam(\"a\") )\n)\n",
+         "drDefineColor(\n( display a 1 2 3 )\n; b\n( display a 4 5 6 )\n( display b 7 8 9 )\n)\ndrDefinePacket(\n"
+         "( display p s solid a a )\n)\n");
+    EXPECT_EQ(messages.warnings, "Line 4 of " + path("d.drf") + ": Ignoring duplicate colour a\n" + "Line 4 of " +
+                                     path("t.tf") + ": Ignoring duplicate techParam a\n");
+    EXPECT_EQ(layer("M1").width, 100);
+    EXPECT_THAT(messages.infos, HasSubstr("Read 2 colors\n"));
+
     std::string row;
     for (int i = 0; i < 33; ++i) row += " 1";
-    EXPECT_EQ(test::raisedBy([&] { read("", "drDefineColor(\n( display a 1 2 3 )\n; b\n( display a 1 2 3 )\n)"); }),
-              "Line 4 of " + path("d.drf") + ": Colour a is defined twice\n");
-    EXPECT_EQ(test::raisedBy([&] { read("controls(\ntechParams(\n( a 1 )\n( a 2 ))\n)"); }),
-              "Line 4 of " + path("t.tf") + ": techParam a is defined twice\n");
     EXPECT_EQ(test::raisedBy([&] { read("", "drDefineStipple(\n( display wide (\n(" + row + " )))\n)"); }),
               "Line 3: Stipple pattern wide unsupported (must be 32x32, 16x16, 8x8 or 4x4)\n");
 }
