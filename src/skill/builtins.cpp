@@ -56,11 +56,13 @@ std::string placeOf(const Skill* interp, const SkillObj* object, const SkillObj*
     return cppFormat("Line %d of %s", line, interp->fileName.c_str());
 }
 
-std::optional<int> wholeNumberArgument(Skill* interp, const SkillObj* argument, const SkillObj* around,
-                                       const char* field, int min, int max)
+namespace {
+
+std::optional<int> readWholeNumber(Skill* interp, const SkillObj* argument, const SkillObj* around, const char* field,
+                                   int min, int max, bool takesText)
 {
     cppNumberRead<int> read;
-    if (isNumber(argument))
+    if (isNumber(argument) || (takesText && isString(argument)))
         read = cppReadWholeNumber<int>(argument->text, min, max);
     else
         read.fault = argument ? cppNumberFault::Word : cppNumberFault::Empty;
@@ -69,6 +71,20 @@ std::optional<int> wholeNumberArgument(Skill* interp, const SkillObj* argument, 
     interp->messages.error("%s: %s, entry ignored!\n", placeOf(interp, argument, around).c_str(),
                            cppNumberFaultText(field, text, read.fault, min, max).c_str());
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<int> wholeNumberArgument(Skill* interp, const SkillObj* argument, const SkillObj* around,
+                                       const char* field, int min, int max)
+{
+    return readWholeNumber(interp, argument, around, field, min, max, false);
+}
+
+std::optional<int> wholeNumberText(Skill* interp, const SkillObj* argument, const SkillObj* around, const char* field,
+                                   int min, int max)
+{
+    return readWholeNumber(interp, argument, around, field, min, max, true);
 }
 
 const char* symbolOf(const SkillObj* object)

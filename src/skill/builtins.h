@@ -99,6 +99,9 @@ std::string placeOf(const Skill* interp, const SkillObj* object, const SkillObj*
 // names the field, when it is anything else; the caller skips what it belongs to.
 std::optional<int> wholeNumberArgument(Skill* interp, const SkillObj* argument, const SkillObj* around,
                                        const char* field, int min, int max);
+// The same for the text of a number or a string.
+std::optional<int> wholeNumberText(Skill* interp, const SkillObj* argument, const SkillObj* around, const char* field,
+                                   int min, int max);
 
 // ---- Lists.
 
