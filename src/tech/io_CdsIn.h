@@ -46,6 +46,8 @@ private:
     // io_CdsInLayers.cpp
     void parseLayerDefs();
     void parseLayerPurposes();
+    // The first number of a purpose or layer holds.
+    void warnKnown(const char* what, const std::string& name) const;
     void parseLayerNums();
     void parseLayerPurposePriorities() { skipSection(); }
     void parseLayerProperties() { skipSection(); }

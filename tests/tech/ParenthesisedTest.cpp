@@ -111,9 +111,9 @@ drDefinePacket(
                                "Line 15: Unknown fill style fancy.\nLine 15: Did not find colour blue.\n"
                                "Line 16: Packet none not found in display.drf.\nLine 17: Did not find colour white.\n");
     EXPECT_THAT(messages.warnings,
-                HasSubstr("Line 10: Ignoring duplicate stipple dot\n"
-                          "Purpose drawing already exists, ignored\nLayer a already exists, ignored\n"
-                          "Line 14: Setting linestyle dots to none.\n"));
+                HasSubstr("Line 10: Ignoring duplicate stipple dot\n" + ("Line 3 of " + path("t.tf")) +
+                          ": Purpose drawing already exists, ignored\n" + ("Line 8 of " + path("t.tf")) +
+                          ": Layer a already exists, ignored\nLine 14: Setting linestyle dots to none.\n"));
     EXPECT_THAT(messages.infos, HasSubstr("Read 1 colors\nRead 1 stipples\nRead 1 linestyles\nRead 3 packets\n"));
     EXPECT_THAT(messages.infos, HasSubstr("Read 1 purpose names\nRead 1 layer names\nRead 4 displays\n"));
 }
