@@ -139,6 +139,11 @@ TEST_F(Technology, TheSelectedGroupGivesTheSpacingTables)
     std::vector<std::string> names;
     EXPECT_EQ(skill_get_constraint_groups(writeFile("groups.tf", script + " other((\"no\"))").c_str(), names), 2);
     EXPECT_THAT(names, ElementsAre("foundry", "wide"));
+    EXPECT_EQ(skill_get_constraint_groups(writeFile("bom.tf", "\xEF\xBB\xBF"
+                                                              "constraintGroups((\"g\" nil))")
+                                              .c_str(),
+                                          names),
+              1);
     EXPECT_EQ(skill_get_constraint_groups("/no/file", names), -1);
     EXPECT_TRUE(names.empty());
 }
