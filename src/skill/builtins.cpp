@@ -46,7 +46,12 @@ double toDouble(std::string_view text)
 
 std::optional<double> numberOf(const SkillObj* object)
 {
-    return isNumber(object) ? std::optional(toDouble(object->text)) : std::nullopt;
+    if (!isNumber(object)) return std::nullopt;
+    const double value = toDouble(object->text);
+    // A value too small to be told from 0, as 1e-400, is none rather than 0.
+    const std::string_view digits = std::string_view(object->text).substr(0, object->text.find_first_of("eE"));
+    if (value == 0 && digits.find_first_of("123456789") != std::string_view::npos) return std::nullopt;
+    return value;
 }
 
 std::string placeOf(const Skill* interp, const SkillObj* object, const SkillObj* around)

@@ -85,6 +85,7 @@ bool isTrue(const Skill* interp, const SkillObj* object);
 
 // The number that starts the text, so a scale suffix is ignored; infinite when too large.
 double toDouble(std::string_view text);
+// Nothing for another object, and for a number too small to be told from 0.
 std::optional<double> numberOf(const SkillObj* object);
 // Null for an object of another type.
 const char* symbolOf(const SkillObj* object);

@@ -241,6 +241,7 @@ drDefineStipple(
   ( display grid ( ( 1 0 ) ( 0 x ) ) ) )
 spacings(
   ( minSpacing "M1" 1,5 )
+  ( minArea "M1" 1e-400 )
   ( minWidth "M1" 0.1 ) )
 orderedSpacings(
   ( minEnclosure "M1" "V1" 0,02 ) )
@@ -257,12 +258,13 @@ orderedSpacings(
             line(7, "the line style bit '2' is out of its range, 0 to 1, entry ignored!") +
             line(9, "the stipple cell 'x' is not a number, entry ignored!") +
             line(11, "The minSpacing rule on layer M1 has a second value 5 after its value 1, entry ignored!") +
-            line(14, "The minEnclosure rule on layer M1 has a second value 02 after its value 0, entry ignored!"));
+            line(15, "The minEnclosure rule on layer M1 has a second value 02 after its value 0, entry ignored!"));
     QRgb colour = 0;
     EXPECT_FALSE(tech.colours.Lookup("blue", colour));
     EXPECT_TRUE(tech.colours.Lookup("red", colour));
     EXPECT_FALSE(tech.getLine("wide") || tech.getLine("dots") || tech.getStipple("grid"));
-    EXPECT_EQ(std::tuple(layer(M1).spacing, layer(M1).width), std::tuple(0, 100));
+    EXPECT_EQ(std::tuple(layer(M1).spacing, layer(M1).width, layer(M1).area), std::tuple(0, 100, 0));
+    EXPECT_EQ(messages.warnings, "Ignoring minArea rule on layer M1\n");
     EXPECT_TRUE(tech.pairRules().empty());
 }
 
