@@ -48,7 +48,7 @@ void io_CdsIn::parseColours()
         const Tokens words = entryWords(namedEntry(), m_lines.code());
         if (words.empty()) return false;
         if (words.size() < 4) {
-            m_messages.error("%s\n", expecting(5, "colors", words).c_str());
+            m_messages.error("%s\n", expecting(4, "colors", words).c_str());
             return false;
         }
         return addColour(words);

@@ -130,14 +130,13 @@ void io_TechIn::parseLayerMap()
         }
         const std::optional<cdb::StreamPair> pair = streamPairOf(words);
         if (!pair) continue;
-        mapLayer(layerToMap({words[0], words[1]}, *pair), words);
+        mapLayer(layerToMap({words[0], words[1]}, *pair), words, *pair);
         ++count;
     }
     reportTotal(count, "layer mappings");
 }
 
-// Another format names a pair as "layer/purpose", lists purposes with commas, or starts a line with a keyword such as
-// NAME or LAYER.
+// Another format lists purposes with commas, or starts a line with a keyword such as NAME or LAYER.
 bool io_TechIn::isOtherMapFormat(const Tokens& words) const
 {
     static constexpr std::string_view kKeywords[] = {"NAME", "LAYER", "DATATYPE", "TEXTTYPE", "LAYERMAP"};
@@ -161,12 +160,12 @@ std::optional<cdb::StreamPair> io_TechIn::streamPairOf(std::span<const std::stri
 
 void io_TechIn::mapExistingLayer(std::span<const std::string> words)
 {
-    if (streamPairOf(words)) mapLayer(findLayer({words[0], words[1]}), words);
+    if (const std::optional<cdb::StreamPair> pair = streamPairOf(words))
+        mapLayer(findLayer({words[0], words[1]}), words, *pair);
 }
 
-void io_TechIn::mapLayer(short layer, std::span<const std::string> words)
+void io_TechIn::mapLayer(short layer, std::span<const std::string> words, cdb::StreamPair pair)
 {
-    const cdb::StreamPair pair = *streamPairOf(words);
     if (layer >= 0) return m_techFile->mapLayer(layer, pair);
     m_messages.warn("Line %d: Invalid layer %s purpose %s for stream layer %d datatype %d, ignored!\n",
                     m_lines.lineNum(), words[0].c_str(), words[1].c_str(), pair.layer, pair.datatype);
@@ -192,8 +191,10 @@ void io_TechIn::suggestPair(const LayerName& layer) const
 
 bool io_TechIn::areCells(std::span<const std::string> cells) const
 {
-    return std::all_of(cells.begin(), cells.end(),
-                       [&](const std::string& cell) { return numberField("stipple cell", cell, 0, 1).has_value(); });
+    // A pattern has many cells, nearly all written as one digit.
+    return std::all_of(cells.begin(), cells.end(), [&](const std::string& cell) {
+        return cell == "0" || cell == "1" || numberField("stipple cell", cell, 0, 1).has_value();
+    });
 }
 
 bool io_TechIn::addColour(std::span<const std::string> words)

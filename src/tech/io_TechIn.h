@@ -129,7 +129,7 @@ private:
     void open(const std::string& fileName, TechLines::Syntax syntax, const char* what);
     void requireSections(const char* what) const;
     void parseLayerMap();
-    void mapLayer(short layer, std::span<const std::string> words);
+    void mapLayer(short layer, std::span<const std::string> words, cdb::StreamPair pair);
     // Whether a map line is of another map format, which it reports.
     bool isOtherMapFormat(const tech::Tokens& words) const;
 
