@@ -302,3 +302,101 @@ TEST_F(VerilogIn, PrefersLeafCellsAndThenTheFirstDefinition)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(VerilogIn, AnAttributeHoldsCommentsStringsAndEscapedNamesAsElsewhere)
+{
+    for (const char* attribute : {"(* keep = 1 /* ; */ *)", "(* \\a;b = 1 *)", "(* a = 1 // ; endmodule\n *)",
+                                  "(* s = \"*) ;\" *)", "(* x /* *) */ = 1 *)", "(* \\endmodule = 1, \\x*) *)"}) {
+        const cdb::cellView* top = read(std::string("module top (a); input a;\nINV u1 (.A(a));\n") + attribute +
+                                        " INV u2 (.A(a));\nendmodule");
+        EXPECT_EQ(wiring(top), "u1(A=a) u2(A=a)") << attribute;
+        EXPECT_EQ(messages.errors + messages.warnings, "") << attribute;
+    }
+}
+
+// Lines count from 1, and a message names the line of the word at fault, in either pass.
+TEST_F(VerilogIn, AMessageNamesTheLineOfTheWordAtFault)
+{
+    const struct {
+        std::string text, message;
+    } cases[] = {
+        {"INV u1\n(.A(a),\n .Q(a));", "Pin Q not found on inst master for u1 at line 5\n"},
+        {"/* one\ntwo */ INV u1 (.A(a), // three\n.Q(a));", "Pin Q not found on inst master for u1 at line 5\n"},
+        {"`define X 1\n\nINV u1 (\n.Q(a));", "Pin Q not found on inst master for u1 at line 6\n"},
+        {"late u1 (.d(a),\n\n.q(a));", "Pin q not found on inst master for u1 at line 5\n"},
+        {"\n\nINV\n(.A(a));", "Instance name missing at line 6\n"},
+        {"INV u1 (.A(a));\n(* keep\n;", "Attribute at line 4 has no *), and the statement that holds it is skipped\n"},
+        {"\nNOR u1 ();", "Can't find master NOR at line 4\n"},
+        {"\nwire [3x:0] w;", "Bad bus bits [3x:0] w at line 4: the bit index '3x' has 'x' after its number\n"},
+    };
+    for (const auto& c : cases) {
+        read("module top (a);\ninput a;\n" + c.text + "\nendmodule\nmodule late (d); input d; endmodule");
+        EXPECT_EQ(messages.warnings + messages.errors, c.message) << c.text;
+    }
+}
+
+TEST_F(VerilogIn, ADamagedStatementIsAnErrorAndTheRestIsRead)
+{
+    using namespace std::string_literals;
+    const auto damaged = [this](int line, const char* what) {
+        return "Line " + std::to_string(line) + " of " + path("in.v") + ": the file is damaged: it holds " + what +
+               ", and the statement that holds it is skipped\n";
+    };
+    const struct {
+        std::string text, wiring, errors;
+    } cases[] = {
+        {"INV u\0x (.A(a));"s, "u2(A=a)", damaged(3, "a NUL byte at column 6")},
+        {"INV \\u\0x (.A(a));"s, "u2(A=a)", damaged(3, "a NUL byte at column 7")},
+        // The comment belongs to the statement after it.
+        {"INV u1 (.A(a)); // \x01\n", "u1(A=a)", damaged(3, "the control character 0x01 at column 20")},
+        {"\n  INV u1 (* keep \x7f\x02 *) (.A(a));", "u2(A=a)", damaged(4, "the control character 0x02 at column 19")},
+        {"INV u1 (\n.A(a\x1b));", "u2(A=a)", damaged(4, "the control character 0x1b at column 5")},
+    };
+    for (const auto& c : cases) {
+        const cdb::cellView* top = read("module top (a);\ninput a;\n" + c.text + "\nINV u2 (.A(a));\nendmodule");
+        EXPECT_EQ(wiring(top), c.wiring) << c.text;
+        EXPECT_EQ(messages.errors, c.errors) << c.text;
+    }
+
+    // A file that a crash cut short.
+    read("module top (a); input a; INV u1 (.A(a));\nINV u2 (.A(a));\n" + std::string(300, '\0'));
+    EXPECT_EQ(wiring(module("top")), "u1(A=a) u2(A=a)");
+    EXPECT_EQ(messages.errors,
+              "Line 3 of " + path("in.v") + ": the file is damaged: it holds a NUL byte at column 1\n");
+}
+
+TEST_F(VerilogIn, StatementsThatOtherToolsRefuseAreNamed)
+{
+    const auto at = [this](int line, const std::string& text) {
+        return "Line " + std::to_string(line) + " of " + path("in.v") + ": " + text + "\n";
+    };
+    const struct {
+        std::string text, warnings, errors;
+    } cases[] = {
+        {"module top (a); input a;\nINV u1 ;\n(.A(a), .Z(y));\nendmodule", "",
+         at(3, "a statement cannot begin with '(.A(a),', and is skipped")},
+        {"module top (a, z);\ninput a;\nINV u1 (.A(a), .Z(z)); endmodule",
+         at(1, "port z of module top is declared "
+               "neither input, output nor inout, and is taken as an input"),
+         ""},
+        {"module top (a); input a; endmodule\nprimitive p (o, i);",
+         at(2, "the statement primitive stands outside a module and is skipped"), ""},
+        {"module top (a); input a;\noutput a; input [1:0] a; endmodule",
+         at(2, "port a is declared again, and the first declaration holds") +
+             at(2, "port a is declared again, and the first declaration holds"),
+         ""},
+        {"module top (a); input a; wire [1:0] w;\nwire [3:0] w; endmodule",
+         at(2, "bus w is declared again, and the first declaration holds"), ""},
+    };
+    for (const auto& c : cases) {
+        const cdb::cellView* top = read(c.text);
+        EXPECT_EQ(messages.warnings, c.warnings) << c.text;
+        EXPECT_EQ(messages.errors, c.errors) << c.text;
+        EXPECT_EQ(ports(top).substr(0, 2), "<a") << c.text;
+    }
+    EXPECT_EQ(namesOf(module("top")->nets()), "a VDD VSS w[1] w[0]");
+}
+
+} // namespace
