@@ -4,6 +4,7 @@
 #include "platform/host/messages.h"
 
 #include <deque>
+#include <optional>
 
 class cppStreamReader;
 class wlist;
@@ -41,7 +42,14 @@ private:
         int cellsAdded = 0;
     };
 
+    // A byte that no text file holds, and the words of the error.
+    struct Damage {
+        int line;
+        std::string text;
+    };
+
     bool getLine(cppStreamReader& file);
+    void noteDamage(int c);
     void apply(const wlist& words);
 
     void ecoAddCell(const wlist& words);
@@ -62,7 +70,13 @@ private:
 
     std::string m_fileName;
     std::string m_statement;
+    // The line that the file has reached, and the byte of it; the line of the statement's first word.
     int m_line = 0;
+    size_t m_column = 0;
+    int m_statementLine = 0;
+    // Whether the statement ended at the '-' of the next one, which has lost its ';'.
+    bool m_nextIsDash = false;
+    std::optional<Damage> m_damage;
     cdb::cellView* m_cv = nullptr;
     // The latest first. By name, since a later statement may delete them.
     std::deque<std::string> m_addedInsts;
