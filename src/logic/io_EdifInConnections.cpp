@@ -5,6 +5,17 @@
 
 using cdb::db_PinDirection;
 
+// The first definition of a name holds; a later one is reported at its line.
+bool io_EdifIn::isFirstDefinition(const char* kind, const std::string& name, cppStringMap<int>& defined)
+{
+    const auto [first, isNew] = defined.try_emplace(name, line());
+    if (!isNew) {
+        m_messages.warn("Line %d of %s: %s %s is defined again, and the first definition, at line %d, holds\n", line(),
+                        m_fileName.c_str(), kind, name.c_str(), first->second);
+    }
+    return isNew;
+}
+
 // Properties go to `owner` until the arguments make an object of their own. A null owner drops them.
 void io_EdifIn::walkOwnedBy(cdb::dbObj* owner, Args args)
 {
@@ -30,7 +41,7 @@ cdb::net* io_EdifIn::netOfPort(const std::string& name)
 void io_EdifIn::keyPort(Args args)
 {
     const std::optional<std::string> name = defineName(args, &m_cellScope->ports);
-    if (!name) return;
+    if (!name || !isFirstDefinition("port", *name, m_viewScope->ports)) return;
     m_portName = *name;
     m_net = m_cellView ? netOfPort(*name) : nullptr;
     walkOwnedBy(m_cellView ? createPin(*name) : nullptr, args.rest());
@@ -41,8 +52,12 @@ void io_EdifIn::keyPort(Args args)
 void io_EdifIn::notePorts(Args interface)
 {
     for (const EdifArgument& port : interface) {
-        if (!port.is("port")) continue;
+        if (!port.is("port")) {
+            if (port.isForm() && !findHandler(port.keyword())) reportUnknown(port);
+            continue;
+        }
         m_portName = defineName(port.arguments(), &m_cellScope->ports).value_or("");
+        if (!isFirstDefinition("port", m_portName, m_viewScope->ports)) continue;
         for (const EdifArgument& attribute : port.arguments()) {
             if (attribute.is("direction")) parse(attribute);
         }
@@ -115,6 +130,7 @@ void io_EdifIn::keyNet(Args args)
     if (!name) return;
     // A net form inside another is a part of that net, and its name means nothing outside it.
     if (m_net && m_viewScope->declaredNets.contains(m_net)) return walkOwnedBy(m_net, args.rest());
+    if (!isFirstDefinition("net", *name, m_viewScope->nets)) return;
 
     cdb::net* const outer = std::exchange(m_net, m_cellView ? m_cellView->dbCreateNet(*name) : nullptr);
     m_viewScope->declaredNets.insert(m_net);
@@ -229,7 +245,11 @@ cdb::inst* io_EdifIn::createInstance(const std::string& name)
     const std::string cellName(fullName(scope.cells, m_refCellName));
     const std::string_view viewName = fullName(scope.cellScopes[cellName].views, m_refViewName);
     cdb::inst* instance = m_cellView->dbCreateInst(libName, cellName, viewName, {}, cdb::orient_t::R0, 1.0, name);
-    if (!instance) m_messages.error("Cell %s already has an instance %s, skipped\n", m_cellName.c_str(), name.c_str());
+    const auto [first, isNew] = m_viewScope->instanceLines.try_emplace(name, line());
+    if (!instance) {
+        m_messages.error("Instance %s of cell %s is named twice, at line %d and at line %d; the second is skipped\n",
+                         name.c_str(), m_cellName.c_str(), isNew ? 0 : first->second, line());
+    }
     return instance;
 }
 
