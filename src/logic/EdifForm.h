@@ -17,10 +17,11 @@ class EdifArguments;
 // arguments, however much they hold. Brackets inside strings don't count.
 class EdifText {
 public:
-    // Where in the text a line of the file begins, and its number from 1.
+    // Where in the text a line of the file begins, its number from 1, and the indentation left out.
     struct Line {
         size_t offset;
         int number;
+        int indent = 0;
     };
 
     explicit EdifText(std::string text, std::vector<Line> lines = {});

@@ -1,5 +1,6 @@
 #include "logic/io_EcoIn.h"
 
+#include "logic/damageText.h"
 #include "platform/cdb/library.h"
 #include "platform/host/messages.h"
 #include "platform/host/wlist.h"
@@ -69,7 +70,7 @@ int io_EcoIn::runECO(unsigned, cdb::cellView* cv)
 
     file->skipByteOrderMark();
     m_line = 1;
-    m_column = 0;
+    m_lineOffset = file->position();
     m_nextIsDash = false;
     for (bool more = true; more;) {
         more = getLine(*file);
@@ -96,47 +97,77 @@ int io_EcoIn::runECO(unsigned, cdb::cellView* cv)
 }
 
 // Up to a ';', or up to a lone '-' that begins the next statement; false at the end of the file, with what follows the
-// last statement as the statement.
+// last statement as the statement. Blanks, line ends and comments before its first word are not kept.
 bool io_EcoIn::getLine(cppStreamReader& file)
 {
+    // The bytes that are only stored: not a blank, a control character, a ';', a '-' or the start of a comment.
+    static constexpr auto kPlain = [] {
+        std::array<bool, 256> plain{};
+        for (int c = '!'; c < 256; ++c) plain[c] = c != ';' && c != '-' && c != '#' && c != '*';
+        return plain;
+    }();
+
     m_statement.clear();
     m_damage.reset();
-    m_statementLine = m_line;
-    if (std::exchange(m_nextIsDash, false)) m_statement = "-";
-    const auto isBlank = [](int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
-    for (int c = file.get();; c = file.get()) {
-        if (c == cppStreamReader::kEnd) return false;
-        ++m_column;
-        if (c == ';') return true;
-        if (c == '#' || c == '*') {
-            for (int skipped = 0; !file.atEnd() && (skipped = file.get()) != '\n';) {
-                ++m_column;
-                if (cppIsDamage(static_cast<char>(skipped))) noteDamage(skipped);
-            }
-            c = '\n';
+    int c = std::exchange(m_nextIsDash, false) ? '-' : file.get();
+    for (;; c = file.get()) {
+        if (c == cppStreamReader::kEnd || c == ';') {
+            m_statementLine = m_line;
+            return c == ';';
         }
-        if (c == '-' && (m_statement.empty() || m_statement.back() == ' ') && (file.atEnd() || isBlank(file.peek())) &&
-            m_statement.find_first_not_of(' ') != std::string::npos) {
+        if (c > ' ' && !skipComment(c, file)) break;
+        if (c == '\n' || c == '#' || c == '*') newLine(file);
+        if (cppIsDamage(static_cast<char>(c))) noteDamage(c, file);
+    }
+
+    m_statementLine = m_line;
+    for (;; c = file.get()) {
+        if (c >= 0 && kPlain[c]) {
+            store(static_cast<char>(c));
+            continue;
+        }
+        if (c == cppStreamReader::kEnd || c == ';') return c == ';';
+        if (skipComment(c, file) || c == '\n') {
+            newLine(file);
+            c = ' ';
+        } else if (c == '-' && !m_statement.empty() && m_statement.back() == ' ' &&
+                   (file.atEnd() || cppIsSpace(file.peek()))) {
             m_nextIsDash = true;
             return true;
-        }
-        if (c == '\n') {
-            ++m_line;
-            m_column = 0;
         } else if (cppIsDamage(static_cast<char>(c))) {
-            noteDamage(c);
+            noteDamage(c, file);
         }
-        if (m_statement.find_first_not_of(' ') == std::string::npos) m_statementLine = m_line;
-        m_statement += isBlank(c) || cppIsDamage(static_cast<char>(c)) ? ' ' : static_cast<char>(c);
-        if (m_statement.size() >= kMaxStatement)
-            cppRaise(cppFormat("Line %d too long (more than %d chars)", m_line, kMaxStatement));
+        // Blanks and the bytes that no text holds stand as blanks.
+        store(c == '-' ? '-' : ' ');
     }
 }
 
-void io_EcoIn::noteDamage(int c)
+// A '#' or '*' starts a comment, which runs to the end of its line; the line end is taken with it.
+bool io_EcoIn::skipComment(int c, cppStreamReader& file)
 {
-    if (!m_damage)
-        m_damage = Damage{m_line, cppDamageText(std::string(m_column - 1, ' ') + static_cast<char>(c), m_column - 1)};
+    if (c != '#' && c != '*') return false;
+    for (int skipped = 0; !file.atEnd() && (skipped = file.get()) != '\n';) {
+        if (cppIsDamage(static_cast<char>(skipped))) noteDamage(skipped, file);
+    }
+    return true;
+}
+
+void io_EcoIn::newLine(const cppStreamReader& file)
+{
+    ++m_line;
+    m_lineOffset = file.position();
+}
+
+void io_EcoIn::raiseTooLong() const
+{
+    cppRaise(cppFormat("Line %d too long (more than %d chars)", m_line, kMaxStatement));
+}
+
+// For a byte that has just been read.
+void io_EcoIn::noteDamage(int c, const cppStreamReader& file)
+{
+    const auto column = static_cast<size_t>(std::max<int64_t>(file.position() - 1 - m_lineOffset, 0));
+    if (!m_damage) m_damage = Damage{m_line, damageTextAt(column, static_cast<char>(c))};
 }
 
 void io_EcoIn::apply(const wlist& words)

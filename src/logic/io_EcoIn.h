@@ -3,6 +3,7 @@
 #include "platform/cdb/cellView.h"
 #include "platform/host/messages.h"
 
+#include <array>
 #include <deque>
 #include <optional>
 
@@ -49,7 +50,15 @@ private:
     };
 
     bool getLine(cppStreamReader& file);
-    void noteDamage(int c);
+    bool skipComment(int c, cppStreamReader& file);
+    void newLine(const cppStreamReader& file);
+    void store(char c)
+    {
+        m_statement += c;
+        if (m_statement.size() >= kMaxStatement) raiseTooLong();
+    }
+    [[noreturn]] void raiseTooLong() const;
+    void noteDamage(int c, const cppStreamReader& file);
     void apply(const wlist& words);
 
     void ecoAddCell(const wlist& words);
@@ -70,9 +79,9 @@ private:
 
     std::string m_fileName;
     std::string m_statement;
-    // The line that the file has reached, and the byte of it; the line of the statement's first word.
+    // The line that the file has reached, and where in the file it begins; the line of the statement's first word.
     int m_line = 0;
-    size_t m_column = 0;
+    int64_t m_lineOffset = 0;
     int m_statementLine = 0;
     // Whether the statement ended at the '-' of the next one, which has lost its ';'.
     bool m_nextIsDash = false;

@@ -1,5 +1,6 @@
 #include "logic/io_EdifIn.h"
 
+#include "logic/damageText.h"
 #include "platform/utility/cppNumber.h"
 #include "platform/utility/cppScopeExit.h"
 #include "platform/utility/cppStreamReader.h"
@@ -7,10 +8,30 @@
 
 #include <QFile>
 
+#include <cstring>
+
 namespace {
 
 // Real files nest about 20 deep.
 constexpr int kMaxDepth = 200;
+
+// Where the first byte at or after `from` lies that no text file holds. Eight bytes are looked at a time, as the
+// commonest word holds no control character at all, and tabs only seldom.
+size_t findDamage(std::string_view text, size_t from)
+{
+    constexpr uint64_t kSpaces = 0x2020202020202020;
+    constexpr uint64_t kHighBits = 0x8080808080808080;
+    for (; from + sizeof(uint64_t) <= text.size(); from += sizeof(uint64_t)) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + from, sizeof word);
+        // A byte below 0x20 borrows into its own high bit, which it has not set.
+        if (!((word - kSpaces) & ~word & kHighBits)) continue;
+        const size_t at = cppFindDamage(text.substr(from, sizeof word));
+        if (at != std::string_view::npos) return from + at;
+    }
+    const size_t at = from < text.size() ? cppFindDamage(text.substr(from)) : std::string_view::npos;
+    return at == std::string_view::npos ? at : from + at;
+}
 
 // The lines of a file, each followed by a blank, with where each begins and the bytes that no text file holds.
 struct EdifSource {
@@ -33,12 +54,20 @@ EdifSource readLines(const std::string& fileName)
         // Without its indentation; a blank line adds nothing.
         const auto start = std::find_if_not(buffer.begin(), buffer.end(), cppIsSpace);
         if (start == buffer.end()) continue;
-        const std::string_view line(start, buffer.end());
-        source.lines.push_back({source.text.size(), number});
-        if (const size_t at = cppFindDamage(buffer); at != std::string_view::npos)
-            source.damage.push_back(
-                {source.text.size() + (at - (start - buffer.begin())), number, cppDamageText(buffer, at)});
-        source.text.append(line) += ' ';
+        source.lines.push_back({source.text.size(), number, static_cast<int>(start - buffer.begin())});
+        source.text.append(std::string_view(start, buffer.end())) += ' ';
+    }
+
+    // The first damage of each line.
+    const auto& lines = source.lines;
+    for (size_t at = findDamage(source.text, 0); at != std::string_view::npos;) {
+        const auto next =
+            std::upper_bound(lines.begin(), lines.end(), at,
+                             [](size_t offset, const EdifText::Line& line) { return offset < line.offset; });
+        const EdifText::Line& line = *std::prev(next);
+        const size_t column = at - line.offset + static_cast<size_t>(line.indent);
+        source.damage.push_back({at, line.number, damageTextAt(column, source.text[at])});
+        at = next == lines.end() ? std::string_view::npos : findDamage(source.text, next->offset);
     }
     return source;
 }

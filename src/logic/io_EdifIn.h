@@ -49,11 +49,11 @@ private:
     // What holds within one interface or contents form.
     struct ViewScope {
         Renames instances;
-        // The lines of the names defined.
-        cppStringMap<int> instanceLines;
-        cppStringMap<int> ports;
-        cppStringMap<int> nets;
-        std::unordered_set<const cdb::net*> declaredNets;
+        // Where the instances, ports and nets are defined.
+        std::vector<std::pair<const cdb::inst*, size_t>> instanceOffsets;
+        std::unordered_map<const cdb::inst*, size_t> offsetsByInstance;
+        cppStringMap<size_t> ports;
+        std::unordered_map<const cdb::net*, size_t> declaredNets;
         std::unordered_set<const cdb::pin*> joinedPins;
         // The net that a port's drawing had, and the net that the port was then joined to.
         std::vector<std::pair<cdb::net*, cdb::net*>> replacedNets;
@@ -146,7 +146,9 @@ private:
     void readReference(Args args, std::string& identifier);
     void notePorts(Args interface);
     void walkOwnedBy(cdb::dbObj* owner, Args args);
-    bool isFirstDefinition(const char* kind, const std::string& name, cppStringMap<int>& defined);
+    bool isFirstPort(const std::string& name);
+    void reportDefinedAgain(const char* kind, const std::string& name, size_t firstOffset) const;
+    size_t firstOffsetOf(const std::string& name);
     cdb::pin* createPin(const std::string& name);
     cdb::net* netOfPort(const std::string& name);
     void offerAsPort(cdb::shape* drawn);

@@ -108,20 +108,21 @@ bool verilogNetExpr::parseNumberOrReplication(Bits& bits)
         const uint64_t least = isReplication ? 0 : 1;
         const cppNumberRead<uint64_t> read = cppReadNumber<uint64_t>(digits, least, kMaxWidth);
         if (!read)
-            return noteFault(isReplication ? "replication count" : "width", digits, read.fault, least, kMaxWidth);
+            return noteFault(isReplication ? "replication count" : "width", m_digitsText, read.fault, least, kMaxWidth);
         size = read.value;
     }
     accept(peek());
     return isReplication ? parseReplication(size, bits) : parseBasedConstant(size, bits);
 }
 
-// The value as the characters 0, 1 and x, the last for undefined and floating bits alike; empty past 64 bits.
+// The value as the characters 0, 1 and x, the last for undefined and floating bits alike; empty past 64 bits. The
+// digits are those that were taken last.
 std::string verilogNetExpr::decimalBits(std::string_view digits)
 {
     if (!std::all_of(digits.begin(), digits.end(), cppIsDigit)) return "x";
     const cppNumberRead<uint64_t> value = cppReadNumber<uint64_t>(digits);
     if (value) return std::bitset<64>(value.value).to_string();
-    noteFault("constant", digits, value.fault, std::numeric_limits<double>::lowest(),
+    noteFault("constant", m_digitsText, value.fault, std::numeric_limits<double>::lowest(),
               std::numeric_limits<double>::max());
     return {};
 }
@@ -129,8 +130,14 @@ std::string verilogNetExpr::decimalBits(std::string_view digits)
 bool verilogNetExpr::noteFault(std::string_view field, std::string_view text, cppNumberFault fault, double min,
                                double max)
 {
-    m_fault = ": " + cppNumberFaultText(field, text, fault, min, max);
+    m_fault = {field, text, fault, min, max};
     return false;
+}
+
+std::string verilogNetExpr::fault() const
+{
+    if (m_fault.fault == cppNumberFault::None) return {};
+    return ": " + cppNumberFaultText(m_fault.field, m_fault.text, m_fault.fault, m_fault.min, m_fault.max);
 }
 
 bool verilogNetExpr::parseReplication(uint64_t count, Bits& bits)
@@ -181,13 +188,15 @@ std::optional<int> verilogNetExpr::parseIndex()
     return index.value;
 }
 
-// In lower case and without the underscores that group them.
+// In lower case and without the underscores that group them; m_digitsText keeps them as written.
 std::string verilogNetExpr::takeDigits(std::string_view alphabet)
 {
+    const std::string_view start = m_rest;
     std::string digits;
     for (; peek() == '_' || alphabet.find(cppToLower(peek())) != std::string_view::npos; m_rest.remove_prefix(1)) {
         if (peek() != '_') digits += cppToLower(peek());
     }
+    m_digitsText = start.substr(0, start.size() - m_rest.size());
     skipBlanks();
     return digits;
 }

@@ -61,7 +61,7 @@ public:
 
     std::string_view rest() const { return m_rest; }
     // Empty, or what was wrong with the number that ended the parse, after a colon: ": the width '0' is ...".
-    const std::string& fault() const { return m_fault; }
+    std::string fault() const;
 
 private:
     static constexpr int kMaxDepth = 256;
@@ -85,5 +85,13 @@ private:
     const Resolver& m_resolver;
     verilogBitAllowance& m_allowance;
     int m_depth = 0;
-    std::string m_fault;
+    std::string_view m_digitsText;
+    // The number that ended the parse, if one did; its text lies in the text parsed.
+    struct Fault {
+        std::string_view field;
+        std::string_view text;
+        cppNumberFault fault = cppNumberFault::None;
+        double min = 0;
+        double max = 0;
+    } m_fault;
 };

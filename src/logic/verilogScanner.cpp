@@ -1,5 +1,6 @@
 #include "logic/verilogScanner.h"
 
+#include "logic/damageText.h"
 #include "platform/utility/cppException.h"
 #include "platform/utility/cppStreamReader.h"
 
@@ -59,7 +60,7 @@ void verilogScanner::store(int c)
         cppRaise(cppFormat("Line %d too long (more than %zu chars)", m_line, kMaxStatement));
 }
 
-int verilogScanner::lineAt(size_t offset) const
+int verilogScanner::lineWithin(size_t offset) const
 {
     const auto later = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), offset);
     return m_firstLine + static_cast<int>(later - m_lineStarts.begin());
@@ -77,21 +78,24 @@ void verilogScanner::noteDamage(int c, cppStreamReader& file)
 {
     if (m_damage) return;
     const auto column = static_cast<size_t>(std::max<int64_t>(file.position() - 1 - m_lineOffset, 0));
-    m_damage = Damage{m_line + 1, cppDamageText(std::string(column, ' ') + static_cast<char>(c), column)};
+    m_damage = Damage{m_line + 1, damageTextAt(column, static_cast<char>(c))};
 }
 
 void verilogScanner::readPunctuation(int c, cppStreamReader& file)
 {
     const auto startsLine = [this] { return m_text.find_last_not_of(' ') + 1 <= m_lineStart; };
 
-    if (c == '\n') {
+    if (c == ' ') {
+        store(' ');
+    } else if (c == '\n') {
         store(' ');
         newLine(file);
         m_lineStart = m_text.size();
-    } else if (cppIsDamage(static_cast<char>(c))) {
-        noteDamage(c, file);
+    } else if (c < ' ') {
+        // Tabs, returns and form feeds are blanks; any other control character is damage.
+        if (cppIsDamage(static_cast<char>(c))) noteDamage(c, file);
         store(' ');
-    } else if (cppIsSpace(c) || skipComment(c, file)) {
+    } else if (skipComment(c, file)) {
         store(' ');
     } else if (c == '(' && file.peek() == '*') {
         file.get();

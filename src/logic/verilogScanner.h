@@ -55,7 +55,13 @@ public:
     // before any is taken.
     int line() const { return lineAt(m_mark); }
     int firstLine() const { return lineAt(m_text.find_first_not_of(' ')); }
-    int lineAt(size_t offset) const;
+    int lineAt(size_t offset) const
+    {
+        // Most statements end on the line where they begin.
+        if (m_lineStarts.empty() || offset >= m_lineStarts.back())
+            return m_firstLine + static_cast<int>(m_lineStarts.size());
+        return lineWithin(offset);
+    }
 
     const std::string& statement() const { return m_text; }
     Saved save() const { return {m_text, m_firstLine, m_lineStarts}; }
@@ -84,6 +90,7 @@ public:
 private:
     void store(int c);
     void readPunctuation(int c, cppStreamReader& file);
+    int lineWithin(size_t offset) const;
     void newLine(cppStreamReader& file);
     void noteDamage(int c, cppStreamReader& file);
     bool takeEndModule();
