@@ -57,7 +57,7 @@ void verilogScanner::store(int c)
 {
     m_text += static_cast<char>(c);
     if (m_text.size() >= kMaxStatement)
-        cppRaise(cppFormat("Line %d too long (more than %zu chars)", m_line, kMaxStatement));
+        cppRaise(cppFormat("Line %d too long (more than %zu chars)", m_line + 1, kMaxStatement));
 }
 
 int verilogScanner::lineWithin(size_t offset) const

@@ -170,7 +170,7 @@ TEST_F(VerilogIn, GoesOnAfterLesserFaults)
     EXPECT_EQ(messages.errors, "Can't open Verilog file " + path("absent.v") + "\n");
     EXPECT_EQ(test::raisedBy([&] { read("\n" + std::string(65534, 'a') + ";"); }), "");
     EXPECT_EQ(test::raisedBy([&] { read("\n" + std::string(65535, 'a') + ";"); }),
-              "Line 1 too long (more than 65536 chars)");
+              "Line 2 too long (more than 65536 chars)");
 }
 
 TEST_F(VerilogIn, AnInstanceNamedAgainKeepsItsMasterAndTheFirstStatementWins)
