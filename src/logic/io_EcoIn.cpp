@@ -225,7 +225,7 @@ void io_EcoIn::ecoAddCell(const wlist& words)
     const char* cellName = required(words, kFirstValue, "cellName", __func__, m_statementLine);
     cdb::cellView* master = findMaster(cellName);
     if (!master || !m_cv->dbCreateInst(master, {}, cdb::orient_t::R0, 1.0, instName))
-        return m_messages.error("Line %d: Can't create inst %s, master %s!\n", m_statementLine, instName, cellName);
+        return m_messages.error("Can't create inst %s, master %s at line %d!\n", instName, cellName, m_statementLine);
     m_addedInsts.emplace_front(instName);
     ++m_counts.cellsAdded;
 }
@@ -234,7 +234,7 @@ void io_EcoIn::ecoAddNet(const wlist& words)
 {
     const char* netName = required(words, kName, "netName", __func__, m_statementLine);
     if (!m_cv->dbCreateNet(netName))
-        return m_messages.error("Line %d: Can't create net %s!\n", m_statementLine, netName);
+        return m_messages.error("Can't create net %s at line %d!\n", netName, m_statementLine);
     ++m_counts.netsAdded;
 }
 
@@ -243,7 +243,7 @@ void io_EcoIn::ecoAttachPin(const wlist& words)
     const Terminal terminal(words, __func__, m_statementLine);
     const char* netName = required(words, kFirstValue, "netName", __func__, m_statementLine);
     const cdb::net* net = m_cv->dbFindNetByName(netName);
-    if (!net) return m_messages.error("Line %d: Can't find net %s for ecoAttachPin!\n", m_statementLine, netName);
+    if (!net) return m_messages.error("Can't find net %s for ecoAttachPin at line %d!\n", netName, m_statementLine);
     if (movePin(terminal, net, netName)) ++m_counts.pinsAttached;
 }
 
@@ -252,10 +252,10 @@ void io_EcoIn::ecoDetachPin(const wlist& words)
     const Terminal terminal(words, __func__, m_statementLine);
     const char* netName = required(words, kFirstValue, "netName", __func__, m_statementLine);
     cdb::net* net = m_cv->dbFindNetByName(netName);
-    if (!net) return m_messages.error("Line %d: Cannot find net %s for ecoDetachPin!\n", m_statementLine, netName);
+    if (!net) return m_messages.error("Cannot find net %s for ecoDetachPin at line %d!\n", netName, m_statementLine);
     if (!net->dbDeleteInstPin(m_cv->dbFindInstByName(terminal.instName), terminal.pinName)) {
-        return m_messages.error("Line %d: Can't detach pin %s of inst %s from net %s!\n", m_statementLine,
-                                terminal.pinName.c_str(), terminal.instName.c_str(), netName);
+        return m_messages.error("Can't detach pin %s of inst %s from net %s at line %d!\n", terminal.pinName.c_str(),
+                                terminal.instName.c_str(), netName, m_statementLine);
     }
     ++m_counts.pinsDetached;
 }
@@ -266,7 +266,7 @@ void io_EcoIn::ecoChangePin(const wlist& words)
     const char* fromNet = required(words, kFirstValue, "fromNet", __func__, m_statementLine);
     const char* toNet = required(words, kSecondValue, "toNet", __func__, m_statementLine);
     const cdb::net* from = m_cv->dbFindNetByName(fromNet);
-    if (!from) return m_messages.error("Line %d: Can't find net %s for ecoChangePin!\n", m_statementLine, fromNet);
+    if (!from) return m_messages.error("Can't find net %s for ecoChangePin at line %d!\n", fromNet, m_statementLine);
     if (movePin(terminal, from, toNet)) ++m_counts.pinsChanged;
 }
 
@@ -280,8 +280,8 @@ bool io_EcoIn::movePin(const Terminal& terminal, const cdb::net* from, const cha
         (instance && (!instance->masterBound() || instance->getMaster()->dbFindPinByName(terminal.pinName)));
     const bool isTaken = connection && connection->getNet() && connection->getNet() != from;
     if (!exists || isTaken) {
-        m_messages.error("Line %d: Can't attach pin %s of inst %s to net %s!\n", m_statementLine,
-                         terminal.pinName.c_str(), terminal.instName.c_str(), toNet);
+        m_messages.error("Can't attach pin %s of inst %s to net %s at line %d!\n", terminal.pinName.c_str(),
+                         terminal.instName.c_str(), toNet, m_statementLine);
         return false;
     }
 
@@ -299,20 +299,20 @@ void io_EcoIn::ecoChangeCell(const wlist& words)
     const char* toName = required(words, kSecondValue, "toName", __func__, m_statementLine);
     cdb::inst* instance = m_cv->dbFindInstByName(instName);
     if (!instance)
-        return m_messages.error("Line %d: Can't find inst %s for ecoChangeCell!\n", m_statementLine, instName);
+        return m_messages.error("Can't find inst %s for ecoChangeCell at line %d!\n", instName, m_statementLine);
     if (instance->cellName() != fromName) {
-        return m_messages.error("Line %d: Component for inst %s should be %s, got %s\n", m_statementLine, instName,
-                                fromName, instance->cellName().c_str());
+        return m_messages.error("Component for inst %s should be %s, got %s at line %d\n", instName, fromName,
+                                instance->cellName().c_str(), m_statementLine);
     }
     cdb::cellView* master = findMaster(toName);
-    if (!master) return m_messages.error("Line %d: Macro %s not found in library!\n", m_statementLine, toName);
+    if (!master) return m_messages.error("Macro %s not found in library at line %d!\n", toName, m_statementLine);
 
     instance->setMaster(master);
     ++m_counts.cellsChanged;
     for (const cdb::instPin* connection : instance->instPins()) {
         if (!connection->getPin())
-            m_messages.warn("Line %d: Pin %s not found on inst master for %s\n", m_statementLine,
-                            connection->name().c_str(), instName);
+            m_messages.warn("Pin %s not found on inst master for %s at line %d\n", connection->name().c_str(), instName,
+                            m_statementLine);
     }
 }
 
@@ -322,7 +322,7 @@ void io_EcoIn::ecoDeleteCell(const wlist& words)
     if (!instName) return reportIncomplete();
     cdb::inst* instance = m_cv->dbFindInstByName(instName);
     if (!instance)
-        return m_messages.error("Line %d: Can't find inst %s for ecoDeleteCell!\n", m_statementLine, instName);
+        return m_messages.error("Can't find inst %s for ecoDeleteCell at line %d!\n", instName, m_statementLine);
     m_cv->deleteInst(instance);
     ++m_counts.cellsDeleted;
 }
@@ -332,7 +332,7 @@ void io_EcoIn::ecoDeleteNet(const wlist& words)
     const char* netName = words.nthelem(kName);
     if (!netName) return reportIncomplete();
     cdb::net* net = m_cv->dbFindNetByName(netName);
-    if (!net) return m_messages.error("Line %d: Can't find net %s for ecoDeleteNet!\n", m_statementLine, netName);
+    if (!net) return m_messages.error("Can't find net %s for ecoDeleteNet at line %d!\n", netName, m_statementLine);
     m_cv->deleteNet(net);
     ++m_counts.netsDeleted;
 }

@@ -67,7 +67,11 @@ TEST_F(Eco, AStatementThatFailsChangesAndCountsNothing)
     const std::string before = state();
     for (const auto& [statement, error] : cases) {
         EXPECT_EQ(run("- " + statement + " ;"), 1);
-        EXPECT_EQ(messages.errors, (error.starts_with("Incomplete") ? "" : "Line 1: ") + error + "\n");
+        // The line stands before the '!' that ends some of them.
+        const bool exclaims = error.ends_with('!');
+        const std::string atLine = error.substr(0, error.size() - (exclaims ? 1 : 0)) +
+                                   (error.starts_with("Incomplete") ? "" : " at line 1") + (exclaims ? "!" : "");
+        EXPECT_EQ(messages.errors, atLine + "\n");
         EXPECT_EQ(test::countOf(messages.infos, " 0\n"), 8) << statement;
         EXPECT_EQ(state(), before) << statement;
     }
