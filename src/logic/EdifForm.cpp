@@ -21,16 +21,16 @@ std::optional<std::string> decodeCharacters(std::string_view codes)
 {
     std::string characters;
     for (const std::string_view word : cppSplit(codes)) {
-        const int code = cppParseInt(word).value_or(0);
-        if (code < 1 || code > 255) return std::nullopt;
-        characters += static_cast<char>(code);
+        const cppNumberRead<int> code = cppReadNumber<int>(word, 1, 255);
+        if (!code) return std::nullopt;
+        characters += static_cast<char>(code.value);
     }
     return characters.empty() ? std::nullopt : std::optional(characters);
 }
 
 } // namespace
 
-EdifText::EdifText(std::string text) : m_text(std::move(text))
+EdifText::EdifText(std::string text, std::vector<Line> lines) : m_text(std::move(text)), m_lines(std::move(lines))
 {
     std::vector<size_t> open;
     size_t at = findBracket(m_text, 0);
@@ -51,6 +51,13 @@ EdifText::EdifText(std::string text) : m_text(std::move(text))
 EdifArguments EdifText::contents() const
 {
     return {this, m_text, 0};
+}
+
+int EdifText::lineAt(size_t offset) const
+{
+    const auto after = std::upper_bound(m_lines.begin(), m_lines.end(), offset,
+                                        [](size_t at, const Line& line) { return at < line.offset; });
+    return after == m_lines.begin() ? 0 : std::prev(after)->number;
 }
 
 std::string_view EdifArgument::keyword() const

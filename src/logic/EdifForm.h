@@ -17,11 +17,20 @@ class EdifArguments;
 // arguments, however much they hold. Brackets inside strings don't count.
 class EdifText {
 public:
-    explicit EdifText(std::string text);
+    // Where in the text a line of the file begins, its number from 1, and the indentation left out.
+    struct Line {
+        size_t offset;
+        int number;
+        int indent = 0;
+    };
+
+    explicit EdifText(std::string text, std::vector<Line> lines = {});
 
     bool isBalanced() const { return m_balanced; }
     // The outermost forms and texts; only for a balanced text.
     EdifArguments contents() const;
+    // The line of the file that holds the text at `offset`; 0 when the lines are not known.
+    int lineAt(size_t offset) const;
 
 private:
     friend class EdifArgument;
@@ -35,6 +44,7 @@ private:
     };
 
     std::string m_text;
+    std::vector<Line> m_lines;
     std::vector<Form> m_forms;
     bool m_balanced = false;
 };
@@ -49,6 +59,9 @@ public:
     std::string_view keyword() const;
     bool is(std::string_view formKeyword) const { return cppEqualsNoCase(keyword(), formKeyword); }
     EdifArguments arguments() const;
+    // Where it begins in its text.
+    size_t offset() const { return static_cast<size_t>(m_text.data() - m_source->m_text.data()); }
+    int line() const { return m_source->lineAt(offset()); }
 
 private:
     friend class EdifArguments;

@@ -3,7 +3,9 @@
 #include "platform/cdb/cellView.h"
 #include "platform/host/messages.h"
 
+#include <array>
 #include <deque>
+#include <optional>
 
 class cppStreamReader;
 class wlist;
@@ -41,7 +43,22 @@ private:
         int cellsAdded = 0;
     };
 
+    // A byte that no text file holds, and the words of the error.
+    struct Damage {
+        int line;
+        std::string text;
+    };
+
     bool getLine(cppStreamReader& file);
+    bool skipComment(int c, cppStreamReader& file);
+    void newLine(const cppStreamReader& file);
+    void store(char c)
+    {
+        m_statement += c;
+        if (m_statement.size() >= kMaxStatement) raiseTooLong();
+    }
+    [[noreturn]] void raiseTooLong() const;
+    void noteDamage(int c, const cppStreamReader& file);
     void apply(const wlist& words);
 
     void ecoAddCell(const wlist& words);
@@ -62,7 +79,13 @@ private:
 
     std::string m_fileName;
     std::string m_statement;
+    // The line that the file has reached, and where in the file it begins; the line of the statement's first word.
     int m_line = 0;
+    int64_t m_lineOffset = 0;
+    int m_statementLine = 0;
+    // Whether the statement ended at the '-' of the next one, which has lost its ';'.
+    bool m_nextIsDash = false;
+    std::optional<Damage> m_damage;
     cdb::cellView* m_cv = nullptr;
     // The latest first. By name, since a later statement may delete them.
     std::deque<std::string> m_addedInsts;

@@ -1,5 +1,6 @@
 #include "logic/io_EdifIn.h"
 
+#include "logic/damageText.h"
 #include "platform/utility/cppNumber.h"
 #include "platform/utility/cppScopeExit.h"
 #include "platform/utility/cppStreamReader.h"
@@ -7,34 +8,68 @@
 
 #include <QFile>
 
+#include <cstring>
+
 namespace {
 
 // Real files nest about 20 deep.
 constexpr int kMaxDepth = 200;
 
-// The next line that is not blank, without its indentation; empty at the end of the file.
-std::string_view readLine(cppStreamReader& file, std::string& buffer)
+// Where the first byte at or after `from` lies that no text file holds. Eight bytes are looked at a time, as the
+// commonest word holds no control character at all, and tabs only seldom.
+size_t findDamage(std::string_view text, size_t from)
 {
-    while (file.readLine(buffer)) {
-        const auto start = std::find_if_not(buffer.begin(), buffer.end(), cppIsSpace);
-        if (start != buffer.end()) return {start, buffer.end()};
+    constexpr uint64_t kSpaces = 0x2020202020202020;
+    constexpr uint64_t kHighBits = 0x8080808080808080;
+    for (; from + sizeof(uint64_t) <= text.size(); from += sizeof(uint64_t)) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + from, sizeof word);
+        // A byte below 0x20 borrows into its own high bit, which it has not set.
+        if (!((word - kSpaces) & ~word & kHighBits)) continue;
+        const size_t at = cppFindDamage(text.substr(from, sizeof word));
+        if (at != std::string_view::npos) return from + at;
     }
-    return {};
+    const size_t at = from < text.size() ? cppFindDamage(text.substr(from)) : std::string_view::npos;
+    return at == std::string_view::npos ? at : from + at;
 }
 
-// The lines of the file, each followed by a blank.
-std::string readLines(const std::string& fileName)
+// The lines of a file, each followed by a blank, with where each begins and the bytes that no text file holds.
+struct EdifSource {
+    std::string fileName;
+    std::string text;
+    std::vector<EdifText::Line> lines;
+    std::vector<io_EdifIn::Damage> damage;
+};
+
+EdifSource readLines(const std::string& fileName)
 {
     const auto file = cppTryOpen<cppStreamReader>(fileName);
     if (!file) cppRaiseCheck("Can't open file ", fileName);
 
     file->skipByteOrderMark();
-    std::string text;
-    text.reserve(file->size() + 1);
+    EdifSource source{file->fileName(), {}, {}, {}};
+    source.text.reserve(file->size() + 1);
     std::string buffer;
-    for (std::string_view line = readLine(*file, buffer); !line.empty(); line = readLine(*file, buffer))
-        text.append(line) += ' ';
-    return text;
+    for (int number = 1; file->readLine(buffer); ++number) {
+        // Without its indentation; a blank line adds nothing.
+        const auto start = std::find_if_not(buffer.begin(), buffer.end(), cppIsSpace);
+        if (start == buffer.end()) continue;
+        source.lines.push_back({source.text.size(), number, static_cast<int>(start - buffer.begin())});
+        source.text.append(std::string_view(start, buffer.end())) += ' ';
+    }
+
+    // The first damage of each line.
+    const auto& lines = source.lines;
+    for (size_t at = findDamage(source.text, 0); at != std::string_view::npos;) {
+        const auto next =
+            std::upper_bound(lines.begin(), lines.end(), at,
+                             [](size_t offset, const EdifText::Line& line) { return offset < line.offset; });
+        const EdifText::Line& line = *std::prev(next);
+        const size_t column = at - line.offset + static_cast<size_t>(line.indent);
+        source.damage.push_back({at, line.number, damageTextAt(column, source.text[at])});
+        at = next == lines.end() ? std::string_view::npos : findDamage(source.text, next->offset);
+    }
+    return source;
 }
 
 [[noreturn]] void refuseText(bool hasClosingBracket)
@@ -48,8 +83,17 @@ std::string readLines(const std::string& fileName)
 void io_EdifIn::read(const QString& fileName, bool useFileUnits)
 {
     m_useFileUnits = useFileUnits;
-    const EdifText text(readLines(QFile::encodeName(fileName).toStdString()));
-    if (!text.isBalanced()) return db::error("Unmatched brackets, aborting.\n");
+    EdifSource source = readLines(QFile::encodeName(fileName).toStdString());
+    m_fileName = std::move(source.fileName);
+    m_damage = std::move(source.damage);
+    const EdifText text(std::move(source.text), std::move(source.lines));
+    m_source = &text;
+    const cppScopeExit forget([this] { m_source = nullptr; });
+    if (!text.isBalanced()) {
+        // A file that a crash cut short often ends in NULs.
+        if (!m_damage.empty()) reportDamage(m_damage.front(), nullptr);
+        return db::error("Unmatched brackets, aborting.\n");
+    }
 
     const EdifArguments contents = text.contents();
     if (!contents.front().isForm()) refuseText(!contents.rest().empty());
@@ -133,9 +177,12 @@ void io_EdifIn::parse(const EdifArgument& form)
 {
     std::string_view keyword;
     const EdifArguments args = getKeywordAndArgs(form, keyword);
+    if (!m_damage.empty()) {
+        if (const io_EdifIn::Damage* damage = damageWithin(form)) return reportDamage(*damage, &form);
+    }
     const Handler handler = findHandler(keyword);
     if (!handler) {
-        if (!keyword.empty()) m_messages.warn("Unimplemented keyword '%s'\n", std::string(keyword).c_str());
+        if (!keyword.empty()) reportUnknown(form);
         return;
     }
     if (!isInPlace(handler))
@@ -144,10 +191,12 @@ void io_EdifIn::parse(const EdifArgument& form)
         return m_messages.error("Form '%s' is nested too deeply, skipped\n", std::string(keyword).c_str());
 
     ++m_depth;
-    const cppScopeExit leave([this, outer = std::exchange(m_keyword, keyword)] {
-        m_keyword = outer;
-        --m_depth;
-    });
+    const cppScopeExit leave(
+        [this, outer = std::exchange(m_keyword, keyword), outerForm = std::exchange(m_formOffset, form.offset())] {
+            m_keyword = outer;
+            m_formOffset = outerForm;
+            --m_depth;
+        });
     (this->*handler)(args);
 }
 
@@ -172,11 +221,61 @@ std::span<const std::string_view> io_EdifIn::words(Args args, size_t count)
     return {};
 }
 
-int io_EdifIn::toInteger(std::string_view word)
+// The damage that lies in the form itself and in none of its sub-forms, which answer for their own.
+const io_EdifIn::Damage* io_EdifIn::damageWithin(const EdifArgument& form) const
 {
-    const std::optional<int> value = cppParseInt(word);
-    if (!value) m_numberWarnings.warn("'%.80s' is no 32-bit integer, taken as 0\n", std::string(word).c_str());
-    return value.value_or(0);
+    const size_t begin = form.offset();
+    const size_t end = begin + form.text().size();
+    const auto first = std::lower_bound(m_damage.begin(), m_damage.end(), begin,
+                                        [](const io_EdifIn::Damage& damage, size_t at) { return damage.offset < at; });
+    for (auto damage = first; damage != m_damage.end() && damage->offset < end; ++damage) {
+        bool isInSubForm = false;
+        for (const EdifArgument& argument : form.arguments()) {
+            isInSubForm = isInSubForm || (argument.isForm() && damage->offset >= argument.offset() &&
+                                          damage->offset < argument.offset() + argument.text().size());
+        }
+        if (!isInSubForm) return &*damage;
+    }
+    return nullptr;
+}
+
+void io_EdifIn::reportDamage(const io_EdifIn::Damage& damage, const EdifArgument* form) const
+{
+    if (!form) return m_messages.error("Line %d of %s: %s\n", damage.line, m_fileName.c_str(), damage.text.c_str());
+    m_messages.error("Line %d of %s: %s, and the form '%s' that holds it is skipped\n", damage.line, m_fileName.c_str(),
+                     damage.text.c_str(), std::string(form->keyword()).c_str());
+}
+
+// Where the keyword is known, but the form stands where it is not read, it stays quiet.
+void io_EdifIn::reportUnknown(const EdifArgument& form) const
+{
+    m_messages.warn("Line %d of %s: Unimplemented keyword '%s', skipped\n", form.line(), m_fileName.c_str(),
+                    std::string(form.keyword()).c_str());
+}
+
+std::optional<int> io_EdifIn::toInteger(std::string_view word)
+{
+    const cppNumberRead<int> value = cppReadNumber<int>(word);
+    if (!value) reportNumber(cppNumberFaultText<int>("integer", word, value.fault));
+    return value ? std::optional(value.value) : std::nullopt;
+}
+
+std::optional<double> io_EdifIn::toReal(std::string_view word)
+{
+    const cppNumberRead<double> value = cppReadNumber<double>(word);
+    if (!value) reportNumber(cppNumberFaultText<double>("number", word, value.fault));
+    return value ? std::optional(value.value) : std::nullopt;
+}
+
+void io_EdifIn::reportNumber(const std::string& fault)
+{
+    m_numberErrors.error("Line %d of %s: %s, and the form '%s' is skipped\n", line(), m_fileName.c_str(), fault.c_str(),
+                         std::string(m_keyword).c_str());
+}
+
+int io_EdifIn::line() const
+{
+    return m_source ? m_source->lineAt(m_formOffset) : 0;
 }
 
 void io_EdifIn::reportMissingArguments() const

@@ -13,6 +13,13 @@ class QString;
 // missing and added to otherwise.
 class io_EdifIn {
 public:
+    // A byte that no text file holds: where it stands in the text, its line, and the words of the error.
+    struct Damage {
+        size_t offset;
+        int line;
+        std::string text;
+    };
+
     // Coordinates are never scaled. Without `useFileUnits` a new library gets 160 units per inch, whatever the file
     // says. Raises a cppException for a file that can't be opened, text where a form must stand, and a malformed
     // point list; other faults are reported and skipped.
@@ -42,7 +49,11 @@ private:
     // What holds within one interface or contents form.
     struct ViewScope {
         Renames instances;
-        std::unordered_set<const cdb::net*> declaredNets;
+        // Where the instances, ports and nets are defined.
+        std::vector<std::pair<const cdb::inst*, size_t>> instanceOffsets;
+        std::unordered_map<const cdb::inst*, size_t> offsetsByInstance;
+        cppStringMap<size_t> ports;
+        std::unordered_map<const cdb::net*, size_t> declaredNets;
         std::unordered_set<const cdb::pin*> joinedPins;
         // The net that a port's drawing had, and the net that the port was then joined to.
         std::vector<std::pair<cdb::net*, cdb::net*>> replacedNets;
@@ -57,8 +68,15 @@ private:
     void walkForms(Args args);
     void ignore(Args) {}
     std::span<const std::string_view> words(Args args, size_t count);
-    int toInteger(std::string_view word);
+    std::optional<int> toInteger(std::string_view word);
+    std::optional<double> toReal(std::string_view word);
+    void reportNumber(const std::string& fault);
     void reportMissingArguments() const;
+    const Damage* damageWithin(const EdifArgument& form) const;
+    void reportDamage(const Damage& damage, const EdifArgument* form) const;
+    void reportUnknown(const EdifArgument& form) const;
+    // Of the form being read.
+    int line() const;
     static void finishLibraries();
 
     // Libraries, cells, views and technology: io_EdifInLibraries.cpp.
@@ -82,7 +100,8 @@ private:
     void keySymbol(Args args);
     void keyContents(Args args);
     void keyPage(Args args);
-    std::vector<double> numbers(Args args);
+    std::optional<std::vector<double>> numbers(Args args);
+    std::optional<double> readExponent(Args args);
     bool isOnUserLayer() const;
     bool openCellView(cdb::ViewType type);
     void closeCellView();
@@ -127,6 +146,9 @@ private:
     void readReference(Args args, std::string& identifier);
     void notePorts(Args interface);
     void walkOwnedBy(cdb::dbObj* owner, Args args);
+    bool isFirstPort(const std::string& name);
+    void reportDefinedAgain(const char* kind, const std::string& name, size_t firstOffset) const;
+    size_t firstOffsetOf(const std::string& name);
     cdb::pin* createPin(const std::string& name);
     cdb::net* netOfPort(const std::string& name);
     void offerAsPort(cdb::shape* drawn);
@@ -158,12 +180,16 @@ private:
     void createLabel();
 
     bool m_useFileUnits = false;
+    std::string m_fileName;
+    const EdifText* m_source = nullptr;
+    std::vector<Damage> m_damage;
     std::string m_designName;
     int m_depth = 0;
     std::string_view m_keyword;
+    size_t m_formOffset = 0;
     std::vector<std::string_view> m_words;
     std::vector<cdb::Point> m_points;
-    db::MessageCap m_numberWarnings;
+    db::MessageCap m_numberErrors;
 
     Renames m_libraryRenames;
     // The scopes under the empty name take the forms that stand outside any library or cell.

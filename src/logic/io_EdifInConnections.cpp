@@ -5,6 +5,20 @@
 
 using cdb::db_PinDirection;
 
+// The first definition of a port holds; a later one is reported at its line.
+bool io_EdifIn::isFirstPort(const std::string& name)
+{
+    const auto [first, isNew] = m_viewScope->ports.try_emplace(name, m_formOffset);
+    if (!isNew) reportDefinedAgain("port", name, first->second);
+    return isNew;
+}
+
+void io_EdifIn::reportDefinedAgain(const char* kind, const std::string& name, size_t firstOffset) const
+{
+    m_messages.warn("Line %d of %s: %s %s is defined again, and the first definition, at line %d, holds\n", line(),
+                    m_fileName.c_str(), kind, name.c_str(), m_source->lineAt(firstOffset));
+}
+
 // Properties go to `owner` until the arguments make an object of their own. A null owner drops them.
 void io_EdifIn::walkOwnedBy(cdb::dbObj* owner, Args args)
 {
@@ -30,7 +44,7 @@ cdb::net* io_EdifIn::netOfPort(const std::string& name)
 void io_EdifIn::keyPort(Args args)
 {
     const std::optional<std::string> name = defineName(args, &m_cellScope->ports);
-    if (!name) return;
+    if (!name || !isFirstPort(*name)) return;
     m_portName = *name;
     m_net = m_cellView ? netOfPort(*name) : nullptr;
     walkOwnedBy(m_cellView ? createPin(*name) : nullptr, args.rest());
@@ -41,8 +55,12 @@ void io_EdifIn::keyPort(Args args)
 void io_EdifIn::notePorts(Args interface)
 {
     for (const EdifArgument& port : interface) {
-        if (!port.is("port")) continue;
+        if (!port.is("port")) {
+            if (port.isForm() && !findHandler(port.keyword())) reportUnknown(port);
+            continue;
+        }
         m_portName = defineName(port.arguments(), &m_cellScope->ports).value_or("");
+        if (!isFirstPort(m_portName)) continue;
         for (const EdifArgument& attribute : port.arguments()) {
             if (attribute.is("direction")) parse(attribute);
         }
@@ -116,8 +134,12 @@ void io_EdifIn::keyNet(Args args)
     // A net form inside another is a part of that net, and its name means nothing outside it.
     if (m_net && m_viewScope->declaredNets.contains(m_net)) return walkOwnedBy(m_net, args.rest());
 
-    cdb::net* const outer = std::exchange(m_net, m_cellView ? m_cellView->dbCreateNet(*name) : nullptr);
-    m_viewScope->declaredNets.insert(m_net);
+    cdb::net* const net = m_cellView ? m_cellView->dbCreateNet(*name) : nullptr;
+    if (net) {
+        const auto [first, isNew] = m_viewScope->declaredNets.try_emplace(net, m_formOffset);
+        if (!isNew) return reportDefinedAgain("net", *name, first->second);
+    }
+    cdb::net* const outer = std::exchange(m_net, net);
     walkOwnedBy(m_net, args.rest());
     m_net = outer;
 }
@@ -150,7 +172,7 @@ void io_EdifIn::joinOwnPort()
 void io_EdifIn::mergeReplacedNets()
 {
     for (const auto& [former, claimant] : m_viewScope->replacedNets) {
-        const bool isUnclaimed = m_viewScope->declaredNets.insert(former).second;
+        const bool isUnclaimed = m_viewScope->declaredNets.try_emplace(former, 0).second;
         if (isUnclaimed && former->pins().empty() && former->instPins().empty())
             m_cellView->mergeNets(claimant, former);
     }
@@ -229,8 +251,23 @@ cdb::inst* io_EdifIn::createInstance(const std::string& name)
     const std::string cellName(fullName(scope.cells, m_refCellName));
     const std::string_view viewName = fullName(scope.cellScopes[cellName].views, m_refViewName);
     cdb::inst* instance = m_cellView->dbCreateInst(libName, cellName, viewName, {}, cdb::orient_t::R0, 1.0, name);
-    if (!instance) m_messages.error("Cell %s already has an instance %s, skipped\n", m_cellName.c_str(), name.c_str());
+    if (instance) {
+        m_viewScope->instanceOffsets.emplace_back(instance, m_formOffset);
+    } else {
+        m_messages.error("Instance %s of cell %s is named twice, at line %d and at line %d; the second is skipped\n",
+                         name.c_str(), m_cellName.c_str(), m_source->lineAt(firstOffsetOf(name)), line());
+    }
     return instance;
+}
+
+// Of the instance of that name that the view holds; the index is made only once an instance is named twice.
+size_t io_EdifIn::firstOffsetOf(const std::string& name)
+{
+    ViewScope& scope = *m_viewScope;
+    for (size_t next = scope.offsetsByInstance.size(); next < scope.instanceOffsets.size(); ++next)
+        scope.offsetsByInstance.insert(scope.instanceOffsets[next]);
+    const auto found = scope.offsetsByInstance.find(m_cellView->dbFindInstByName(name));
+    return found == scope.offsetsByInstance.end() ? 0 : found->second;
 }
 
 void io_EdifIn::readReference(Args args, std::string& identifier)

@@ -92,19 +92,24 @@ void io_EdifIn::keyPt(Args args)
 bool io_EdifIn::readPoint(Args args)
 {
     const std::span<const std::string_view> xy = words(args, 2);
-    if (!xy.empty()) m_point = {toInteger(xy[0]), toInteger(xy[1])};
-    return !xy.empty();
+    if (xy.empty()) return false;
+    const std::optional<int> x = toInteger(xy[0]);
+    const std::optional<int> y = x ? toInteger(xy[1]) : std::nullopt;
+    if (y) m_point = {*x, *y};
+    return y.has_value();
 }
 
 // The middle of an arc may lie off the grid, as two e forms.
 bool io_EdifIn::readNumberPoint(Args args)
 {
-    const std::vector<double> xy = numbers(args);
-    if (xy.size() < 2)
+    const std::optional<std::vector<double>> xy = numbers(args);
+    if (!xy) return false;
+    if (xy->size() < 2) {
         reportMissingArguments();
-    else
-        m_point = {dbRound(xy[0]), dbRound(xy[1])};
-    return xy.size() >= 2;
+        return false;
+    }
+    m_point = {dbRound((*xy)[0]), dbRound((*xy)[1])};
+    return true;
 }
 
 // The first `count` arguments as m_points. The current point stays.

@@ -97,18 +97,23 @@ void io_EdifIn::keyLibrary(Args args)
     walk(args.rest());
 }
 
-// The integers and e forms at the start of the arguments.
-std::vector<double> io_EdifIn::numbers(Args args)
+// The integers and e forms at the start of the arguments; nothing after a number that can't be read.
+std::optional<std::vector<double>> io_EdifIn::numbers(Args args)
 {
     std::vector<double> values;
     for (const EdifArgument& argument : args) {
         if (argument.is("e")) {
-            parse(argument);
-            values.push_back(m_scaleReal);
+            const std::optional<double> value = readExponent(argument.arguments());
+            if (!value) return std::nullopt;
+            values.push_back(*value);
         } else if (argument.isForm()) {
             break;
         } else {
-            for (const std::string_view word : cppSplit(argument.text())) values.push_back(toInteger(word));
+            for (const std::string_view word : cppSplit(argument.text())) {
+                const std::optional<int> value = toInteger(word);
+                if (!value) return std::nullopt;
+                values.push_back(*value);
+            }
         }
     }
     return values;
@@ -116,10 +121,11 @@ std::vector<double> io_EdifIn::numbers(Args args)
 
 void io_EdifIn::keyScale(Args args)
 {
-    const std::vector<double> values = numbers(args);
-    if (values.size() < 2) return reportMissingArguments();
-    m_scaleInt = values[0];
-    m_scaleLength = values[1];
+    const std::optional<std::vector<double>> values = numbers(args);
+    if (!values) return;
+    if (values->size() < 2) return reportMissingArguments();
+    m_scaleInt = (*values)[0];
+    m_scaleLength = (*values)[1];
     for (const EdifArgument& argument : args) {
         m_inScale = argument.is("unit");
         if (argument.isForm() && !argument.is("e")) parse(argument);
@@ -129,13 +135,20 @@ void io_EdifIn::keyScale(Args args)
 
 void io_EdifIn::keyExponent(Args args)
 {
-    m_scaleReal = 0;
+    m_scaleReal = readExponent(args).value_or(0);
+}
+
+// The mantissa times ten to the exponent; nothing when it can't be read or lies beyond a double.
+std::optional<double> io_EdifIn::readExponent(Args args)
+{
     const std::span<const std::string_view> parts = words(args, 1);
-    if (parts.empty()) return;
+    if (parts.empty()) return std::nullopt;
+    const std::string_view exponent = parts.size() > 1 ? parts[1] : "0";
+    const cppNumberRead<int64_t> mantissa = cppReadNumber<int64_t>(parts[0]);
+    if (!mantissa) return reportNumber(cppNumberFaultText<int64_t>("mantissa", parts[0], mantissa.fault)), std::nullopt;
+    if (const std::optional<int> power = toInteger(exponent); !power) return std::nullopt;
     // Read as one decimal number, which rounds once: 15 x 10^-7 by multiplication is not 1.5e-6.
-    const int64_t mantissa = cppParseInt64(parts[0]).value_or(0);
-    const int exponent = parts.size() > 1 ? cppParseInt(parts[1]).value_or(0) : 0;
-    m_scaleReal = cppParseDouble(std::to_string(mantissa) + "e" + std::to_string(exponent)).value_or(0);
+    return toReal(std::string(parts[0]) + "e" + std::string(exponent));
 }
 
 void io_EdifIn::keyUnit(Args args)
@@ -171,9 +184,10 @@ bool io_EdifIn::isOnUserLayer() const
 void io_EdifIn::keyColor(Args args)
 {
     if (!isOnUserLayer()) return;
-    std::vector<double> rgb = numbers(args);
-    if (rgb.size() < 3) return reportMissingArguments();
-    rgb.resize(3);
+    const std::optional<std::vector<double>> values = numbers(args);
+    if (!values) return;
+    if (values->size() < 3) return reportMissingArguments();
+    std::vector<double> rgb(values->begin(), values->begin() + 3);
     for (double& component : rgb) component *= colourFactor(m_designName);
     const bool valid = std::all_of(rgb.begin(), rgb.end(), [](double c) { return c >= 0 && c <= 255; });
     m_lib->tech()->color(m_layer, valid ? QColor(dbRound(rgb[0]), dbRound(rgb[1]), dbRound(rgb[2])) : QColor());

@@ -181,12 +181,14 @@ void io_EdifIn::keyString(Args args)
 
 void io_EdifIn::keyInteger(Args args)
 {
-    if (!args.empty()) m_propValue = toInteger(bareText(valueOf(args)));
+    if (args.empty()) return;
+    if (const std::optional<int> value = toInteger(bareText(valueOf(args)))) m_propValue = *value;
 }
 
 void io_EdifIn::keyFloat(Args args)
 {
-    if (!args.empty()) m_propValue = cppParseDouble(bareText(valueOf(args))).value_or(0);
+    if (args.empty()) return;
+    if (const std::optional<double> value = toReal(bareText(valueOf(args)))) m_propValue = *value;
 }
 
 bool io_EdifIn::isTrue(const EdifArgument& value)
@@ -203,7 +205,6 @@ void io_EdifIn::keyNumber(Args args)
 {
     if (args.empty()) return;
     const EdifArgument value = valueOf(args);
-    m_scaleReal = cppParseDouble(value.text()).value_or(0);
-    if (value.isForm()) parse(value);
-    m_propValue = m_scaleReal;
+    const std::optional<double> number = value.is("e") ? readExponent(value.arguments()) : toReal(value.text());
+    if (number) m_propValue = m_scaleReal = *number;
 }

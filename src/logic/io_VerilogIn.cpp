@@ -19,17 +19,22 @@ void io_VerilogIn::read(cppText fileName, cdb::library* lib, const Options& opti
 
     const auto file = cppTryOpen<cppStreamReader>(fileName);
     if (!file) return db::error("Can't open Verilog file %s\n", std::string(fileName).c_str());
+    m_fileName = file->fileName();
     file->skipByteOrderMark();
     while (m_scanner.getLine(*file)) {
         m_allowance.earn(m_scanner.statement().size());
         for (const verilogScanner::Directive& directive : m_scanner.directives()) checkDirective(directive);
-        if (const std::optional<int> opened = m_scanner.unclosedAttribute())
+        if (const std::optional<verilogScanner::Damage>& damage = m_scanner.damage())
+            fail("Line %d of %s: %s, and the statement that holds it is skipped\n", damage->line, m_fileName.c_str(),
+                 damage->text.c_str());
+        else if (const std::optional<int> opened = m_scanner.unclosedAttribute())
             fail("Attribute at line %d has no *), and the statement that holds it is skipped\n", *opened);
         else
             pass1();
         if (m_scanner.endsModule()) processEndModule();
     }
-    checkEndOfFile(file->fileName());
+    checkEndOfFile();
+    if (m_module) checkPortDeclarations();
 
     pass2();
     recordPinOrders();
@@ -53,13 +58,17 @@ void io_VerilogIn::checkDirective(const verilogScanner::Directive& directive)
         fail("Cannot obey `%s at line %d\n", name, directive.line);
 }
 
-void io_VerilogIn::checkEndOfFile(const std::string& fileName) const
+void io_VerilogIn::checkEndOfFile()
 {
+    const char* fileName = m_fileName.c_str();
+    if (const std::optional<verilogScanner::Damage>& damage = m_scanner.damage())
+        fail("Line %d of %s: %s\n", damage->line, fileName, damage->text.c_str());
     if (m_scanner.isCutOff())
-        db::warn("Unfinished statement at the end of Verilog file %s is ignored\n", fileName.c_str());
+        db::warn("Unfinished statement from line %d at the end of Verilog file %s is ignored\n", m_scanner.firstLine(),
+                 fileName);
     else if (m_inModule)
-        db::warn("Verilog file %s ends inside a module\n", fileName.c_str());
-    if (m_modules.empty()) db::error("No module found in Verilog file %s\n", fileName.c_str());
+        db::warn("Verilog file %s ends inside a module\n", fileName);
+    if (m_modules.empty()) db::error("No module found in Verilog file %s\n", fileName);
 }
 
 void io_VerilogIn::pass1()
@@ -89,7 +98,13 @@ void io_VerilogIn::pass1()
         if (!m_inModule) m_messages.error("Statement %s outside a module at line %d\n", word.c_str(), m_scanner.line());
         return;
     }
-    if (m_module) processInst();
+    if (m_module) return processInst();
+    if (m_inModule || m_scanner.statement().find_first_not_of(' ') == std::string::npos) return;
+    m_scanner.rewind();
+    const std::string_view rest = m_scanner.rest();
+    const std::string start(word.empty() ? rest.substr(0, rest.find(' ')) : word);
+    m_messages.warn("Line %d of %s: the statement %s stands outside a module and is skipped\n", m_scanner.line(),
+                    m_fileName.c_str(), start.c_str());
 }
 
 void io_VerilogIn::pass2()
@@ -97,8 +112,8 @@ void io_VerilogIn::pass2()
     m_secondPass = true;
     for (Module& module : m_modules) {
         m_module = &module;
-        for (Module::Statement& statement : std::exchange(module.postponed, {})) {
-            m_scanner.statement(std::move(statement.text), statement.line);
+        for (verilogScanner::Saved& statement : std::exchange(module.postponed, {})) {
+            m_scanner.restore(std::move(statement));
             processInst();
         }
     }

@@ -51,10 +51,6 @@ private:
             std::string net;
             std::string source;
         };
-        struct Statement {
-            std::string text;
-            int line;
-        };
         struct Placement {
             const cdb::inst* instance;
             int line;
@@ -64,24 +60,26 @@ private:
         int lineOf(const cdb::inst* instance);
 
         cdb::cellView* cv = nullptr;
-        // The names of the header, in its order.
+        int headerLine = 0;
+        // The names of the header, in its order, and their lines.
         std::vector<std::string> ports;
+        std::vector<int> portLines;
+        // Those that an input, output or inout declaration has given a direction.
+        cppStringSet declaredPorts;
         cppStringMap<verilogRange> busRanges;
         std::vector<Assign> assigns;
         cppStringSet assignedNets;
         // Instances of masters that the file had not defined by then; they wait for the second pass, and so do later
         // statements that name them again.
-        std::vector<Statement> postponed;
+        std::vector<verilogScanner::Saved> postponed;
         cppStringSet postponedNames;
         // The instances in the order they were made. They are looked up only when a statement names one again.
         std::vector<Placement> placements;
         std::unordered_map<const cdb::inst*, int> linesOfPlaced;
-        // Whether a later definition of the module has been reported.
-        bool definedAgain = false;
     };
 
     void checkDirective(const verilogScanner::Directive& directive);
-    void checkEndOfFile(const std::string& fileName) const;
+    void checkEndOfFile();
     void pass1();
     void pass2();
     [[gnu::format(printf, 2, 3)]] void fail(const char* format, ...);
@@ -89,6 +87,7 @@ private:
     // Modules, ports, nets and assigns.
     void processModuleHeader();
     void processEndModule();
+    void checkPortDeclarations();
     void processInOut(cdb::db_PinDirection direction);
     void processWire();
     void processAssign();
@@ -111,10 +110,10 @@ private:
     // Instances.
     void processInst();
     cdb::cellView* findMaster(const std::string& name) const;
-    cdb::inst* nameAgain(const std::string& name, const cdb::cellView& master);
+    cdb::inst* nameAgain(const std::string& name, const cdb::cellView& master, int line);
     bool processConnection(Connector& connector);
     void connectBits(Connector& connector, const std::string& pinName);
-    void cannotParse(const std::string& pinName, const std::string& instName);
+    void cannotParse(const std::string& pinName, const std::string& instName, const std::string& fault = {});
 
     // Flattening and the floorplan.
     void flattenTopCell(const std::string& topCell);
@@ -123,6 +122,7 @@ private:
     static void unplaceComps(cdb::cellView* cv);
 
     Options m_options;
+    std::string m_fileName;
     cdb::library* m_lib = nullptr;
     verilogScanner m_scanner;
     verilogBitAllowance m_allowance;

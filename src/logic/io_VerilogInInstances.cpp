@@ -58,18 +58,25 @@ private:
 void io_VerilogIn::processInst()
 {
     m_scanner.rewind();
+    if (m_scanner.rest().empty()) return;
+    // Such as a list of connections after an instance's ';'.
+    if (!isVerilogNameChar(m_scanner.peek()) && m_scanner.peek() != '\\') {
+        const std::string_view rest = m_scanner.rest();
+        return fail("Line %d of %s: a statement cannot begin with '%s', and is skipped\n", m_scanner.line(),
+                    m_fileName.c_str(), std::string(rest.substr(0, rest.find(' '))).c_str());
+    }
     const std::string masterName = m_scanner.getToken();
-    if (masterName.empty()) return;
     cdb::cellView* master = findMaster(masterName);
-    if (!master && m_secondPass) return fail("Can't find master %s\n", masterName.c_str());
+    if (!master && m_secondPass) return fail("Can't find master %s at line %d\n", masterName.c_str(), m_scanner.line());
 
     const bool escaped = m_scanner.peek() == '\\';
     const std::string name = m_scanner.getToken();
+    const int nameLine = m_scanner.line();
     // Statements that name one instance are taken in the order of the file.
     const bool waits = !m_module->postponedNames.empty() && m_module->postponedNames.contains(name);
     if (!m_secondPass && (!master || waits)) {
         m_module->postponedNames.insert(name);
-        return m_module->postponed.push_back({m_scanner.statement(), m_scanner.line()});
+        return m_module->postponed.push_back(m_scanner.save());
     }
     if (name.empty()) return fail("Instance name missing at line %d\n", m_scanner.line());
     // Parameters, or the range of an array of instances.
@@ -78,9 +85,12 @@ void io_VerilogIn::processInst()
 
     cdb::inst* instance = m_module->cv->dbCreateInst(master, {}, cdb::orient_t::R0, 1.0, name);
     if (instance)
-        m_module->placements.push_back({instance, m_scanner.line()});
-    else if (!(instance = nameAgain(name, *master)))
+        m_module->placements.push_back({instance, nameLine});
+    else if (!(instance = nameAgain(name, *master, nameLine)))
         return;
+    // The master holds this module: the instance keeps the master's name alone.
+    if (!instance->masterBound())
+        fail("Recursive placement of inst %s in cell %s!\n", name.c_str(), m_module->cv->cellName().c_str());
     Connector connector(instance, master, m_options);
     connector.tieSupplies();
     while (!m_scanner.rest().empty() && !m_scanner.accept(')')) {
@@ -105,22 +115,22 @@ cdb::cellView* io_VerilogIn::findMaster(const std::string& name) const
 
 // The connections of a statement that names an instance again are added to it, as long as it has the same master:
 // another master lacks the terminals, or has others.
-cdb::inst* io_VerilogIn::nameAgain(const std::string& name, const cdb::cellView& master)
+cdb::inst* io_VerilogIn::nameAgain(const std::string& name, const cdb::cellView& master, int line)
 {
-    cdb::inst* instance = m_module->cv->dbFindInstByName(name);
-    const int firstLine = m_module->lineOf(instance);
     const char* module = m_module->cv->cellName().c_str();
+    cdb::inst* instance = m_module->cv->dbFindInstByName(name);
+    CPP_ASSERT(instance);
+    const int firstLine = m_module->lineOf(instance);
     const bool isSameMaster = instance->libName() == master.libName() && instance->cellName() == master.cellName() &&
                               instance->viewName() == master.viewName();
     if (!isSameMaster) {
-        fail("Instance %s of module %s is of %s at line %d and of %s at line %d: the statement at line %d is skipped\n",
-             name.c_str(), module, instance->cellName().c_str(), firstLine, master.cellName().c_str(), m_scanner.line(),
-             m_scanner.line());
+        fail("Instance %s of cell %s is named twice, at line %d and at line %d; the second is skipped\n", name.c_str(),
+             module, firstLine, line);
         return nullptr;
     }
-    m_messages.warn(
-        "Instance %s of module %s is named at line %d and again at line %d, and gets the connections of both\n",
-        name.c_str(), module, firstLine, m_scanner.line());
+    m_messages.warn("Instance %s of cell %s is named twice, at line %d and at line %d; the second adds its connections "
+                    "to the first\n",
+                    name.c_str(), module, firstLine, line);
     return instance;
 }
 
@@ -153,7 +163,7 @@ bool io_VerilogIn::processConnection(Connector& connector)
     const bool ok = parser.parse(m_bits);
     m_scanner.advance(m_scanner.rest().size() - parser.rest().size());
     if (!ok || !m_scanner.accept(')')) {
-        cannotParse(pinName, connector.instName());
+        cannotParse(pinName, connector.instName(), parser.fault());
         return false;
     }
     connectBits(connector, pinName);
@@ -164,8 +174,10 @@ bool io_VerilogIn::processConnection(Connector& connector)
 void io_VerilogIn::connectBits(Connector& connector, const std::string& pinName)
 {
     const cdb::pin* terminal = connector.master()->dbFindPinByName(pinName);
-    if (!terminal)
-        return m_messages.warn("Pin %s not found on inst master for %s\n", pinName.c_str(), connector.instName());
+    if (!terminal) {
+        return m_messages.warn("Pin %s not found on inst master for %s at line %d\n", pinName.c_str(),
+                               connector.instName(), m_scanner.line());
+    }
 
     const auto count = static_cast<int64_t>(m_bits.size());
     const std::optional<verilogRange> range = busRangeOf(terminal);
@@ -186,8 +198,8 @@ void io_VerilogIn::connectBits(Connector& connector, const std::string& pinName)
         connector.connect(range->bitName(pinName, range->width() - fromEnd), m_bits[count - fromEnd]);
 }
 
-void io_VerilogIn::cannotParse(const std::string& pinName, const std::string& instName)
+void io_VerilogIn::cannotParse(const std::string& pinName, const std::string& instName, const std::string& fault)
 {
-    fail("Cannot parse the connection to pin %s of inst %s at line %d\n", pinName.c_str(), instName.c_str(),
-         m_scanner.line());
+    fail("Cannot parse the connection to pin %s of inst %s at line %d%s\n", pinName.c_str(), instName.c_str(),
+         m_scanner.line(), fault.c_str());
 }

@@ -21,30 +21,33 @@ cdb::pin* createPinAndNet(cdb::cellView* cv, const std::string& name, db_PinDire
 
 void io_VerilogIn::processModuleHeader()
 {
+    if (m_module) checkPortDeclarations();
     m_inModule = true;
     m_module = nullptr;
     const std::string name = m_scanner.getToken();
+    const int line = m_scanner.line();
+    // The first definition of a module holds, as its cellView must not be opened afresh.
+    if (const auto defined = m_modulesByName.find(name); defined != m_modulesByName.end()) {
+        return m_messages.warn("Line %d of %s: module %s is defined again, and the first definition, at line %d, "
+                               "holds\n",
+                               line, m_fileName.c_str(), name.c_str(), defined->second->headerLine);
+    }
     cdb::cellView* cv = m_lib->dbOpenCellView(name, kModuleView, 'w');
-    if (!cv) return fail("Module name missing at line %d\n", m_scanner.line());
+    if (!cv) return fail("Module name missing at line %d\n", line);
     db::infoNoPrompt("Reading module %s\n", name.c_str());
     cv->getView()->viewType(cdb::ViewType::Schematic);
 
-    // A module that is defined again starts afresh, as its cellView does.
-    Module*& module = m_modulesByName[name];
-    const bool definedBefore = module != nullptr;
-    if (!module) module = &m_modules.emplace_back();
-    if (definedBefore && !module->definedAgain)
-        m_messages.warn("Module %s is defined again at line %d, the later definition replaces the earlier one\n",
-                        name.c_str(), m_scanner.line());
-    *module = {};
-    module->definedAgain = definedBefore;
+    Module* module = &m_modules.emplace_back();
+    m_modulesByName.emplace(name, module);
     module->cv = cv;
+    module->headerLine = line;
     m_module = module;
 
     if (m_scanner.accept('(')) {
         for (std::string port; !(port = m_scanner.getName()).empty();) {
             createPinAndNet(cv, port, db_PinDirection::Input);
             module->ports.push_back(std::move(port));
+            module->portLines.push_back(m_scanner.line());
         }
         m_scanner.accept(')');
     }
@@ -54,8 +57,21 @@ void io_VerilogIn::processModuleHeader()
 
 void io_VerilogIn::processEndModule()
 {
+    if (m_module && !m_secondPass) checkPortDeclarations();
     m_inModule = false;
     m_module = nullptr;
+}
+
+// Other tools refuse a port that has no direction; here it stays an input.
+void io_VerilogIn::checkPortDeclarations()
+{
+    for (size_t index = 0; index < m_module->ports.size(); ++index) {
+        const std::string& port = m_module->ports[index];
+        if (m_module->declaredPorts.contains(port)) continue;
+        m_messages.warn("Line %d of %s: port %s of module %s is declared neither input, output nor inout, and is "
+                        "taken as an input\n",
+                        m_module->portLines[index], m_fileName.c_str(), port.c_str(), m_module->cv->cellName().c_str());
+    }
 }
 
 std::array<cdb::net*, 2> io_VerilogIn::createSupplyNets(cdb::cellView* cv) const
@@ -87,14 +103,14 @@ bool io_VerilogIn::readDeclaredRange(std::optional<verilogRange>& range)
     if (range)
         m_scanner.advance(text.size() - parser.rest().size());
     else
-        fail("Bad bus bits %s\n", std::string(text).c_str());
+        fail("Bad bus bits %s at line %d%s\n", std::string(text).c_str(), m_scanner.line(), parser.fault().c_str());
     return range.has_value();
 }
 
 bool io_VerilogIn::admitBus(std::string_view name, const verilogRange& range)
 {
     if (m_allowance.spend(range.width(), name.size())) return true;
-    fail("Bad bus bits [%d:%d]\n", range.msb, range.lsb);
+    fail("Bad bus bits [%d:%d] at line %d\n", range.msb, range.lsb, m_scanner.line());
     return false;
 }
 
@@ -104,6 +120,11 @@ void io_VerilogIn::processInOut(db_PinDirection direction)
     if (!readDeclaredRange(range)) return;
     for (std::string name; !(name = m_scanner.getName()).empty();) {
         cdb::pin* port = m_module->cv->dbFindPinByName(name);
+        if (port && !m_module->declaredPorts.insert(name).second) {
+            m_messages.warn("Line %d of %s: port %s is declared again, and the first declaration holds\n",
+                            m_scanner.line(), m_fileName.c_str(), name.c_str());
+            continue;
+        }
         if (!range) {
             if (port) port->pinDir(direction);
             continue;
@@ -125,6 +146,11 @@ void io_VerilogIn::processWire()
     for (std::string name; !(name = m_scanner.getName()).empty();) {
         if (!range) {
             m_module->cv->dbCreateNet(name);
+            continue;
+        }
+        if (findBusRange(name)) {
+            m_messages.warn("Line %d of %s: bus %s is declared again, and the first declaration holds\n",
+                            m_scanner.line(), m_fileName.c_str(), name.c_str());
             continue;
         }
         if (!admitBus(name, *range)) return;
@@ -160,7 +186,7 @@ void io_VerilogIn::processAssign()
     if (right.empty() || !text.empty()) return expecting("a net name");
 
     if (!m_module->assignedNets.insert(left).second)
-        return m_messages.error("Duplicate assign definition for net %s\n", left.c_str());
+        return m_messages.error("Duplicate assign definition for net %s at line %d\n", left.c_str(), m_scanner.line());
     m_messages.info("Processing assign '%s = %s'\n", left.c_str(), right.c_str());
     const std::string source = constant.value_or(right);
     if (!source.empty()) m_module->assigns.push_back({left, source});
@@ -264,7 +290,8 @@ void io_VerilogIn::getBusBits(const char* text, int& first, int& second)
     if (open == std::string_view::npos) return db::errorNoPrompt("Bad bus bits %s\n", text);
     range.remove_prefix(open + 1);
     const size_t colon = range.find(':');
-    if (colon >= range.find(']')) return;
-    first = cppAtoi(range);
-    second = cppAtoi(range.substr(colon + 1));
+    const size_t close = range.find(']');
+    if (colon >= close) return;
+    first = cppReadNumber<int>(cppTrim(range.substr(0, colon))).value;
+    second = cppReadNumber<int>(cppTrim(range.substr(colon + 1, close - colon - 1))).value;
 }

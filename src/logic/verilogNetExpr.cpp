@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <bitset>
-#include <charconv>
 
 namespace {
 
@@ -17,22 +16,7 @@ bool startsNumber(char c)
     return cppIsDigit(c) || c == '\'';
 }
 
-std::optional<uint64_t> decimalValue(std::string_view digits)
-{
-    uint64_t value = 0;
-    if (std::from_chars(digits.data(), digits.data() + digits.size(), value).ec != std::errc()) return std::nullopt;
-    return value;
-}
-
-// These two give a constant as the characters 0, 1 and x, the last for undefined and floating bits alike.
-// Empty for a value beyond 64 bits.
-std::string decimalBits(std::string_view digits)
-{
-    if (!std::all_of(digits.begin(), digits.end(), cppIsDigit)) return "x";
-    const std::optional<uint64_t> value = decimalValue(digits);
-    return value ? std::bitset<64>(*value).to_string() : "";
-}
-
+// A binary, octal or hexadecimal value as the characters 0, 1 and x.
 std::string radixBits(std::string_view digits, size_t bitsPerDigit)
 {
     std::string value;
@@ -116,11 +100,44 @@ bool verilogNetExpr::parseConcat(Bits& bits)
 bool verilogNetExpr::parseNumberOrReplication(Bits& bits)
 {
     const std::string digits = takeDigits("0123456789");
-    const std::optional<uint64_t> size = digits.empty() ? kUnsizedWidth : decimalValue(digits);
-    if (!size) return false;
-    if (accept('{')) return parseReplication(*size, bits);
-    if (accept('\'')) return parseBasedConstant(*size, bits);
-    return appendConstant(decimalBits(digits), kUnsizedWidth, bits);
+    const bool isReplication = peek() == '{';
+    if (!isReplication && peek() != '\'') return appendConstant(decimalBits(digits), kUnsizedWidth, bits);
+
+    uint64_t size = kUnsizedWidth;
+    if (!digits.empty()) {
+        const uint64_t least = isReplication ? 0 : 1;
+        const cppNumberRead<uint64_t> read = cppReadNumber<uint64_t>(digits, least, kMaxWidth);
+        if (!read)
+            return noteFault(isReplication ? "replication count" : "width", m_digitsText, read.fault, least, kMaxWidth);
+        size = read.value;
+    }
+    accept(peek());
+    return isReplication ? parseReplication(size, bits) : parseBasedConstant(size, bits);
+}
+
+// The value as the characters 0, 1 and x, the last for undefined and floating bits alike; empty past 64 bits. The
+// digits are those that were taken last.
+std::string verilogNetExpr::decimalBits(std::string_view digits)
+{
+    if (!std::all_of(digits.begin(), digits.end(), cppIsDigit)) return "x";
+    const cppNumberRead<uint64_t> value = cppReadNumber<uint64_t>(digits);
+    if (value) return std::bitset<64>(value.value).to_string();
+    noteFault("constant", m_digitsText, value.fault, std::numeric_limits<double>::lowest(),
+              std::numeric_limits<double>::max());
+    return {};
+}
+
+bool verilogNetExpr::noteFault(std::string_view field, std::string_view text, cppNumberFault fault, double min,
+                               double max)
+{
+    m_fault = {field, text, fault, min, max};
+    return false;
+}
+
+std::string verilogNetExpr::fault() const
+{
+    if (m_fault.fault == cppNumberFault::None) return {};
+    return ": " + cppNumberFaultText(m_fault.field, m_fault.text, m_fault.fault, m_fault.min, m_fault.max);
 }
 
 bool verilogNetExpr::parseReplication(uint64_t count, Bits& bits)
@@ -157,21 +174,29 @@ bool verilogNetExpr::appendConstant(std::string_view value, uint64_t width, Bits
     return true;
 }
 
+// Up to the ':' or ']' that ends it.
 std::optional<int> verilogNetExpr::parseIndex()
 {
-    const std::optional<int64_t> index = cppTakeInt64(m_rest);
-    if (!index || !cppFitsInt(*index)) return std::nullopt;
-    skipBlanks();
-    return static_cast<int>(*index);
+    const std::string_view field = m_rest.substr(0, m_rest.find_first_of(":]),;}"));
+    const std::string_view text = cppTrim(field);
+    const cppNumberRead<int> index = cppReadNumber<int>(text);
+    if (!index) {
+        noteFault("bit index", text, index.fault, std::numeric_limits<int>::lowest(), std::numeric_limits<int>::max());
+        return std::nullopt;
+    }
+    m_rest.remove_prefix(field.size());
+    return index.value;
 }
 
-// In lower case and without the underscores that group them.
+// In lower case and without the underscores that group them; m_digitsText keeps them as written.
 std::string verilogNetExpr::takeDigits(std::string_view alphabet)
 {
+    const std::string_view start = m_rest;
     std::string digits;
     for (; peek() == '_' || alphabet.find(cppToLower(peek())) != std::string_view::npos; m_rest.remove_prefix(1)) {
         if (peek() != '_') digits += cppToLower(peek());
     }
+    m_digitsText = start.substr(0, start.size() - m_rest.size());
     skipBlanks();
     return digits;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/utility/cppNumber.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -58,6 +60,8 @@ public:
     std::optional<verilogRange> parseRange(bool needsBoth);
 
     std::string_view rest() const { return m_rest; }
+    // Empty, or what was wrong with the number that ended the parse, after a colon: ": the width '0' is ...".
+    std::string fault() const;
 
 private:
     static constexpr int kMaxDepth = 256;
@@ -67,6 +71,8 @@ private:
     bool parseReplication(uint64_t count, Bits& bits);
     bool parseBasedConstant(uint64_t width, Bits& bits);
     bool appendConstant(std::string_view value, uint64_t width, Bits& bits);
+    std::string decimalBits(std::string_view digits);
+    bool noteFault(std::string_view field, std::string_view text, cppNumberFault fault, double min, double max);
     std::optional<int> parseIndex();
     std::string takeDigits(std::string_view alphabet);
     bool accept(char c);
@@ -79,4 +85,13 @@ private:
     const Resolver& m_resolver;
     verilogBitAllowance& m_allowance;
     int m_depth = 0;
+    std::string_view m_digitsText;
+    // The number that ended the parse, if one did; its text lies in the text parsed.
+    struct Fault {
+        std::string_view field;
+        std::string_view text;
+        cppNumberFault fault = cppNumberFault::None;
+        double min = 0;
+        double max = 0;
+    } m_fault;
 };

@@ -1,5 +1,6 @@
 #include "logic/verilogScanner.h"
 
+#include "logic/damageText.h"
 #include "platform/utility/cppException.h"
 #include "platform/utility/cppStreamReader.h"
 
@@ -27,27 +28,16 @@ bool canBeName(std::string_view word)
            std::find(std::begin(kQualifiers), std::end(kQualifiers), word) == std::end(kQualifiers);
 }
 
-void skipRestOfLine(cppStreamReader& file)
-{
-    while (!file.atEnd() && file.peek() != '\n') file.get();
-}
-
-void skipRestOfString(cppStreamReader& file)
-{
-    for (bool escaped = false; !file.atEnd() && file.peek() != '\n';) {
-        const int c = file.get();
-        if (c == '"' && !escaped) return;
-        escaped = c == '\\' && !escaped;
-    }
-}
-
 } // namespace
 
 bool verilogScanner::getLine(cppStreamReader& file)
 {
     m_text.clear();
     m_directives.clear();
-    m_cursor = m_lineStart = 0;
+    m_cursor = m_mark = m_lineStart = 0;
+    m_firstLine = m_line + 1;
+    m_lineStarts.clear();
+    m_damage.reset();
     m_endsModule = false;
     m_unclosedAttribute.reset();
     for (int c = file.get(); c != kEnd; c = file.get()) {
@@ -67,19 +57,45 @@ void verilogScanner::store(int c)
 {
     m_text += static_cast<char>(c);
     if (m_text.size() >= kMaxStatement)
-        cppRaise(cppFormat("Line %d too long (more than %zu chars)", m_line, kMaxStatement));
+        cppRaise(cppFormat("Line %d too long (more than %zu chars)", m_line + 1, kMaxStatement));
+}
+
+int verilogScanner::lineWithin(size_t offset) const
+{
+    const auto later = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), offset);
+    return m_firstLine + static_cast<int>(later - m_lineStarts.begin());
+}
+
+void verilogScanner::newLine(cppStreamReader& file)
+{
+    ++m_line;
+    m_lineStarts.push_back(m_text.size());
+    m_lineOffset = file.position();
+}
+
+// For a byte that has just been read.
+void verilogScanner::noteDamage(int c, cppStreamReader& file)
+{
+    if (m_damage) return;
+    const auto column = static_cast<size_t>(std::max<int64_t>(file.position() - 1 - m_lineOffset, 0));
+    m_damage = Damage{m_line + 1, damageTextAt(column, static_cast<char>(c))};
 }
 
 void verilogScanner::readPunctuation(int c, cppStreamReader& file)
 {
-    const auto isBlank = [](int byte) { return cppIsSpace(byte) || byte == '\0'; };
     const auto startsLine = [this] { return m_text.find_last_not_of(' ') + 1 <= m_lineStart; };
 
-    if (c == '\n') {
-        ++m_line;
+    if (c == ' ') {
         store(' ');
+    } else if (c == '\n') {
+        store(' ');
+        newLine(file);
         m_lineStart = m_text.size();
-    } else if (isBlank(c) || skipComment(c, file)) {
+    } else if (c < ' ') {
+        // Tabs, returns and form feeds are blanks; any other control character is damage.
+        if (cppIsDamage(static_cast<char>(c))) noteDamage(c, file);
+        store(' ');
+    } else if (skipComment(c, file)) {
         store(' ');
     } else if (c == '(' && file.peek() == '*') {
         file.get();
@@ -91,7 +107,7 @@ void verilogScanner::readPunctuation(int c, cppStreamReader& file)
         skipDirective(file);
     } else if (c == '\\' && (m_text.empty() || mayPrecedeName(m_text.back()))) {
         store(c);
-        while (!file.atEnd() && !isBlank(file.peek())) store(file.get());
+        skipEscapedName(file, true);
     } else {
         store(c);
     }
@@ -122,29 +138,70 @@ void verilogScanner::skipBlockComment(cppStreamReader& file)
 {
     for (int previous = 0, c = file.get(); c != kEnd; previous = c, c = file.get()) {
         if (previous == '*' && c == '/') return;
-        if (c == '\n') ++m_line;
+        if (c == '\n')
+            newLine(file);
+        else if (cppIsDamage(static_cast<char>(c)))
+            noteDamage(c, file);
     }
     m_inComment = true;
 }
 
-// Skips to just after the "*)". Neither a ';' nor a keyword can stand in an attribute outside a string, so one that
-// meets a ';' or the word endmodule was never closed, and the statement ends there rather than run on into the next.
+void verilogScanner::skipRestOfLine(cppStreamReader& file)
+{
+    while (!file.atEnd() && file.peek() != '\n') {
+        if (const int c = file.get(); cppIsDamage(static_cast<char>(c))) noteDamage(c, file);
+    }
+}
+
+void verilogScanner::skipRestOfString(cppStreamReader& file)
+{
+    for (bool escaped = false; !file.atEnd() && file.peek() != '\n';) {
+        const int c = file.get();
+        if (c == '"' && !escaped) return;
+        if (cppIsDamage(static_cast<char>(c))) noteDamage(c, file);
+        escaped = c == '\\' && !escaped;
+    }
+}
+
+// The rest of a name that a backslash escapes runs to the next white space, or to a byte that no text holds.
+void verilogScanner::skipEscapedName(cppStreamReader& file, bool keep)
+{
+    while (!file.atEnd() && !cppIsSpace(file.peek()) && !cppIsDamage(static_cast<char>(file.peek()))) {
+        const int c = file.get();
+        if (keep) store(c);
+    }
+}
+
+// Skips to just after the "*)", past comments, strings and escaped names as elsewhere. Neither a ';' nor a keyword can
+// stand in an attribute outside them, so one that meets a ';' or the word endmodule was never closed, and the
+// statement ends there rather than run on into the next.
 void verilogScanner::skipAttribute(cppStreamReader& file)
 {
     constexpr std::string_view kEndModule = "endmodule";
-    const int opened = m_line;
+    const int opened = m_line + 1;
     // Up to one letter more than the keyword, which tells a longer word from it.
     std::string word;
-    for (int previous = 0, c = file.get(); c != kEnd; previous = c, c = file.get()) {
-        if (previous == '*' && c == ')') return;
+    for (int c = file.get(); c != kEnd; c = file.get()) {
+        if (c == '*' && file.peek() == ')') {
+            file.get();
+            return;
+        }
         if (isVerilogNameChar(c)) {
             if (word.size() <= kEndModule.size()) word += static_cast<char>(c);
             if (word != kEndModule || isVerilogNameChar(file.peek())) continue;
             m_endsModule = true;
         }
         word.clear();
-        if (c == '\n') ++m_line;
-        if (c == '"') skipRestOfString(file);
+        if (c == '\n')
+            newLine(file);
+        else if (c == '"')
+            skipRestOfString(file);
+        else if (c == '\\')
+            skipEscapedName(file, false);
+        else if (cppIsDamage(static_cast<char>(c)))
+            noteDamage(c, file);
+        else
+            skipComment(c, file);
         if (c == ';' || m_endsModule) {
             m_unclosedAttribute = opened;
             return;
@@ -157,26 +214,32 @@ void verilogScanner::skipDirective(cppStreamReader& file)
 {
     std::string name;
     while (isVerilogNameChar(file.peek())) name += static_cast<char>(file.get());
-    m_directives.push_back({std::move(name), m_line, m_text.find_last_not_of(' ') != std::string::npos});
+    m_directives.push_back({std::move(name), m_line + 1, m_text.find_last_not_of(' ') != std::string::npos});
 
     for (bool continued = false; !file.atEnd() && (continued || file.peek() != '\n');) {
         const int c = file.get();
-        if (c == '\n') ++m_line;
-        if (c == '"') skipRestOfString(file);
+        if (c == '\n')
+            newLine(file);
+        else if (c == '"')
+            skipRestOfString(file);
+        else if (cppIsDamage(static_cast<char>(c)))
+            noteDamage(c, file);
         skipComment(c, file);
         continued = c == '\\' || (c == '\r' && continued);
     }
 }
 
-void verilogScanner::statement(std::string text, int line)
+void verilogScanner::restore(Saved saved)
 {
-    m_text = std::move(text);
-    m_line = line;
+    m_text = std::move(saved.text);
+    m_firstLine = saved.firstLine;
+    m_lineStarts = std::move(saved.lineStarts);
     rewind();
 }
 
 std::string verilogScanner::getToken()
 {
+    m_mark = m_cursor;
     std::string token;
     if (peek() == '\\') {
         const size_t end = std::min(m_text.find(' ', m_cursor), m_text.size());
@@ -213,7 +276,7 @@ void verilogScanner::skipWhiteSpace()
 bool verilogScanner::accept(char c)
 {
     if (peek() != c) return false;
-    ++m_cursor;
+    m_mark = m_cursor++;
     skipWhiteSpace();
     return true;
 }
@@ -222,4 +285,5 @@ void verilogScanner::rewind()
 {
     m_cursor = 0;
     skipWhiteSpace();
+    m_mark = m_cursor;
 }

@@ -36,4 +36,18 @@ TEST_F(VerilogSteps, AModuleIsCalledInTheOrderOfItsHeader)
     EXPECT_THAT(test::readFile(path("sub.cdl")), HasSubstr("\n.SUBCKT sub y b a VDD VSS\n"));
 }
 
+// The host's status shows the error, and the statement after the lost ';' is applied.
+TEST_F(VerilogSteps, AnEcoStatementWithoutItsSemicolonFailsTheRun)
+{
+    writeFile("in.v", "module top (a); input a; sub u (.i(a)); sub v (.i(a)); endmodule\n"
+                      "module sub (i); input i; endmodule\n");
+    writeFile("in.eco", "- Add Net n9\n- Delete Cell u ;\n");
+    const test::ProgramResult result =
+        runHost({"read-verilog", "in.v", "apply-eco", "in.eco", "--cell", "top", "--view", "verilog"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.err,
+                testing::AllOf(HasSubstr("Error: Line 1 of in.eco: the statement has no ';', and is skipped\n"),
+                               HasSubstr(" Nets Added :   0\n"), HasSubstr(" Cells deleted: 1\n")));
+}
+
 } // namespace

@@ -67,27 +67,31 @@ TEST_F(Eco, AStatementThatFailsChangesAndCountsNothing)
     const std::string before = state();
     for (const auto& [statement, error] : cases) {
         EXPECT_EQ(run("- " + statement + " ;"), 1);
-        EXPECT_EQ(messages.errors, error + "\n");
+        // The line stands before the '!' that ends some of them.
+        const bool exclaims = error.ends_with('!');
+        const std::string atLine = error.substr(0, error.size() - (exclaims ? 1 : 0)) +
+                                   (error.starts_with("Incomplete") ? "" : " at line 1") + (exclaims ? "!" : "");
+        EXPECT_EQ(messages.errors, atLine + "\n");
         EXPECT_EQ(test::countOf(messages.infos, " 0\n"), 8) << statement;
         EXPECT_EQ(state(), before) << statement;
     }
 
     EXPECT_EQ(run("\n; - Delete Cell u1"), 1);
-    EXPECT_EQ(messages.warnings, "Empty statement at line 2\nUnfinished statement at the end of ECO file " +
-                                     path("in.eco") + " is ignored\n");
+    EXPECT_EQ(messages.warnings, "Empty statement at line 2\n");
+    EXPECT_EQ(messages.errors, "Line 2 of " + path("in.eco") + ": the statement has no ';', and is skipped\n");
     EXPECT_EQ(state(), before);
 }
 
 TEST_F(Eco, BadSyntaxEndsTheRun)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"- add Net q", "Unknown keyword : add\n"},
-        {"- Net q", "Expecting one of Add, Detach, Delete, Change, Attach, got : Net\n"},
-        {"- Add Via q", "Unknown token : Via\n"},
-        {"- Attach Net q", "Bad token : Net\n"},
-        {"- Add Cell u9 BUF", "NULL Pointer: cellName in ecoAddCell\n"},
-        {"- Detach Pin u1 from Net a", "NULL Pointer: pinName in ecoDetachPin\n"},
-        {"- Change Pin u1.A from Net a", "NULL Pointer: toNet in ecoChangePin\n"},
+        {"- add Net q", "Unknown keyword : add at line 1\n"},
+        {"- Net q", "Expecting one of Add, Detach, Delete, Change, Attach, got : Net at line 1\n"},
+        {"- Add Via q", "Unknown token : Via at line 1\n"},
+        {"- Attach Net q", "Bad token : Net at line 1\n"},
+        {"- Add Cell u9 BUF", "NULL Pointer: cellName in ecoAddCell at line 1\n"},
+        {"- Detach Pin u1 from Net a", "NULL Pointer: pinName in ecoDetachPin at line 1\n"},
+        {"- Change Pin u1.A from Net a", "NULL Pointer: toNet in ecoChangePin at line 1\n"},
         {"- Add Net " + std::string(4085, 'q'), ""},
         {"- Add Net " + std::string(4086, 'q'), "Line 1 too long (more than 4096 chars)"},
     };
@@ -113,6 +117,37 @@ TEST_F(Eco, PlacesAddedInstancesAmidTheirNeighboursFromTheLastToTheFirst)
     EXPECT_THAT(messages.all, testing::StartsWith("Inst C net alone has 1 pins!\nPlacing inst C at (0 0)\n"
                                                   "Placing inst B at (3000 3000)\nPlacing inst A at (2000 2000)\nECO"));
     EXPECT_EQ(top->dbFindInstByName("A")->origin(), Point(2000, 2000));
+}
+
+// A statement that lost its ';', or holds a byte that no text holds, is an error at its line; the rest are applied.
+TEST_F(Eco, AStatementEndsAtItsSemicolonAndHoldsOnlyText)
+{
+    using namespace std::string_literals;
+    const auto at = [this](int line, const std::string& text) {
+        return "Line " + std::to_string(line) + " of " + path("in.eco") + ": " + text + "\n";
+    };
+    const auto damaged = [&at](int line, const std::string& what) {
+        return at(line, "the file is damaged: it holds " + what + ", and the statement that holds it is skipped");
+    };
+    const struct {
+        std::string text, state, errors;
+    } cases[] = {
+        {"- Add Net n9\n- Delete Cell u3 ;", "", at(1, "the statement has no ';', and is skipped")},
+        {"\n- Add Net n9 -\tDelete Cell u3 ;", "", at(2, "the statement has no ';', and is skipped")},
+        {"- Add Net n-9 ; - Delete Cell u3 ;\n- Add Net n8", "n-9", at(2, "the statement has no ';', and is skipped")},
+        {"- Add Net n\0009 ;\n- Delete Cell u3 ;"s, "", damaged(1, "a NUL byte at column 12")},
+        {"- Add Net n9 ; # \x01\n - Delete Cell u3 ;", "n9 u3", damaged(1, "the control character 0x01 at column 18")},
+        {"\xEF\xBB\xBF- Add Net n9 ; - Delete Cell u3 ;", "n9", ""},
+    };
+    for (const auto& c : cases) {
+        top = read("module top; INV u1 (.A(a), .Z(n)); INV \\x.u2 (.A(n), .Z(z)); INV u3 (.A(z)); endmodule");
+        EXPECT_EQ(run(c.text), 1);
+        std::string state;
+        for (const char* net : {"n9", "n-9", "n8"}) state += top->dbFindNetByName(net) ? std::string(net) + " " : "";
+        state += top->dbFindInstByName("u3") ? "u3" : "";
+        EXPECT_EQ(cppTrim(state), c.state) << c.text;
+        EXPECT_EQ(messages.errors, c.errors) << c.text;
+    }
 }
 
 } // namespace

@@ -350,7 +350,7 @@ TEST_F(Edif, OnlyTheScaleOfAnEmptyLibrarySetsItsUnits)
     const std::tuple<const char*, bool, int, UserUnit> cases[] = {
         {"1000 (e 1 -6)", false, 160, UserUnit::Inch}, {"2000 (e 1 -6)", true, 2000, UserUnit::Micron},
         {"1 (e 1 -9)", true, 1000, UserUnit::Micron},  {"1 (e 254 -6)", true, 100, UserUnit::Inch},
-        {"x (e 1 -6)", true, 1, UserUnit::Micron},     {"5 0", true, 1, UserUnit::Micron}};
+        {"x (e 1 -6)", true, 100, UserUnit::Inch},     {"5 0", true, 1, UserUnit::Micron}};
     const auto file = [](const std::string& scale) {
         return "(edif x (library work (technology (numberDefinition (scale " + scale + " (unit DISTANCE))))))";
     };
@@ -399,11 +399,13 @@ TEST_F(Edif, ReadsWhatOtherEditorsWrite)
         (cell last
          (view symbol (viewType GRAPHIC) (interface) (contents (figure device (dot (pt 0 0)))))
          (view schematic (viewType SCHEMATIC) (interface))))))x");
-    EXPECT_EQ(messages.all, "'4294967296' is no 32-bit integer, taken as 0\n");
+    EXPECT_EQ(messages.all, "Line 12 of " + path("in.edif") +
+                                ": the integer '4294967296' is out of its range, -2147483648 to 2147483647, and the "
+                                "form 'integer' is skipped\n");
     EXPECT_THAT(describe("work", "c", "symbol"), ElementsAre("arc 4083 (0 0 5 5)", "cellView model=\"m\""));
     EXPECT_THAT(describe("work", "c", "schematic"),
                 ElementsAre("cellView", HasSubstr("i of c"), "line 4084 (0 0 0 9) on a", "line 4084 (7 0 7 9) on b",
-                            "net a i.A i.bundle", "net b", "net big p=0"));
+                            "net a i.A i.bundle", "net b", "net big"));
     // The last cell's views have not turned those of the first, whose schematic places its own symbol.
     messages = {};
     EXPECT_THAT(write("work", "c"), testing::AllOf(HasSubstr("(arc"), HasSubstr("(net a")));
@@ -463,7 +465,7 @@ TEST_F(Edif, ANetlistLosesOnlyItsInterface)
          (net w (joined (portRef (member d 0)) (portRef q) (portRef A (instanceRef (member g 1))))))
         )x",
         "NETLIST");
-    EXPECT_EQ(messages.all, "Unimplemented keyword 'portInstance'\n");
+    EXPECT_EQ(messages.all, "Line 2 of " + path("in.edif") + ": Unimplemented keyword 'portInstance', skipped\n");
     EXPECT_THAT(describe("work", "c", "symbol"), Contains("net w pin (member d 0) INOUT pin q$ OUTPUT g.A"));
 }
 
@@ -508,6 +510,59 @@ TEST_F(Edif, AMalformedFileIsRefused)
         EXPECT_THAT(test::raisedBy([&] { read(text); }), HasSubstr("Hit unreachable code! ")) << text;
     EXPECT_THAT(test::raisedBy([&] { readView("(contents (path (pt 0 0)))"); }), HasSubstr("Hit unreachable code! "));
     EXPECT_EQ(test::raisedBy([] { io_EdifIn().read("/absent", true); }), "Can't open file /absent\n");
+}
+
+// Each names the file and the line of the form at fault, and the rest of the file is read.
+TEST_F(Edif, AFaultIsNamedAtItsLineAndTheFirstDefinitionHolds)
+{
+    using namespace std::string_literals;
+    const auto at = [this](int line, const std::string& text) {
+        return "Line " + std::to_string(line) + " of " + path("in.edif") + ": " + text + "\n";
+    };
+    const struct {
+        std::string forms, messages, holds;
+    } cases[] = {
+        {"(interface\n (portx y (direction OUTPUT))\n (port a (direction INPUT)))",
+         at(2, "Unimplemented keyword 'portx', skipped"), "net a pin a INPUT"},
+        {"(interface (port a (direction INPUT))\n (port a (direction OUTPUT)))",
+         at(2, "port a is defined again, and the first definition, at line 1, holds"), "net a pin a INPUT"},
+        {"(interface (port a) (port b)) (contents (net n (joined (portRef a)))\n(net n (joined (portRef b))))",
+         at(2, "net n is defined again, and the first definition, at line 1, holds"), "net n pin a INOUT"},
+        {"(contents (instance i (viewRef symbol (cellRef c)))\n\n(instance i (viewRef symbol (cellRef c))))",
+         "Instance i of cell c is named twice, at line 1 and at line 3; the second is skipped\n", "i of c R0"},
+        {"(contents (figure wire\n (rectangle (pt 0 0) (pt 1 1x)) (rectangle (pt 0 0) (pt 2 2))))",
+         at(2, "the integer '1x' has 'x' after its number, and the form 'rectangle' is skipped"),
+         "rectangle 4084 (0 0 2 2)"},
+        {"(contents (net m (property p (float 1.5.2)) (property q (number (e 1 400))) (property r (integer 7))))",
+         at(1, "the number '1.5.2' has '.2' after its number, and the form 'float' is skipped") +
+             at(1, "the number '1e400' is out of range, and the form 'number' is skipped"),
+         "net m r=7"},
+        {"(contents\n(net n\0x (joined)) (net m))"s,
+         at(2, "the file is damaged: it holds a NUL byte at column 7, and the form 'net' that holds it is skipped"),
+         "net m"},
+        {"(contents (net k (joined (portRef A\x01))) (net m))",
+         at(1, "the file is damaged: it holds the control character 0x01 at column 100, and the form 'portRef' that "
+               "holds it is skipped"),
+         "net k"},
+    };
+    for (const auto& c : cases) {
+        messages = {};
+        db::closeLibraries();
+        lib = db::createLib("work");
+        readView(c.forms);
+        EXPECT_EQ(messages.warnings + messages.errors, c.messages) << c.forms;
+        std::multiset<std::string> contents = describe("work", "c", "symbol");
+        contents.merge(describe("work", "c", "schematic"));
+        EXPECT_THAT(contents, Contains(HasSubstr(c.holds))) << c.forms;
+    }
+
+    // A byte-order mark, and a file that a crash cut short.
+    messages = {};
+    read("\xEF\xBB\xBF(edif x (library work))");
+    EXPECT_EQ(messages.all, "");
+    read("(edif x (library work\n" + std::string(100, '\0'));
+    EXPECT_EQ(messages.errors,
+              at(2, "the file is damaged: it holds a NUL byte at column 1") + "Unmatched brackets, aborting.\n");
 }
 
 } // namespace

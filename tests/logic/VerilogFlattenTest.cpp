@@ -17,8 +17,10 @@ TEST_F(VerilogFlatten, NamesInstancesAndNetsByTheirPaths)
     lib->lefUnits = 2000;
     const cdb::cellView* flat =
         flatten("module top (d, z); input [1:0] d; output z; BUF x (.A(d[0])); mid u1 (.i(d[1]), .o(z)); endmodule\n"
-                "module mid (i, o, open, idle); low u2 (.a(i), .b(n), .c(open)); INV y (.A(n), .Z(o)); endmodule\n"
-                "module low (a, b, c, e); BUF g (.A(a), .Z(k)); INV h (.A(k), .Z(b)); INV j (.A(c), .Z(e)); endmodule");
+                "module mid (i, o, open, idle); input i, open, idle; output o;\n"
+                "low u2 (.a(i), .b(n), .c(open)); INV y (.A(n), .Z(o)); endmodule\n"
+                "module low (a, b, c, e); input a, c; output b, e;\n"
+                "BUF g (.A(a), .Z(k)); INV h (.A(k), .Z(b)); INV j (.A(c), .Z(e)); endmodule");
     EXPECT_EQ(wiring(flat), "x(A=d[0] VDD=VDD!) u1/y(A=u1/n Z=z) u1/u2/g(A=d[1] VDD=VDD! Z=u1/u2/k) "
                             "u1/u2/h(A=u1/u2/k Z=u1/n) u1/u2/j(A=u1/open Z=u1/u2/e)");
     EXPECT_EQ(ports(flat), ">z <>VDD <>VSS <d[1] <d[0]");
@@ -66,9 +68,9 @@ TEST_F(VerilogFlatten, RefusesWhatItCannotFlatten)
         doubling += cppFormat("module m%d; m%d a (); m%d b (); endmodule\n", level + 1, level, level);
     const std::pair<std::string, std::string> cases[] = {
         {"module other; endmodule", "Top cell top does not exist!"},
-        {"module top; top u (); endmodule", "Cell top has a module that contains itself\n" + kRefusal},
+        {"module top; top u (); endmodule", "Recursive placement of inst u in cell top!\n" + kRefusal},
         {"module top; a u (); endmodule module a; b u (); endmodule module b; a u (); endmodule",
-         "Cell top has a module that contains itself\n" + kRefusal},
+         "Recursive placement of inst u in cell a!\n" + kRefusal},
         {doubling, "Cell top is too large to be flattened\n" + kRefusal},
     };
     for (const auto& [text, errors] : cases) {
