@@ -114,7 +114,7 @@ bool DxfScreen::readGroup()
         if (!code) {
             const size_t damage = cppFindDamage(m_codeLine);
             m_stop = damage != std::string::npos
-                         ? cppDamageText(m_codeLine, damage)
+                         ? cppDamageText(m_codeLine[damage], damage)
                          : cppNumberFaultText<int>("group code", cppTrim(m_codeLine), code.fault);
             return false;
         }
@@ -125,7 +125,7 @@ bool DxfScreen::readGroup()
         if (m_next.code != kComment) return true;
         if (const size_t damage = cppFindDamage(m_next.value); damage != std::string::npos) {
             m_problems.error("%s line %ld: %s\n", m_file.fileName().c_str(), m_lineNumber,
-                             cppDamageText(m_next.value, damage).c_str());
+                             cppDamageText(m_next.value[damage], damage).c_str());
         }
     } while (true);
 }
@@ -136,7 +136,7 @@ void DxfScreen::judge(const Group& group)
 {
     if (m_fault) return;
     if (const size_t damage = cppFindDamage(group.value); damage != std::string::npos)
-        m_fault = DxfFault{group.line, cppDamageText(group.value, damage)};
+        m_fault = DxfFault{group.line, cppDamageText(group.value[damage], damage)};
     else if (dxfValueKind(group.code) != DxfValueKind::Text && !dxfReadNumber(group.code, group.value))
         m_fault = DxfFault{group.line, dxfNumberProblem(group.code, group.value)};
 }

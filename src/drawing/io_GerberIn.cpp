@@ -88,7 +88,7 @@ void io_GerberIn::readBlock(cppStreamReader& file)
             m_column = 0;
         } else if (c >= 0 && c < ' ' && cppIsDamage(static_cast<char>(c)) && !m_damage) {
             const size_t at = static_cast<size_t>(m_column - 1);
-            m_damage = cppDamageText(std::string(at, ' ') + static_cast<char>(c), at);
+            m_damage = cppDamageText(static_cast<char>(c), at);
             m_damageLine = m_line;
         }
         return c;

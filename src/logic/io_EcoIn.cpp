@@ -1,6 +1,5 @@
 #include "logic/io_EcoIn.h"
 
-#include "logic/damageText.h"
 #include "platform/cdb/library.h"
 #include "platform/host/messages.h"
 #include "platform/host/wlist.h"
@@ -167,7 +166,7 @@ void io_EcoIn::raiseTooLong() const
 void io_EcoIn::noteDamage(int c, const cppStreamReader& file)
 {
     const auto column = static_cast<size_t>(std::max<int64_t>(file.position() - 1 - m_lineOffset, 0));
-    if (!m_damage) m_damage = Damage{m_line, damageTextAt(column, static_cast<char>(c))};
+    if (!m_damage) m_damage = Damage{m_line, cppDamageText(static_cast<char>(c), column)};
 }
 
 void io_EcoIn::apply(const wlist& words)

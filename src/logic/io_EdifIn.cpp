@@ -1,6 +1,5 @@
 #include "logic/io_EdifIn.h"
 
-#include "logic/damageText.h"
 #include "platform/utility/cppNumber.h"
 #include "platform/utility/cppScopeExit.h"
 #include "platform/utility/cppStreamReader.h"
@@ -15,21 +14,10 @@ namespace {
 // Real files nest about 20 deep.
 constexpr int kMaxDepth = 200;
 
-// Where the first byte at or after `from` lies that no text file holds. Eight bytes are looked at a time, as the
-// commonest word holds no control character at all, and tabs only seldom.
+// Where the first byte at or after `from` lies that no text file holds.
 size_t findDamage(std::string_view text, size_t from)
 {
-    constexpr uint64_t kSpaces = 0x2020202020202020;
-    constexpr uint64_t kHighBits = 0x8080808080808080;
-    for (; from + sizeof(uint64_t) <= text.size(); from += sizeof(uint64_t)) {
-        uint64_t word;
-        std::memcpy(&word, text.data() + from, sizeof word);
-        // A byte below 0x20 borrows into its own high bit, which it has not set.
-        if (!((word - kSpaces) & ~word & kHighBits)) continue;
-        const size_t at = cppFindDamage(text.substr(from, sizeof word));
-        if (at != std::string_view::npos) return from + at;
-    }
-    const size_t at = from < text.size() ? cppFindDamage(text.substr(from)) : std::string_view::npos;
+    const size_t at = cppFindDamage(text.substr(std::min(from, text.size())));
     return at == std::string_view::npos ? at : from + at;
 }
 
@@ -66,7 +54,7 @@ EdifSource readLines(const std::string& fileName)
                              [](size_t offset, const EdifText::Line& line) { return offset < line.offset; });
         const EdifText::Line& line = *std::prev(next);
         const size_t column = at - line.offset + static_cast<size_t>(line.indent);
-        source.damage.push_back({at, line.number, damageTextAt(column, source.text[at])});
+        source.damage.push_back({at, line.number, cppDamageText(source.text[at], column)});
         at = next == lines.end() ? std::string_view::npos : findDamage(source.text, next->offset);
     }
     return source;

@@ -1,6 +1,5 @@
 #include "logic/verilogScanner.h"
 
-#include "logic/damageText.h"
 #include "platform/utility/cppException.h"
 #include "platform/utility/cppStreamReader.h"
 
@@ -78,7 +77,7 @@ void verilogScanner::noteDamage(int c, cppStreamReader& file)
 {
     if (m_damage) return;
     const auto column = static_cast<size_t>(std::max<int64_t>(file.position() - 1 - m_lineOffset, 0));
-    m_damage = Damage{m_line + 1, damageTextAt(column, static_cast<char>(c))};
+    m_damage = Damage{m_line + 1, cppDamageText(static_cast<char>(c), column)};
 }
 
 void verilogScanner::readPunctuation(int c, cppStreamReader& file)

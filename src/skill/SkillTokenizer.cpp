@@ -46,9 +46,7 @@ void SkillTokenizer::checkBytes(size_t end)
 
 void SkillTokenizer::failAtDamage() const
 {
-    const size_t lineEnd = std::min(m_source.find('\n', m_position), m_source.size());
-    const std::string_view line = m_source.substr(m_lineStart, lineEnd - m_lineStart);
-    throw SyntaxError{cppDamageText(line, m_position - m_lineStart), m_line,
+    throw SyntaxError{cppDamageText(m_source[m_position], m_position - m_lineStart), m_line,
                       static_cast<int>(m_position - m_lineStart) + 1};
 }
 

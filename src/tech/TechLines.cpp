@@ -80,7 +80,7 @@ std::string_view TechLines::takeSignificantLine(std::string_view& rest, int& lin
             // A look ahead passes over it too; the line is reported once it is read.
             if (!isLookAhead)
                 m_damagedLines.error("Line %d of %s: %s\n", lineNum, m_fileName.c_str(),
-                                     cppDamageText(line, damage).c_str());
+                                     cppDamageText(line[damage], damage).c_str());
             continue;
         }
         if (m_syntax == Syntax::Braces) line = line.substr(0, line.find('#'));

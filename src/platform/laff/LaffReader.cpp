@@ -32,7 +32,7 @@ LaffTag LaffReader::laffRead()
         m_problem.clear();
         // A NUL must not end a name, nor a number seem whole.
         if (const size_t damage = cppFindDamage(m_line); damage != std::string::npos) {
-            m_onProblem(cppDamageText(m_line, damage));
+            m_onProblem(cppDamageText(m_line[damage], damage));
             continue;
         }
         m_rest = cppTrim(m_line);

@@ -6,6 +6,7 @@
 #include <array>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 
 std::string cppToLower(cppText text)
 {
@@ -55,15 +56,26 @@ std::string_view cppTrim(std::string_view text)
 
 size_t cppFindDamage(std::string_view text)
 {
-    // Most lines hold no control character at all, so the loop tests the cheap bound first.
-    for (size_t i = 0; i < text.size(); ++i)
-        if (static_cast<unsigned char>(text[i]) < 0x20 && cppIsDamage(text[i])) return i;
+    // Eight bytes are looked at a time, as most text holds no control character at all, and tabs only seldom: a byte
+    // below 0x20 borrows into its own high bit, which it has not set.
+    constexpr uint64_t kSpaces = 0x2020202020202020;
+    constexpr uint64_t kHighBits = 0x8080808080808080;
+    size_t from = 0;
+    for (; from + sizeof(uint64_t) <= text.size(); from += sizeof(uint64_t)) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + from, sizeof word);
+        if (!((word - kSpaces) & ~word & kHighBits)) continue;
+        for (size_t i = from; i < from + sizeof word; ++i)
+            if (cppIsDamage(text[i])) return i;
+    }
+    for (size_t i = from; i < text.size(); ++i)
+        if (cppIsDamage(text[i])) return i;
     return std::string_view::npos;
 }
 
-std::string cppDamageText(std::string_view line, size_t at)
+std::string cppDamageText(char c, size_t at)
 {
-    const auto byte = static_cast<unsigned char>(line[at]);
+    const auto byte = static_cast<unsigned char>(c);
     if (byte == 0) return cppFormat("the file is damaged: it holds a NUL byte at column %zu", at + 1);
     return cppFormat("the file is damaged: it holds the control character 0x%02x at column %zu", byte, at + 1);
 }

@@ -64,8 +64,9 @@ constexpr bool cppIsDamage(char c)
 // Where the first such byte of `text` is, or npos.
 size_t cppFindDamage(std::string_view text);
 
-// For a text reader's error at the line that holds it: "the file is damaged: it holds a NUL byte at column 7".
-std::string cppDamageText(std::string_view line, size_t at);
+// For a text reader's error at the line that holds it, given the byte and where it lies in its line, counted from 0:
+// "the file is damaged: it holds a NUL byte at column 7".
+std::string cppDamageText(char byte, size_t at);
 
 // The text with each control character, but for tab and line feed, written as an escape such as "\x00" or "\r",
 // so that a message that quotes damaged input stays one readable line.

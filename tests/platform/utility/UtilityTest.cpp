@@ -103,8 +103,9 @@ TEST(Strings, DamageInTextIsFoundAndQuotedAsEscapes)
     EXPECT_EQ(cppFindDamage("a\tb\r\n\fc"), std::string_view::npos);
     EXPECT_EQ(cppFindDamage(std::string_view("co\0re", 5)), 2U);
     EXPECT_EQ(cppFindDamage("a\vb"), 1U);
-    EXPECT_EQ(cppDamageText(std::string_view("co\0re", 5), 2), "the file is damaged: it holds a NUL byte at column 3");
-    EXPECT_EQ(cppDamageText("a\x01", 1), "the file is damaged: it holds the control character 0x01 at column 2");
+    EXPECT_EQ(cppFindDamage("a long line with no control character but for the last\x1f"), 54U);
+    EXPECT_EQ(cppDamageText('\0', 2), "the file is damaged: it holds a NUL byte at column 3");
+    EXPECT_EQ(cppDamageText('\x01', 1), "the file is damaged: it holds the control character 0x01 at column 2");
     EXPECT_EQ(cppEscapeControls("a\x1b[1m\tb\r\x7f\n"), "a\\x1b[1m\tb\\r\\x7f\n");
 }
 
