@@ -7,23 +7,15 @@
 namespace netlist {
 
 template <class Number>
-Number DspfNumbers::checked(const char* field, std::string_view text, cppNumberRead<Number> number)
+double DspfNumbers::fault(const char* field, std::string_view text, cppNumberFault fault, Number)
 {
-    if (number) return number.value;
-    if (m_fault.empty()) m_fault = cppNumberFaultText<Number>(field, text, number.fault);
+    if (m_fault.empty()) m_fault = cppNumberFaultText<Number>(field, text, fault);
     m_allFit = false;
     return 0;
 }
 
-double DspfNumbers::plain(const char* field, std::string_view text)
-{
-    return checked(field, text, cppReadNumber<double>(text));
-}
-
-double DspfNumbers::scaled(const char* field, std::string_view text)
-{
-    return checked(field, text, readSpiceNumber(text));
-}
+template double DspfNumbers::fault(const char*, std::string_view, cppNumberFault, double);
+template double DspfNumbers::fault(const char*, std::string_view, cppNumberFault, short);
 
 double DspfNumbers::asWritten(const char* field, std::string_view text)
 {

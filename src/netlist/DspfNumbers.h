@@ -19,9 +19,9 @@ public:
     // What was wrong with the first field that held no number, as cppNumberFaultText says it; empty when none.
     const std::string& fault() const { return m_fault; }
 
-    double plain(const char* field, std::string_view text);
+    double plain(const char* field, std::string_view text) { return checked(field, text, cppReadNumber<double>(text)); }
     // With its scale applied.
-    double scaled(const char* field, std::string_view text);
+    double scaled(const char* field, std::string_view text) { return checked(field, text, readSpiceNumber(text)); }
     // A SPICE number as it is written, without its scale: the file's own unit stays.
     double asWritten(const char* field, std::string_view text);
 
@@ -38,7 +38,13 @@ private:
     template <class Number>
     Number narrowed(double value);
     template <class Number>
-    Number checked(const char* field, std::string_view text, cppNumberRead<Number> number);
+    Number checked(const char* field, std::string_view text, cppNumberRead<Number> number)
+    {
+        return number ? number.value : static_cast<Number>(fault(field, text, number.fault, number.value));
+    }
+    // Keeps the first fault; 0.
+    template <class Number>
+    double fault(const char* field, std::string_view text, cppNumberFault fault, Number);
 
     int m_dbuPerUU;
     bool m_allFit = true;

@@ -14,22 +14,16 @@ Tokens LineReader::readLine()
 {
     do {
         readPhysicalLine(m_text);
+        m_lineStarts.clear();
         const bool mayBeContinued = !m_text.empty() || m_emptyLine == EmptyLine::MayBeContinued;
         while (mayBeContinued && m_file.peek() == '+') {
             readPhysicalLine(m_continuation);
             m_continuation.front() = ' ';
+            m_lineStarts.push_back(m_text.size());
             m_text += m_continuation;
         }
-        if (m_damageAt) {
-            if (m_damage == Damage::Reported) {
-                m_damaged.error("%s line %d: %s; the line is skipped\n", m_file.fileName().c_str(),
-                                cppClampToInt(m_damageAt->second), m_damageAt->first.c_str());
-            }
-            m_damageAt.reset();
-            m_tokens.clear();
-            continue;
-        }
-        cppSplit(m_text, m_tokens);
+        const size_t damage = split();
+        if (damage != std::string::npos) reportDamage(damage);
     } while (m_tokens.empty() && !atEnd());
     return m_tokens;
 }
@@ -40,8 +34,39 @@ void LineReader::readPhysicalLine(std::string& line)
     ++m_lineNo;
     m_endsLine = line.ends_with('\n');
     if (m_endsLine) line.resize(line.size() - (line.ends_with("\r\n") ? 2 : 1));
-    if (const size_t at = cppFindDamage(line); at != std::string::npos && !m_damageAt)
-        m_damageAt.emplace(cppDamageText(line, at), m_lineNo);
+}
+
+// One pass over each byte, as this is the hottest loop of the netlist readers: white space ends a token, and any other
+// byte below the blank is damage.
+size_t LineReader::split()
+{
+    m_tokens.clear();
+    const char* const begin = m_text.data();
+    const char* const end = begin + m_text.size();
+    const char* token = nullptr;
+    for (const char* at = begin; at != end; ++at) {
+        if (static_cast<unsigned char>(*at) > ' ') {
+            if (!token) token = at;
+            continue;
+        }
+        if (cppIsDamage(*at)) return at - begin;
+        if (token) m_tokens.emplace_back(token, at - token);
+        token = nullptr;
+    }
+    if (token) m_tokens.emplace_back(token, end - token);
+    return std::string::npos;
+}
+
+void LineReader::reportDamage(size_t at)
+{
+    m_tokens.clear();
+    if (m_damage == Damage::Skipped) return;
+    // The physical line that holds it, which a continuation starts with its '+'.
+    const auto after = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), at);
+    const size_t start = after == m_lineStarts.begin() ? 0 : *(after - 1);
+    const int64_t lineNo = m_lineNo - (m_lineStarts.end() - after);
+    m_damaged.error("%s line %d: %s; the line is skipped\n", m_file.fileName().c_str(), cppClampToInt(lineNo),
+                    cppDamageText(std::string_view(m_text).substr(start), at - start).c_str());
 }
 
 Tokens beforeFields(Tokens tokens)

@@ -38,13 +38,16 @@ public:
 
 private:
     void readPhysicalLine(std::string& line);
+    // Fills m_tokens from m_text; where its first damaged byte lies, or npos.
+    size_t split();
+    void reportDamage(size_t at);
 
     cppStreamReader m_file;
     EmptyLine m_emptyLine;
     Damage m_damage;
     db::MessageCap m_damaged;
-    // Where the first damaged byte of the logical line lies, and the number of its physical line.
-    std::optional<std::pair<std::string, int64_t>> m_damageAt;
+    // Where in m_text each continuation starts.
+    std::vector<size_t> m_lineStarts;
     std::string m_text;
     std::string m_continuation;
     std::vector<std::string_view> m_tokens;

@@ -65,6 +65,14 @@ void io_CDLFlatten::processLine()
         for (const std::string_view name : m_tokens.subspan(1)) cdlFindOrAdd(m_globals, name);
     } else if (cppEqualsNoCase(keyword, ".subckt")) {
         processSubCkt();
+    } else if (keyword.starts_with('.')) {
+        for (const char* withoutEffect : {".PARAM", ".INCLUDE", ".PIN", ".END"}) {
+            if (cppEqualsNoCase(keyword, withoutEffect)) return;
+        }
+        m_messages.warn("Unknown keyword %s at line %d\n", std::string(keyword).c_str(), m_inFile->lineNo());
+    } else if (!keyword.starts_with('*')) {
+        m_messages.warn("Unknown token %s at line %d (device outside .subckt?)\n", std::string(keyword).c_str(),
+                        m_inFile->lineNo());
     }
 }
 

@@ -23,7 +23,8 @@ double takeScale(std::string_view& text)
 
 cppNumberRead<double> readSpiceNumber(std::string_view text)
 {
-    if (text.empty()) return {{}, cppNumberFault::Empty};
+    // Without a letter at its end, a value is a plain number or none.
+    if (text.empty() || !cppIsAlpha(text.back())) return cppReadNumber<double>(text);
     const size_t length = cppNumberLength(text);
     if (length == 0) return {{}, cppNumberFault::Word};
     cppNumberRead<double> number = cppReadNumber<double>(text.substr(0, length));

@@ -12,10 +12,11 @@ bool isDigits(std::string_view word)
     return !word.empty() && std::all_of(word.begin(), word.end(), cppIsDigit);
 }
 
+// Also one beyond 32 bits.
 bool isInteger(std::string_view word)
 {
-    if (word.starts_with('+') || word.starts_with('-')) word.remove_prefix(1);
-    return isDigits(word);
+    const cppNumberFault fault = cppReadNumber<int>(word).fault;
+    return fault == cppNumberFault::None || fault == cppNumberFault::OutOfRange;
 }
 
 constexpr const char* kTransformFields[] = {"transform's a", "transform's b",        "transform's c",

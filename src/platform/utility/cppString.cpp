@@ -6,6 +6,7 @@
 #include <array>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 
 std::string cppToLower(cppText text)
 {
@@ -55,9 +56,20 @@ std::string_view cppTrim(std::string_view text)
 
 size_t cppFindDamage(std::string_view text)
 {
-    // Most lines hold no control character at all, so the loop tests the cheap bound first.
-    for (size_t i = 0; i < text.size(); ++i)
-        if (static_cast<unsigned char>(text[i]) < 0x20 && cppIsDamage(text[i])) return i;
+    // Most lines hold no control character at all, so eight bytes at a time are first tested for one below 0x20:
+    // subtracting 0x20 from each byte borrows into its top bit only where the byte was smaller.
+    constexpr uint64_t kOnes = 0x0101010101010101;
+    constexpr uint64_t kTops = 0x8080808080808080;
+    size_t i = 0;
+    for (; i + sizeof(uint64_t) <= text.size(); i += sizeof(uint64_t)) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if (((word - kOnes * 0x20) & ~word & kTops) == 0) continue;
+        for (size_t j = i; j < i + sizeof word; ++j)
+            if (cppIsDamage(text[j])) return j;
+    }
+    for (; i < text.size(); ++i)
+        if (cppIsDamage(text[i])) return i;
     return std::string_view::npos;
 }
 
