@@ -154,10 +154,8 @@ void io_CDLFlatten::processElement(cdlSubckt& subckt)
     // A resistor, capacitor or inductor has a value or a model there; a diode's model may start with a digit.
     const std::string_view valueOrModel = withoutPrefix(m_tokens[kind->terminals + 1], kind->valuePrefix);
     if (std::string_view("RCL").find(kind->letter[0]) != std::string_view::npos && isBrokenNumber(valueOrModel)) {
-        return m_messages.error(
-            "%s line %d: %s; the element %s is skipped\n", m_inFile->fileName().c_str(), m_inFile->lineNo(),
-            cppNumberFaultText<double>("value", valueOrModel, readSpiceNumber(valueOrModel).fault).c_str(),
-            name.c_str());
+        return m_messages.error("%s line %d: %s; the element %s is skipped\n", m_inFile->fileName().c_str(),
+                                m_inFile->lineNo(), brokenValueText(valueOrModel).c_str(), name.c_str());
     }
 
     cdlElement& element = *subckt.addElem(name);

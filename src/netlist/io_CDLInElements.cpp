@@ -62,10 +62,8 @@ void io_CDLIn::createDevice(const DeviceKind& kind)
                                 : kind.valueProp  ? valueAndModel(afterNets)
                                                   : ValueAndModel();
     if (!given.broken.empty()) {
-        return m_messages.error(
-            "%s line %d: %s; the element %s is skipped\n", m_file->fileName().c_str(), lineNo(),
-            cppNumberFaultText<double>("value", given.broken, readSpiceNumber(given.broken).fault).c_str(),
-            token(0).c_str());
+        return m_messages.error("%s line %d: %s; the element %s is skipped\n", m_file->fileName().c_str(), lineNo(),
+                                brokenValueText(given.broken).c_str(), token(0).c_str());
     }
     const std::string_view masterName = given.model.empty() ? kind.plainMaster : given.model;
 

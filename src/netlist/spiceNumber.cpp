@@ -50,4 +50,9 @@ bool isBrokenNumber(std::string_view text)
     return fault != cppNumberFault::None && fault != cppNumberFault::Word && fault != cppNumberFault::Empty;
 }
 
+std::string brokenValueText(std::string_view text)
+{
+    return cppNumberFaultText<double>("value", text, readSpiceNumber(text).fault);
+}
+
 } // namespace netlist

@@ -6,6 +6,7 @@
 #include "platform/utility/cppNumber.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace netlist {
@@ -24,5 +25,7 @@ std::optional<double> getValue(std::string_view text);
 
 // Whether a text starts as a number but is none, as "1.2.3k" or "1e999": neither a value nor a name.
 bool isBrokenNumber(std::string_view text);
+// What is wrong with such a value, for its message: "the value '1.2.3k' has '.3k' after its number".
+std::string brokenValueText(std::string_view text);
 
 } // namespace netlist
