@@ -32,6 +32,12 @@ void onSignal(int signal)
 {
     if (signal == SIGINT && db::requestAbort()) {
         interruptions = 1;
+        // Ctrl-C also ends what reads a pipe on standard error, such as tee; the read must still end as the button
+        // ends it, not by the signal of the first message that finds no reader. The program ends after it.
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, nullptr);
         return;
     }
     endBy(signal);

@@ -1,3 +1,4 @@
+#include "platform/geom/geom_Tiles.h"
 #include "platform/host/messages.h"
 #include "platform/utility/cppException.h"
 #include "platform/utility/cppNumber.h"
@@ -6,8 +7,6 @@
 #include "verify/io_CalibreIn.h"
 #include "verify/io_Compare.h"
 #include "verify/io_HercIn.h"
-
-#include <thread>
 
 namespace app {
 
@@ -59,14 +58,15 @@ public:
         add("--tile-width", m_width,
             "The width of a tile, in microns; without a size, a tile holds about 10000 shapes");
         add("--tile-height", m_height, "The height of a tile, in microns, if it is not the width");
-        options.optional("--threads", m_threads, "How many tiles to work on at once; 0 for one on each core");
+        options.optional("--threads", m_threads,
+                         "How many tiles to work on at once; 0 for one on each core that it may use");
     }
 
     verify::Tiling tiling() const
     {
         return {!m_width && !m_height, m_width.value_or(m_height.value_or(0)), m_height.value_or(m_width.value_or(0))};
     }
-    int threads() const { return m_threads > 0 ? m_threads : static_cast<int>(std::thread::hardware_concurrency()); }
+    int threads() const { return m_threads > 0 ? m_threads : static_cast<int>(geom_Tiles::availableProcessors()); }
 
 private:
     std::optional<double> m_width;
@@ -129,8 +129,8 @@ public:
         io_Boolean tool(&first, &second, target);
         if (m_tiled)
             tool.tiledBoolean(layer1, layer2, outLayer, m_op, m_options, {m_tiles.tiling(), true, m_tiles.threads()});
-        else if (tool.run(layer1, layer2, outLayer, m_op, m_options) == 0)
-            db::error("No result was written: an operand has no shapes, or the operation failed\n");
+        else if (tool.run(layer1, layer2, outLayer, m_op, m_options) == 0 && !tool.failed())
+            db::error("No result was written: an operand has no shapes\n");
     }
 
 private:

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "drawing/DxfGroupCodes.h"
 #include "platform/host/messages.h"
 #include "platform/utility/cppStreamReader.h"
+#include "platform/utility/cppStringMap.h"
 
 #include <dl_dxf.h>
 
@@ -18,7 +20,20 @@
 // the records and groups that an import uses, with counts that are true.
 class DxfScreen {
 public:
-    DxfScreen(cppStreamReader& file, DL_CreationInterface& receiver) : m_file(file), m_receiver(receiver) {}
+    // Told of each record that dxflib is shown, after its group 0 and before its other groups: the line of its group 0,
+    // and the first fault of the record, a malformed number or damage, if any. The listener skips such a record and
+    // says so; the screen says it of the records that it passes over itself.
+    class RecordListener {
+    public:
+        virtual void startRecord(long line, const std::optional<DxfFault>& fault) = 0;
+
+    protected:
+        ~RecordListener() = default;
+    };
+
+    DxfScreen(cppStreamReader& file, DL_CreationInterface& receiver, RecordListener& listener)
+        : m_file(file), m_receiver(receiver), m_listener(listener)
+    {}
 
     // False, after an error message, unless the file is a DXF drawing down to its EOF record.
     bool read();
@@ -27,6 +42,7 @@ private:
     struct Group {
         int code = 0;
         std::string value;
+        long line = 0;
     };
 
     // The text of one group, for dxflib's stream.
@@ -40,24 +56,42 @@ private:
 
     bool readGroup();
     bool readRecord();
+    void judge(const Group& group);
+    bool isKnown(std::string_view name) const;
+    void countUnknown();
+    void reportUnknown() const;
     int countGroups(int code) const;
     void passRecord();
+    void startRecord();
     void passOver();
-    bool passLwPolyline();
+    void passLwPolyline();
     void passHatch();
     void pass(int code, const std::string& value);
     void pass(int code, int value) { pass(code, std::to_string(value)); }
 
+    struct UnknownKind {
+        std::string name;
+        long firstLine;
+        long count;
+    };
+
     cppStreamReader& m_file;
     DL_CreationInterface& m_receiver;
+    RecordListener& m_listener;
     long m_lineNumber = 0;
     std::string m_codeLine;
     Group m_next;
+    // Why the file is not read to its end, when it isn't.
+    std::optional<std::string> m_stop;
     std::string m_recordName;
+    long m_recordLine = 0;
     std::vector<Group> m_groups;
-    // The first group of the record whose value is not what its code says, and its line.
-    std::optional<Group> m_malformed;
-    long m_malformedLine = 0;
+    // The first group of the record whose value is not what its code says, or that is damaged.
+    std::optional<DxfFault> m_fault;
+    // The record names that the file's CLASS records declare.
+    cppStringSet m_classes;
+    std::vector<UnknownKind> m_unknownKinds;
+    long m_unknownCount = 0;
     db::MessageCaps m_problems;
 
     GroupBuffer m_buffer;

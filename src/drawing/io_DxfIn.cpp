@@ -9,6 +9,7 @@
 #include "platform/host/MasterBinder.h"
 #include "platform/utility/cppException.h"
 #include "platform/utility/cppNumber.h"
+#include "platform/utility/cppScopeExit.h"
 
 #include <cmath>
 
@@ -19,20 +20,29 @@ enum GroupCode : unsigned {
     kName = 2,
     kFirstX = 10,
     kFourthX = 13,
-    kFirstZ = 30,
-    kLastZ = 39,
     kStartWidth = 40,
     kEndWidth = 41,
     kConstantWidth = 43,
     kAngle = 50,
     kFlags = 70,
-    kLastInteger = 79,
 };
 
 // A drawing's "wire" or "pin" is a mask layer. The database's layers of these names are not, and the stream writers
 // pass over them.
 constexpr short kPlainlyNamedReservedLayers[] = {cdb::kPinFigureLayer, cdb::kSymbolLayer, cdb::kWireLayer,
                                                  cdb::kInstanceLayer};
+
+// The stream pair of a layer that the writer named by it, as "L8D0"; nothing for any other name.
+std::optional<cdb::StreamPair> streamPairNamed(std::string_view name)
+{
+    const size_t datatypeAt = name.find('D');
+    if (!name.starts_with('L') || datatypeAt == std::string_view::npos) return std::nullopt;
+    const cppNumberRead<uint16_t> layer = cppReadNumber<uint16_t>(name.substr(1, datatypeAt - 1));
+    const cppNumberRead<uint16_t> datatype = cppReadNumber<uint16_t>(name.substr(datatypeAt + 1));
+    // Only as the writer spells it, without a sign or a leading zero.
+    if (!layer || !datatype || cppFormat("L%dD%d", layer.value, datatype.value) != name) return std::nullopt;
+    return cdb::StreamPair{layer.value, datatype.value};
+}
 
 // A layer that is switched off has a negative colour number.
 QColor colourOf(int number)
@@ -69,9 +79,9 @@ io_DxfIn::~io_DxfIn()
         options.reportUnbound = [](const cdb::inst& instance, db::MessageCap& cap) {
             cap.error("Inst master %s is unbound!\n", instance.cellName().c_str());
         };
-        options.reportRecursion = [](const cdb::inst& instance, const cdb::cellView& master) {
-            if (&master == instance.owner()) return MasterBinder::reportRecursivePlacement(instance);
-            db::errorNoPrompt("Recursive placement involving cell %s!\n", master.cellName().c_str());
+        options.reportRecursion = [](const cdb::inst& instance, const cdb::cellView& master, db::MessageCap& cap) {
+            if (&master == instance.owner()) return MasterBinder::reportRecursivePlacement(instance, cap);
+            cap.error("Recursive placement involving cell %s!\n", master.cellName().c_str());
         };
         MasterBinder binder(*m_lib, std::move(options));
         for (cdb::cellView* cv : m_created) binder.updateCellBBox(cv);
@@ -84,7 +94,15 @@ io_DxfIn::~io_DxfIn()
 bool io_DxfIn::read(const char* fileName)
 {
     const std::unique_ptr<cppStreamReader> file = openDrawing(fileName);
-    return file && DxfScreen(*file, *this).read();
+    if (!file) return false;
+    m_fileName = fileName;
+    m_isScreened = true;
+    const cppScopeExit forget([this] {
+        m_fileName.clear();
+        m_isScreened = false;
+        m_layerEntries.clear();
+    });
+    return DxfScreen(*file, *this, *this).read();
 }
 
 // Null for an empty name.
@@ -104,24 +122,21 @@ void io_DxfIn::processCodeValuePair(unsigned code, const std::string& value)
     if (code == kRecordStart) return endRecord(value);
     RawRecord& record = m_nextRecord;
     if (code == kName) record.hasName = !value.empty();
-    const DxfValueKind kind = dxfValueKind(static_cast<int>(code));
-    if (kind == DxfValueKind::Text) return;
-    const std::optional<double> number = dxfNumber(kind, value);
-    if (!number) {
-        record.hasBadNumber = true;
-        return;
-    }
-    // The codes that the import uses must be finite, and its integers 32-bit; the depth of a drawing is ignored.
-    if (code < kFirstX || code > kLastInteger || (code >= kFirstZ && code <= kLastZ)) return;
-    if (!std::isfinite(*number) || (kind == DxfValueKind::Integer && !cppFitsInt(*number))) {
-        record.hasBadNumber = true;
-        return;
-    }
     if (code == kFourthX) record.lacksFourthCorner = false;
-    if (code == kFlags) record.flags = static_cast<int>(*number);
-    if (code == kAngle && !record.degrees) record.degrees = number;
     // An LWPOLYLINE gives the widths of each vertex after its x.
     if (code == kFirstX) record.vertexWidths.emplace_back();
+    // The screen has judged every number, and told of the first fault of the record with its line.
+    const bool isReadHere =
+        code == kFlags || code == kAngle || code == kConstantWidth || code == kStartWidth || code == kEndWidth;
+    if ((m_isScreened && !isReadHere) || dxfValueKind(static_cast<int>(code)) == DxfValueKind::Text) return;
+    const cppNumberRead<double> read = dxfReadNumber(static_cast<int>(code), value);
+    if (!read) {
+        if (!record.fault) record.fault = DxfFault{0, dxfNumberProblem(static_cast<int>(code), value)};
+        return;
+    }
+    const std::optional<double> number = read.value;
+    if (code == kFlags) record.flags = static_cast<int>(*number);
+    if (code == kAngle && !record.degrees) record.degrees = number;
     if (code == kConstantWidth) record.constantWidth = number;
     for (Widths* widths : {&record.widths, record.vertexWidths.empty() ? nullptr : &record.vertexWidths.back()}) {
         if (widths && code == kStartWidth) widths->start = number;
@@ -129,12 +144,17 @@ void io_DxfIn::processCodeValuePair(unsigned code, const std::string& value)
     }
 }
 
+void io_DxfIn::startRecord(long line, const std::optional<DxfFault>& fault)
+{
+    m_nextRecord.line = line;
+    m_nextRecord.fault = fault;
+}
+
 void io_DxfIn::endRecord(const std::string& nextType)
 {
     // The record before has had all its calls. One that no entity judged, such as a layer, a SEQEND or a dropped
     // entity, may still have swallowed what came after it.
-    if (m_record.hasBadNumber && !m_record.isJudged)
-        m_errors.error("A number is malformed in a %s record\n", m_record.type.c_str());
+    if (m_record.fault && !m_record.isJudged) skip(m_record.type.c_str(), *m_record.fault);
 
     // The two records take turns, so that the vertices of a long polyline are not allocated anew each time.
     std::swap(m_record, m_nextRecord);
@@ -153,7 +173,14 @@ void io_DxfIn::endRecord(const std::string& nextType)
 void io_DxfIn::addLayer(const DL_LayerData& data)
 {
     // Its entities make the layer, with their colour.
-    if (m_record.hasBadNumber) return;
+    if (m_record.fault) return;
+    const auto [first, isNew] = m_layerEntries.try_emplace(data.name, m_record.line);
+    if (!isNew) {
+        const std::string where =
+            m_record.line > 0 ? cppFormat("%s line %ld: ", m_fileName.c_str(), m_record.line) : "";
+        return m_warnings.warn("%sLayer %s is defined twice, at line %ld and at line %ld; the first is kept\n",
+                               where.c_str(), data.name.c_str(), first->second, m_record.line);
+    }
     if (layerFor(data.name, attributes.getColor()) < 0) m_errors.error("Can't create layer %s\n", data.name.c_str());
 }
 
@@ -165,8 +192,11 @@ short io_DxfIn::layerFor(const std::string& name, int colour)
     short layer = tech.getLayerNum(layerName, "drawing");
     if (std::ranges::count(kPlainlyNamedReservedLayers, layer) != 0) return layerFor(name + '_', colour);
     if (layer < 0) {
-        layer = tech.createLayer(layerName, "drawing");
-        if (layer < 0) return layer;
+        // A layer that the writer named by its stream pair goes back to that pair.
+        const std::optional<cdb::StreamPair> pair = streamPairNamed(layerName);
+        const short numLayers = tech.numUserLayers();
+        layer = pair ? tech.getLayerNum(*pair, true) : tech.createLayer(layerName, "drawing");
+        if (layer < 0 || tech.numUserLayers() == numLayers) return layer;
         tech.color(layer, colourOf(colour));
         tech.setFillType(layer, cdb::lyrFillType::Solid);
         tech.setStipple(layer, "solid");
@@ -225,9 +255,11 @@ bool io_DxfIn::accept(const char* entity, bool isRepresentable)
 {
     m_record.isJudged = true;
     if (!m_current) return false;
-    if (isRepresentable && !m_record.hasBadNumber) return true;
-    skip(entity, "a number is malformed or out of range");
-    return false;
+    if (m_record.fault)
+        skip(entity, *m_record.fault);
+    else if (!isRepresentable)
+        skip(entity, kBeyondUnits);
+    return isRepresentable && !m_record.fault;
 }
 
 void io_DxfIn::checkCreated(const char* entity, const cdb::dbObj* created)
@@ -235,7 +267,9 @@ void io_DxfIn::checkCreated(const char* entity, const cdb::dbObj* created)
     if (!created) skip(entity, "it has too few points, or no layer that can hold it");
 }
 
-void io_DxfIn::skip(const char* entity, const char* reason)
+void io_DxfIn::skip(const char* entity, const DxfFault& fault)
 {
-    m_errors.error("%s in cell %s skipped: %s\n", entity, m_current->cellName().c_str(), reason);
+    const std::string what =
+        m_current ? cppFormat("%s in cell %s", entity, m_current->cellName().c_str()) : std::string(entity);
+    m_errors.of("skipped").error("%s", dxfSkipText(m_fileName, fault, what).c_str());
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "drawing/DxfScreen.h"
 #include "platform/cdb/cdb.h"
 #include "platform/host/messages.h"
+#include "platform/utility/cppStringMap.h"
 
 #include <dl_creationadapter.h>
 
@@ -13,7 +15,7 @@
 //
 // It is a callback object of dxflib. A host may hand it to DL_Dxf::in() itself, but only read() is safe on a file that
 // may be damaged.
-class io_DxfIn : public DL_CreationAdapter {
+class io_DxfIn : public DL_CreationAdapter, private DxfScreen::RecordListener {
 public:
     // Finds or creates the library, which takes `dbuPerUU` only while it has no cellViews. Raises a cppException when
     // the cell's "layout" view exists; so does the read, for a block's.
@@ -72,9 +74,11 @@ private:
     // What the groups of one record say beyond the data that dxflib hands over.
     struct RawRecord {
         std::string type;
+        // That of its group 0, when the screen reads the file.
+        long line = 0;
         bool hasName = false;
         // dxflib reads a number that is none as 0, or leaves the variable unset.
-        bool hasBadNumber = false;
+        std::optional<DxfFault> fault;
         // Whether what was made of the record took that into account.
         bool isJudged = false;
         bool lacksFourthCorner = true;
@@ -89,6 +93,9 @@ private:
 
     struct Polyline {
         bool isPending = false;
+        long line = 0;
+        // The first of its records, or of its vertices, that can't be read.
+        std::optional<DxfFault> fault;
         bool isClosed = false;
         bool isRepresentable = true;
         // Every bulge is 1: each segment is a half circle.
@@ -103,12 +110,15 @@ private:
         std::vector<std::pair<int, int>> widths;
     };
 
+    static constexpr const char* kBeyondUnits = "a value is out of range in database units";
+
     void drop(const char* what) { m_drops.of(what).msg("%s not supported, dropped\n", what); }
     static void log(const char* what) { db::msgNoPrompt("%s\n", what); }
     static double normalisedDegrees(double degrees);
     // Nothing unless the normalised angle is a multiple of 90 degrees.
     static std::optional<int> quarterTurns(double degrees);
 
+    void startRecord(long line, const std::optional<DxfFault>& fault) override;
     void endRecord(const std::string& nextType);
     cdb::cellView* createCellView(const std::string& name);
     short layerFor(const std::string& name, int colour);
@@ -120,7 +130,8 @@ private:
     // Whether to create an entity: false in a block that is passed over, and, with an error, for unusable numbers.
     bool accept(const char* entity, bool isRepresentable);
     void checkCreated(const char* entity, const cdb::dbObj* created);
-    void skip(const char* entity, const char* reason);
+    void skip(const char* entity, const DxfFault& fault);
+    void skip(const char* entity, const char* reason) { skip(entity, DxfFault{m_record.line, reason}); }
 
     void addTiltedEllipse(const DL_EllipseData& data, cdb::Point centre, double sweep, bool isWhole);
     const cdb::shape* createPolylineShape(short layer);
@@ -129,6 +140,11 @@ private:
                   cdb::db_TextAlign align);
     std::optional<cdb::array::Grid> toGrid(const DL_InsertData& data, int turns) const;
 
+    // Set while read() runs.
+    std::string m_fileName;
+    bool m_isScreened = false;
+    // The layer table's entries, and their lines.
+    cppStringMap<long> m_layerEntries;
     cdb::library* m_lib = nullptr;
     std::vector<cdb::cellView*> m_created;
     // Where entities go; null in a block that is passed over.

@@ -33,12 +33,13 @@ void io_DxfIn::addBlock(const DL_BlockData& data)
     if (isStandardBlock(data.name) && m_lib->dbFindCellViewByName(data.name, "layout")) return;
 
     const std::optional<cdb::Point> base = toPoint(data.bpx, data.bpy);
-    if (m_record.hasBadNumber) return m_errors.error("BLOCK %s skipped: a number is malformed\n", data.name.c_str());
+    const std::string block = "BLOCK " + data.name;
+    if (m_record.fault) return skip(block.c_str(), *m_record.fault);
     if (base) {
         m_base = *base;
         m_current = createCellView(data.name);
     }
-    if (!m_current) m_errors.error("BLOCK %s skipped: it needs a name and a base point in range\n", data.name.c_str());
+    if (!m_current) skip(block.c_str(), "it needs a name and a base point in range");
 }
 
 void io_DxfIn::endBlock()

@@ -141,7 +141,9 @@ void io_DxfIn::addPolyline(const DL_PolylineData& data)
     m_polyline.isPending = true;
     m_record.isJudged = true;
     m_polyline.isClosed = (data.flags & kClosedPolyline) != 0;
-    m_polyline.isRepresentable = !m_record.hasBadNumber;
+    m_polyline.line = m_record.line;
+    m_polyline.fault = m_record.fault;
+    m_polyline.isRepresentable = true;
     m_polyline.isAllHalfCircles = true;
     m_polyline.defaultStartWidth = isLight ? m_record.constantWidth.value_or(0) : m_record.widths.start.value_or(0);
     m_polyline.defaultEndWidth = isLight ? m_record.constantWidth.value_or(0) : m_record.widths.end.value_or(0);
@@ -154,7 +156,7 @@ void io_DxfIn::addVertex(const DL_VertexData& data)
 {
     if (!m_polyline.isPending) return;
     m_record.isJudged = true;
-    if (m_record.hasBadNumber) m_polyline.isRepresentable = false;
+    if (!m_polyline.fault) m_polyline.fault = m_record.fault;
     // A smoothed polyline lists the corners it was made from among the points of its curve.
     if (m_record.type == "VERTEX" && (m_record.flags & kSplineFrameVertex) != 0) return;
     const std::optional<cdb::Point> p = toPoint(data.x, data.y);
@@ -177,9 +179,14 @@ void io_DxfIn::addVertex(const DL_VertexData& data)
 void io_DxfIn::endEntity()
 {
     if (!std::exchange(m_polyline.isPending, false) || m_polyline.points.empty()) return;
+    // The record that ends a POLYLINE is its SEQEND.
+    m_record.isJudged = true;
+    if (!m_polyline.fault) m_polyline.fault = std::exchange(m_record.fault, std::nullopt);
+    if (!m_current) return;
+    if (m_polyline.fault) return skip("POLYLINE", *m_polyline.fault);
     const auto isOutOfRange = [](std::pair<int, int> widths) { return widths.first < 0 || widths.second < 0; };
-    if (!accept("POLYLINE", m_polyline.isRepresentable && std::ranges::none_of(m_polyline.widths, isOutOfRange)))
-        return;
+    if (!m_polyline.isRepresentable || std::ranges::any_of(m_polyline.widths, isOutOfRange))
+        return skip("POLYLINE", DxfFault{m_polyline.line, kBeyondUnits});
 
     const short layer = withHatchFill(layerFor(m_polyline.attributes.getLayer(), m_polyline.attributes.getColor()));
     const std::vector<cdb::Point>& points = m_polyline.points;
@@ -391,5 +398,5 @@ void io_DxfIn::addLabel(std::optional<cdb::Point> origin, const std::string& tex
 
 void io_DxfIn::addHatch(const DL_HatchData& data)
 {
-    if (m_current && !m_record.hasBadNumber) m_hatchSolid = data.solid || cppEqualsNoCase(data.pattern, "SOLID");
+    if (m_current && !m_record.fault) m_hatchSolid = data.solid || cppEqualsNoCase(data.pattern, "SOLID");
 }

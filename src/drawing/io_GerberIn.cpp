@@ -19,14 +19,20 @@ constexpr size_t kCodeLength = 3;
 constexpr std::string_view kClosingCodes[] = {"D01", "D02", "D03", "G02", "G36", "G37", "G54",
                                               "G55", "G70", "G71", "G74", "G75", "G90", "G91"};
 
+// The codes that RS-274X defines beside those above; D codes of 10 and more select an aperture.
+constexpr std::string_view kOpenCodes[] = {"G01", "G03", "G10", "G11", "G12", "M00", "M01", "M02"};
+
 bool startsWithX(std::string_view text)
 {
     return cppStartsWithNoCase(text, "X");
 }
 
-int digitCount(char c)
+// A digit count of the format statement; it must be one.
+int digitCount(std::string_view block, size_t at)
 {
-    return cppIsDigit(c) ? c - '0' : 0;
+    const cppNumberRead<int> count = cppReadNumber<int>(block.substr(at, 1));
+    if (!count) cppRaiseCheck("Bad FS format at line ", block);
+    return count.value;
 }
 
 // Takes an axis letter with its digits, and returns the digits.
@@ -56,8 +62,14 @@ int io_GerberIn::read(const char* fileName, const char* libName, const char* cel
         return 0;
     }
 
+    m_fileName = fileName;
+    file->skipByteOrderMark();
     while (!file->atEnd()) {
         readBlock(*file);
+        if (m_damage) {
+            m_messages.error("%s line %ld: %s, the block is skipped\n", fileName, m_damageLine, m_damage->c_str());
+            continue;
+        }
         parseLine();
     }
     return 1;
@@ -66,14 +78,29 @@ int io_GerberIn::read(const char* fileName, const char* libName, const char* cel
 void io_GerberIn::readBlock(cppStreamReader& file)
 {
     m_block.clear();
+    m_damage.reset();
     m_isExtended = false;
-    for (int c = file.get(); c != '*' && c != cppStreamReader::kEnd; c = file.get()) {
+    const auto take = [&] {
+        const int c = file.get();
+        ++m_column;
+        if (c == '\n') {
+            ++m_line;
+            m_column = 0;
+        } else if (c >= 0 && c < ' ' && cppIsDamage(static_cast<char>(c)) && !m_damage) {
+            const size_t at = static_cast<size_t>(m_column - 1);
+            m_damage = cppDamageText(std::string(at, ' ') + static_cast<char>(c), at);
+            m_damageLine = m_line;
+        }
+        return c;
+    };
+    for (int c = take(); c != '*' && c != cppStreamReader::kEnd; c = take()) {
+        if (m_block.empty() && !m_isExtended) m_blockLine = m_line;
         if (c == '%')
             m_isExtended = true;
         else if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
             m_block += static_cast<char>(c);
     }
-    while (m_isExtended && !file.atEnd() && file.get() != '%') {
+    while (m_isExtended && !file.atEnd() && take() != '%') {
     }
 }
 
@@ -95,9 +122,9 @@ void io_GerberIn::parseExtendedCmd(std::string_view block)
 
     if (block[2] == 'L') m_zeroOmission = ZeroOmission::Leading;
     if (block[2] == 'T') m_zeroOmission = ZeroOmission::Trailing;
-    m_integerDigits = digitCount(block[5]);
-    m_decimalDigits = digitCount(block[6]);
-    if (digitCount(block[8]) != m_integerDigits || digitCount(block[9]) != m_decimalDigits)
+    m_integerDigits = digitCount(block, 5);
+    m_decimalDigits = digitCount(block, 6);
+    if (digitCount(block, 8) != m_integerDigits || digitCount(block, 9) != m_decimalDigits)
         cppRaiseCheck("Inconsistent X/Y units at line ", block);
 }
 
@@ -111,9 +138,22 @@ void io_GerberIn::parseDataBlock(std::string_view block)
         const std::string_view code = block.substr(0, kCodeLength);
         if (code == "G04") return m_messages.info("%s\n", std::string(block).c_str());
         if (std::ranges::count(kClosingCodes, code) != 0) return;
+        if (!isKnownCode(code)) {
+            return m_messages.warn("%s line %ld: the code '%s' is unknown, the block is skipped\n", m_fileName,
+                                   m_blockLine, std::string(code).c_str());
+        }
         block.remove_prefix(code.size());
         if (code != "G01" && !startsWithX(block)) return;
     }
+}
+
+bool io_GerberIn::isKnownCode(std::string_view code) const
+{
+    // Y, I and J words without an X are passed over.
+    if (code.starts_with('Y') || code.starts_with('I') || code.starts_with('J')) return true;
+    if (std::ranges::count(kOpenCodes, code) != 0) return true;
+    const cppNumberRead<int> aperture = cppReadNumber<int>(code.substr(code.starts_with('D') ? 1 : code.size()));
+    return aperture && (aperture.value >= 10 || (aperture.value >= 1 && aperture.value <= 3));
 }
 
 bool io_GerberIn::takeCoordinatePair(std::string_view& rest) const
@@ -124,19 +164,22 @@ bool io_GerberIn::takeCoordinatePair(std::string_view& rest) const
         return false;
     }
     const std::optional<double> y = numToFloat(takeAxisWord(rest));
-    if (!x || !y || !cppFitsInt(std::round(std::max(*x, *y)))) {
-        m_messages.error("Coordinate out of range in %.80s\n", m_block.c_str());
+    if (!x || !y) {
+        m_messages.error("%s line %ld: a coordinate in %.80s is beyond 32 bits once scaled\n", m_fileName, m_blockLine,
+                         m_block.c_str());
         return false;
     }
     m_messages.info("Got coord %d %d\n", dbRound(*x), dbRound(*y));
     return true;
 }
 
-// The scaled value, or nothing when no double holds it. The scale goes into the decimal exponent, where it can't push
+// The scaled value, or nothing when it is past 32 bits. The scale goes into the decimal exponent, where it can't push
 // an exact half to the wrong side.
 std::optional<double> io_GerberIn::numToFloat(std::string_view digits) const
 {
     const int64_t exponent =
         m_zeroOmission == ZeroOmission::Trailing ? m_integerDigits - std::ssize(digits) : -m_decimalDigits;
-    return cppParseDouble('0' + std::string(digits) + 'e' + std::to_string(exponent + kScaleDigits));
+    const cppNumberRead<double> value = cppReadNumber<double>(
+        '0' + std::string(digits) + 'e' + std::to_string(exponent + kScaleDigits), 0, std::numeric_limits<int>::max());
+    return value ? std::optional(value.value) : std::nullopt;
 }

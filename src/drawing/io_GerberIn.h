@@ -25,7 +25,17 @@ private:
     bool takeCoordinatePair(std::string_view& rest) const;
     std::optional<double> numToFloat(std::string_view digits) const;
 
+    bool isKnownCode(std::string_view code) const;
+
+    const char* m_fileName = nullptr;
     std::string m_block;
+    // Where the file is read, and where the block starts.
+    long m_line = 1;
+    long m_column = 0;
+    long m_blockLine = 1;
+    // Of the first damaged byte of the block, if any.
+    std::optional<std::string> m_damage;
+    long m_damageLine = 0;
     // For the faults that each block may repeat.
     mutable db::MessageCaps m_messages;
     bool m_isExtended = false;

@@ -8,12 +8,13 @@
 
 namespace {
 
-// The reader gives codes of 1 to 8.
-cdb::orient_t orientationOf(int code)
+// Nothing for a code that LAFF doesn't define.
+std::optional<cdb::orient_t> orientationOf(int code)
 {
     using O = cdb::orient_t;
     constexpr std::array kByCode = {O::R0, O::R90, O::R180, O::R270, O::MY, O::MXR90, O::MX, O::MYR90};
-    return kByCode.at(static_cast<size_t>(code - 1));
+    if (code < 1 || code > std::ssize(kByCode)) return std::nullopt;
+    return kByCode[static_cast<size_t>(code - 1)];
 }
 
 void finishOpenLibraries()
@@ -27,7 +28,7 @@ void finishOpenLibraries()
 void io_LaffIn::read(const char* fileName)
 {
     if (const std::unique_ptr<cppStreamReader> file = openDrawing(fileName)) {
-        LaffReader records(*file, [this](const char* problem) { skipRecord(problem); });
+        LaffReader records(*file, [this](const std::string& problem) { skipRecord(problem); });
         m_fileName = fileName;
         m_records = &records;
         const cppScopeExit forget([this] { *this = {}; });
@@ -59,7 +60,7 @@ void io_LaffIn::readRecord(LaffTag tag)
         return;
     case LaffTag::AttrName: m_records->laffReadAttrName(); return;
     case LaffTag::Name: m_records->laffReadName(); return;
-    default: db::msgNoPrompt("not handling %d tag returned by laffAPI!\n", static_cast<int>(tag));
+    default: m_warnings.msg("not handling %d tag returned by laffAPI!\n", static_cast<int>(tag));
     }
 }
 
@@ -127,7 +128,12 @@ std::vector<cdb::Point> io_LaffIn::pointsOf(const LaffChain& record)
 cdb::inst* io_LaffIn::createInstance(const LaffInstance& record)
 {
     const cdb::Point origin(record.x, record.y);
-    const cdb::orient_t orient = orientationOf(record.orientation);
+    const std::optional<cdb::orient_t> known = orientationOf(record.orientation);
+    if (!known) {
+        m_warnings.warn("%s line %ld: the orientation code %d is none of 1 to 8, R0 is taken\n", m_fileName,
+                        m_records->lineNumber(), record.orientation);
+    }
+    const cdb::orient_t orient = known.value_or(cdb::orient_t::R0);
     if (record.columns < 2 && record.rows < 2)
         return m_cellView->dbCreateInst(m_lib->libName(), record.name, "layout", origin, orient);
 
@@ -146,7 +152,7 @@ void io_LaffIn::nameLastInstance(const std::string& name)
         m_warnings.warn("%s line %ld: instance name %s is taken\n", m_fileName, m_records->lineNumber(), name.c_str());
 }
 
-void io_LaffIn::skipRecord(const char* problem)
+void io_LaffIn::skipRecord(const std::string& problem)
 {
-    m_errors.error("%s line %ld: %s, record skipped\n", m_fileName, m_records->lineNumber(), problem);
+    m_errors.error("%s line %ld: %s, record skipped\n", m_fileName, m_records->lineNumber(), problem.c_str());
 }

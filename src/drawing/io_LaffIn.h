@@ -23,7 +23,7 @@ private:
     std::vector<cdb::Point> pointsOf(const LaffChain& record);
     cdb::inst* createInstance(const LaffInstance& record);
     void nameLastInstance(const std::string& name);
-    void skipRecord(const char* problem);
+    void skipRecord(const std::string& problem);
 
     cdb::library* m_lib = nullptr;
     cdb::cellView* m_cellView = nullptr;

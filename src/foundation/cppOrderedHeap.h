@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/cppReserve.h"
+#include "foundation/cppReturnPages.h"
 #include "platform/utility/cppException.h"
 #include "platform/utility/cppSystem.h"
 
@@ -24,10 +26,10 @@
 // a bitmap of each chunk marks where live objects start. A place, which may stand for an object in an index, fits 32
 // bits; a mark orders everything that the heap has held in creation order and is never given twice.
 //
-// Room comes back a chunk at a time: a chunk whose objects are all deleted is given back, or, when it is the last
-// one, filled again from its start. The chunks keep the order in which they were filled, so that the room of deleted
-// objects is reused without disturbing creation order; a place that was given back may be given again, with a later
-// mark, which tells a stale entry of an index from the new object.
+// Room comes back a chunk at a time: a chunk whose objects are all deleted is given back, its pages to the system, or,
+// when it is the last one, filled again from its start. The chunks keep the order in which they were filled, so that
+// the room of deleted objects is reused without disturbing creation order; a place that was given back may be given
+// again, with a later mark, which tells a stale entry of an index from the new object.
 //
 // Every failure to get memory leaves the heap as it was. The chunks come from `Allocator`, which must be stateless.
 template <class T, class Allocator = std::allocator<uint64_t>>
@@ -43,10 +45,14 @@ class cppOrderedHeap {
     static_assert(std::is_same_v<typename std::allocator_traits<Allocator>::value_type, Word>);
     static_assert(std::allocator_traits<Allocator>::is_always_equal::value);
 
+    // The general allocator would keep a large chunk's memory, and the process would stay as large as it was.
+    static constexpr size_t kLeastReturnedBytes = size_t{64} * 1024;
+
     struct Release {
         size_t count = 0;
         void operator()(Word* words) const
         {
+            if (count * sizeof(Word) >= kLeastReturnedBytes) cppReturnPages(words, count * sizeof(Word));
             Allocator allocator;
             std::allocator_traits<Allocator>::deallocate(allocator, words, count);
         }
@@ -344,12 +350,6 @@ private:
         return {found->second, static_cast<uint32_t>(offset)};
     }
 
-    template <class Item>
-    static void reserveOneMore(std::vector<Item>& items)
-    {
-        if (items.size() == items.capacity()) items.reserve(std::max<size_t>(8, 2 * items.size()));
-    }
-
     void addChunk(uint32_t words)
     {
         const bool newSlot = m_freeSlots.empty();
@@ -361,9 +361,9 @@ private:
         Words room = allocateWords(capacity);
         Words starts = allocateWords((capacity + 63) / 64);
         std::fill_n(starts.get(), (capacity + 63) / 64, Word{0});
-        reserveOneMore(m_order);
+        cppReserveOneMore(m_order);
         if (newSlot) {
-            reserveOneMore(m_chunks);
+            cppReserveOneMore(m_chunks);
             // Giving a slot back never asks for memory.
             m_freeSlots.reserve(m_chunks.capacity());
         }

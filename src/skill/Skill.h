@@ -51,6 +51,8 @@ struct Skill {
     cdb::techFile* techfile = nullptr;
     // For the faults that each entry of a file may repeat.
     db::MessageCaps messages;
+    // The file being evaluated, for those messages; empty for a script given as text.
+    std::string fileName;
 
     int status = kOk;
     SkillObj* result = nullptr;

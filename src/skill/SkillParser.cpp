@@ -19,8 +19,9 @@ void SkillParser::parse_input()
             m_interp->result =
                 skill_cdr(forms) ? makeList(cons(m_interp->intern("progn"), forms), 0) : skill_car(forms);
     } catch (const SyntaxError& error) {
-        const std::string text =
-            cppFormat("Syntax error at line %d(%d): %s", m_tokens.tokline(), m_tokens.tokcol(), error.message);
+        const int line = error.line != 0 ? error.line : m_tokens.tokline();
+        const int column = error.line != 0 ? error.column : m_tokens.tokcol();
+        const std::string text = cppFormat("Syntax error at line %d(%d): %s", line, column, error.message.c_str());
         skill_set_string_result(m_interp, text.c_str());
         m_interp->status = Skill::kFailed;
     }

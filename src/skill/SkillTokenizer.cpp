@@ -6,6 +6,8 @@ namespace skill {
 
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // The longer ones first. "~>" is the loosest, so that `a~>b = c` hands it the whole assignment.
 constexpr Operator kOperators[] = {
     {"<=", 6, "leqp", nullptr},   {">=", 7, "geqp", nullptr},      {"==", 8, "equal", nullptr},
@@ -16,6 +18,12 @@ constexpr Operator kOperators[] = {
     {"'", 0, nullptr, "quote"},   {"!", 0, nullptr, "not"},
 };
 
+// A vertical tab is white space to the language, but no byte of a text file.
+constexpr bool isBlankByte(char c)
+{
+    return cppIsSpace(c) && c != '\v';
+}
+
 bool isPunctuation(char c)
 {
     return c > ' ' && c < 127 && !cppIsAlpha(c) && !cppIsDigit(c);
@@ -24,9 +32,25 @@ bool isPunctuation(char c)
 } // namespace
 
 SkillTokenizer::SkillTokenizer(std::string_view source)
-    : m_source(source.substr(0, source.find('\0'))),
-      m_isCutShort(source.find_first_not_of('\0', m_source.size()) != std::string_view::npos)
+    : m_source(source.starts_with(kByteOrderMark) ? source.substr(kByteOrderMark.size()) : source)
 {}
+
+void SkillTokenizer::checkBytes(size_t end)
+{
+    for (size_t at = m_position; at < end; ++at) {
+        if (static_cast<unsigned char>(m_source[at]) >= 0x20 || !cppIsDamage(m_source[at])) continue;
+        m_position = at;
+        failAtDamage();
+    }
+}
+
+void SkillTokenizer::failAtDamage() const
+{
+    const size_t lineEnd = std::min(m_source.find('\n', m_position), m_source.size());
+    const std::string_view line = m_source.substr(m_lineStart, lineEnd - m_lineStart);
+    throw SyntaxError{cppDamageText(line, m_position - m_lineStart), m_line,
+                      static_cast<int>(m_position - m_lineStart) + 1};
+}
 
 // Gives the current character and moves on; 0 at the end.
 char SkillTokenizer::get_chr()
@@ -52,7 +76,7 @@ TokenKind SkillTokenizer::scan()
 {
     const char c = peek();
     if (c == 0) {
-        if (m_isCutShort) throw SyntaxError{"Zero byte in the input"};
+        checkByte();
         return TOK_EOF;
     }
     if (skipBlank()) return TOK_BLANK;
@@ -70,21 +94,27 @@ TokenKind SkillTokenizer::scan()
     }
     if (c != '(' && c != ')' && takeOperator()) return TOK_OPERATOR;
     if (c == '~') throw SyntaxError{"Expected '>' after '~'"};
+    checkByte();
     takeChr();
     return c == '(' ? TOK_LPAREN : c == ')' ? TOK_RPAREN : c == ',' ? TOK_COMMA : TOK_SYMBOL;
 }
 
 bool SkillTokenizer::skipBlank()
 {
-    if (cppIsSpace(peek())) {
-        while (cppIsSpace(peek())) get_chr();
+    if (isBlankByte(peek())) {
+        while (isBlankByte(peek())) get_chr();
     } else if (peek() == ';') {
-        while (peek() != 0 && get_chr() != '\n') {
-        }
+        const size_t end = std::min(m_source.find('\n', m_position), m_source.size());
+        checkBytes(end);
+        m_position = end;
+        get_chr();
     } else if (peek() == '/' && peek(1) == '*') {
         const size_t end = m_source.find("*/", m_position + 2);
+        for (const size_t stop = std::min(end, m_source.size() - 2) + 2; m_position < stop;) {
+            checkByte();
+            get_chr();
+        }
         if (end == std::string_view::npos) throw SyntaxError{"Unterminated comment"};
-        while (m_position < end + 2) get_chr();
     } else {
         return false;
     }
@@ -105,8 +135,12 @@ bool SkillTokenizer::takeOperator()
 void SkillTokenizer::get_string()
 {
     get_chr();
-    for (char c = get_chr(); c != '"'; c = get_chr()) {
+    for (;;) {
+        checkByte();
+        char c = get_chr();
+        if (c == '"') break;
         if (c == '\\') {
+            checkByte();
             c = get_chr();
             if (const size_t code = kEscapeLetters.find(c); code != std::string_view::npos)
                 c = static_cast<char>('\a' + code);
@@ -139,15 +173,20 @@ void SkillTokenizer::get_number()
         if (!takeDigits()) throw SyntaxError{"Invalid numeric constant (missing exponent)"};
     }
     if (kScales.find(peek()) != std::string_view::npos) takeChr();
-    if (peek() != 0 && !cppIsSpace(peek()) && !isPunctuation(peek()))
+    if (peek() != 0 && !cppIsSpace(peek()) && !isPunctuation(peek())) {
+        checkByte();
         throw SyntaxError{"Invalid numeric constant (extra characters at the end)"};
+    }
     if (m_text.size() >= MAXTOK) throw SyntaxError{"Numeric constant is too long"};
 }
 
 void SkillTokenizer::get_symbol()
 {
     while (isSymbolCharacter(peek()) || peek() == '\\') {
-        if (peek() == '\\') get_chr();
+        if (peek() == '\\') {
+            get_chr();
+            checkByte();
+        }
         if (peek() != 0) takeChr();
     }
     if (m_text.size() >= MAXTOK) throw SyntaxError{"Symbol is too long"};

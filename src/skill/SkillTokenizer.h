@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/utility/cppString.h"
+
 #include <string>
 #include <string_view>
 
@@ -28,7 +30,10 @@ struct Operator {
 
 // Thrown by the tokenizer and the parser, and caught where parsing starts. Its place is that of the current token.
 struct SyntaxError {
-    const char* message;
+    std::string message;
+    // Where the fault is, when that is not the current token.
+    int line = 0;
+    int column = 0;
 };
 
 // Blanks and comments are tokens too, since `f(x)` is a call and `f (x)` is not.
@@ -37,7 +42,8 @@ public:
     // No string, number or symbol is this long.
     static constexpr size_t MAXTOK = 16384;
 
-    // The text ends at its first zero byte; it is an error when any other byte follows.
+    // A UTF-8 byte-order mark before the text is passed over. A NUL or another control character but tab, line feed,
+    // carriage return and form feed is an error at its place, where the text ends.
     explicit SkillTokenizer(std::string_view source);
 
     void get_tok();
@@ -65,9 +71,17 @@ private:
     void get_string();
     void get_number();
     void get_symbol();
+    // Raises when the byte at the current place is damage; the end of the text is none. Checked where the bytes are
+    // taken, so a text is read once.
+    void checkByte() const
+    {
+        if (m_position < m_source.size() && cppIsDamage(m_source[m_position])) failAtDamage();
+    }
+    [[noreturn]] void failAtDamage() const;
+    // The same for the bytes up to `end`, of one line.
+    void checkBytes(size_t end);
 
     std::string_view m_source;
-    bool m_isCutShort;
     size_t m_position = 0;
     size_t m_lineStart = 0;
     int m_line = 1;

@@ -1,5 +1,6 @@
 #include "skill/builtins.h"
 
+#include "platform/utility/cppNumber.h"
 #include "platform/utility/cppString.h"
 
 #include <charconv>
@@ -45,7 +46,50 @@ double toDouble(std::string_view text)
 
 std::optional<double> numberOf(const SkillObj* object)
 {
-    return isNumber(object) ? std::optional(toDouble(object->text)) : std::nullopt;
+    if (!isNumber(object)) return std::nullopt;
+    const double value = toDouble(object->text);
+    // A value too small to be told from 0, as 1e-400, is none rather than 0.
+    const std::string_view digits = std::string_view(object->text).substr(0, object->text.find_first_of("eE"));
+    if (value == 0 && digits.find_first_of("123456789") != std::string_view::npos) return std::nullopt;
+    return value;
+}
+
+std::string placeOf(const Skill* interp, const SkillObj* object, const SkillObj* around)
+{
+    const int line = object && object->line != 0 ? object->line : around ? around->line : 0;
+    if (interp->fileName.empty()) return cppFormat("Line %d", line);
+    return cppFormat("Line %d of %s", line, interp->fileName.c_str());
+}
+
+namespace {
+
+std::optional<int> readWholeNumber(Skill* interp, const SkillObj* argument, const SkillObj* around, const char* field,
+                                   int min, int max, bool takesText)
+{
+    cppNumberRead<int> read;
+    if (isNumber(argument) || (takesText && isString(argument)))
+        read = cppReadWholeNumber<int>(argument->text, min, max);
+    else
+        read.fault = argument ? cppNumberFault::Word : cppNumberFault::Empty;
+    if (read) return read.value;
+    const std::string text = argument && !isList(argument) ? argument->text : std::string(argument ? "(...)" : "");
+    interp->messages.error("%s: %s, entry ignored!\n", placeOf(interp, argument, around).c_str(),
+                           cppNumberFaultText(field, text, read.fault, min, max).c_str());
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<int> wholeNumberArgument(Skill* interp, const SkillObj* argument, const SkillObj* around,
+                                       const char* field, int min, int max)
+{
+    return readWholeNumber(interp, argument, around, field, min, max, false);
+}
+
+std::optional<int> wholeNumberText(Skill* interp, const SkillObj* argument, const SkillObj* around, const char* field,
+                                   int min, int max)
+{
+    return readWholeNumber(interp, argument, around, field, min, max, true);
 }
 
 const char* symbolOf(const SkillObj* object)

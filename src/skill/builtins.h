@@ -85,11 +85,24 @@ bool isTrue(const Skill* interp, const SkillObj* object);
 
 // The number that starts the text, so a scale suffix is ignored; infinite when too large.
 double toDouble(std::string_view text);
+// Nothing for another object, and for a number too small to be told from 0.
 std::optional<double> numberOf(const SkillObj* object);
 // Null for an object of another type.
 const char* symbolOf(const SkillObj* object);
 const char* stringOf(const SkillObj* object);
 const char* symbolOrStringOf(const SkillObj* object);
+
+// Where a message about an object of the script points: "Line 3 of tech.il", or "Line 3" for a script given as text.
+// The object's own line, else that of the form around it.
+std::string placeOf(const Skill* interp, const SkillObj* object, const SkillObj* around = nullptr);
+
+// The value of an argument that must be a whole number within [min, max]. Nothing, with an error at its line that
+// names the field, when it is anything else; the caller skips what it belongs to.
+std::optional<int> wholeNumberArgument(Skill* interp, const SkillObj* argument, const SkillObj* around,
+                                       const char* field, int min, int max);
+// The same for the text of a number or a string.
+std::optional<int> wholeNumberText(Skill* interp, const SkillObj* argument, const SkillObj* around, const char* field,
+                                   int min, int max);
 
 // ---- Lists.
 

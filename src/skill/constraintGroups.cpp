@@ -170,6 +170,7 @@ int skill_get_constraint_groups(const char* path, std::vector<std::string>& name
     names.clear();
     const auto file = cppTryOpen<cppStreamReader>(path);
     if (!file) return -1;
+    file->skipByteOrderMark();
     names = GroupScanner(file->readAll()).scan();
     return static_cast<int>(names.size());
 }

@@ -234,7 +234,8 @@ void skill_dbcreateprop_func(void*, Skill* interp, SkillObj* call)
     else if (isNumber(value) && cppText(type) == "float")
         cv->dbAddProp(name, toDouble(value->text));
     else if (isNumber(value) && cppFitsInt(toDouble(value->text)))
-        cv->dbAddProp(name, cppAtoi(value->text));
+        // The type asks for a whole number: a fraction is cut towards 0, and 1e3 is 1000.
+        cv->dbAddProp(name, static_cast<int>(toDouble(value->text)));
     else if (isNumber(value))
         warnNothingCreated(interp, call, "its value is out of range");
     else

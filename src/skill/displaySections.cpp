@@ -7,65 +7,80 @@ namespace skill {
 
 namespace {
 
-int integerOf(const SkillObj* object)
-{
-    return cppClampToInt(numberOf(object).value_or(0));
-}
-
 // Entries start with a device and a name. Those of the device "display" go to `define`, which tells if it used them.
 template <class Define>
 void readResources(Skill* interp, const SkillObj* call, const char* what, Define define)
 {
     const char* lastDevice = "";
     int used = 0;
-    const std::optional<int> count = readEntries(interp, call, [&](Elements entry) {
+    const std::optional<int> count = readEntries(interp, call, [&](Elements entry, const SkillObj* list) {
         const char* device = symbolOf(entry.take());
         const char* name = symbolOf(entry.take());
         if (device) lastDevice = device;
-        if (name && cppText(device) == "display") used += define(*interp, name, entry);
+        if (name && cppText(device) == "display") used += define(*interp, name, entry, list);
     });
     db::info("Found %d %s, %d used for display %s.\n", count.value_or(0), what, used, lastDevice);
 }
 
+// Says that the first definition of a name holds.
+void warnDefinedTwice(Skill& interp, const SkillObj* list, const char* what, const char* name)
+{
+    interp.messages.warn("%s: Ignoring %s %s as already defined\n", placeOf(&interp, list).c_str(), what, name);
+}
+
 // red green blue
-bool defineColour(Skill& interp, const char* name, Elements entry)
+bool defineColour(Skill& interp, const char* name, Elements entry, const SkillObj* list)
 {
     cdb::techFile& tech = *interp.techfile;
-    const int red = integerOf(entry.take());
-    const int green = integerOf(entry.take());
+    std::array<int, 3> parts{};
+    for (size_t i = 0; i < parts.size(); ++i) {
+        static constexpr const char* kParts[] = {"red value", "green value", "blue value"};
+        const std::optional<int> part = wholeNumberArgument(&interp, entry.take(), list, kParts[i], 0, 255);
+        if (!part) return false;
+        parts[i] = *part;
+    }
     if (tech.colours.LookupHashBucket(name))
-        interp.messages.warn("Ignoring colour %s as already defined\n", name);
+        warnDefinedTwice(interp, list, "colour", name);
     else
-        tech.colours.InsertNoCheck(name, qRgb(red, green, integerOf(entry.take())));
+        tech.colours.InsertNoCheck(name, qRgb(parts[0], parts[1], parts[2]));
     return true;
 }
 
 // stipple lineStyle fill outline
-bool definePacket(Skill& interp, const char* name, Elements entry)
+bool definePacket(Skill& interp, const char* name, Elements entry, const SkillObj* list)
 {
     cdb::techFile& tech = *interp.techfile;
     const auto takeName = [&] { return std::string(cppText(symbolOf(entry.take()))); };
     const cdb::skillpacket packet{takeName(), takeName(), takeName(), takeName()};
     if (packet.stipple.empty() || packet.lineStyle.empty() || packet.fillColour.empty()) return false;
     if (tech.packets.LookupHashBucket(name))
-        interp.messages.warn("Ignoring packet %s as already defined\n", name);
+        warnDefinedTwice(interp, list, "packet", name);
     else
         tech.packets.InsertNoCheck(name, packet);
     return true;
 }
 
-void packRow(Elements cells, int width, uint8_t* bytes)
+// 0 or 1; nothing, after an error, for anything else. Most are written as one digit.
+std::optional<int> bitOf(Skill& interp, const SkillObj* bit, const SkillObj* around, const char* field)
 {
-    for (int column = 0, bit = 0; column < width && !cells.atEnd(); ++column) {
-        const SkillObj* cell = cells.take();
-        if (!isNumber(cell)) continue;
-        bytes[bit / 8] |= static_cast<uint8_t>(static_cast<unsigned>(integerOf(cell)) << bit % 8);
-        ++bit;
+    if (isNumber(bit) && (bit->text == "0" || bit->text == "1")) return bit->text[0] - '0';
+    return wholeNumberArgument(&interp, bit, around, field, 0, 1);
+}
+
+// False, after an error, for a cell that is neither 0 nor 1.
+bool packRow(Skill& interp, const SkillObj* row, int width, uint8_t* bytes)
+{
+    Elements cells(row);
+    for (int bit = 0; bit < width && !cells.atEnd(); ++bit) {
+        const std::optional<int> cell = bitOf(interp, cells.take(), row, "stipple cell");
+        if (!cell) return false;
+        bytes[bit / 8] |= static_cast<uint8_t>(*cell << bit % 8);
     }
+    return true;
 }
 
 // ((cells) (cells) ...); any size but 4 x 4 is padded to multiples of 8.
-bool defineStipple(Skill& interp, const char* name, Elements entry)
+bool defineStipple(Skill& interp, const char* name, Elements entry, const SkillObj* list)
 {
     cdb::techFile& tech = *interp.techfile;
     constexpr int64_t kMaxCells = 1024 * 1024;
@@ -73,6 +88,10 @@ bool defineStipple(Skill& interp, const char* name, Elements entry)
     Elements rows(pattern);
     while (!rows.atEnd() && !isList(rows.peek())) rows.take();
     if (rows.atEnd()) return false;
+    if (tech.getStipple(name)) {
+        warnDefinedTwice(interp, list, "stipple", name);
+        return false;
+    }
 
     cdb::Stipple stipple{name, skill_list_length(rows.peek()), skill_list_length(pattern), {}};
     const int rowBytes = (stipple.width + 7) / 8;
@@ -87,21 +106,22 @@ bool defineStipple(Skill& interp, const char* name, Elements entry)
     stipple.bits.resize(rowBytes * stipple.height);
     int filled = 0;
     for (const SkillObj* row : rows) {
-        if (isList(row)) packRow(Elements(row), stipple.width, stipple.bits.data() + rowBytes * filled++);
+        if (isList(row) && !packRow(interp, row, stipple.width, stipple.bits.data() + rowBytes * filled++))
+            return false;
     }
     tech.addStipple(stipple);
     return true;
 }
 
-// The lengths of the runs of ones and zeros, starting with ones.
-std::vector<double> dashesOf(const SkillObj* bits)
+// The lengths of the runs of ones and zeros, starting with ones. Nothing, after an error, for a bit that is neither.
+std::optional<std::vector<double>> dashesOf(Skill& interp, const SkillObj* bits)
 {
-    if (!isList(bits)) return {};
+    if (!isList(bits)) return std::vector<double>();
     std::vector<double> runs{0};
     for (const SkillObj* element : Elements(bits)) {
-        const size_t bit = integerOf(element) & 0xff;
-        if (!isNumber(element) || bit > 1) continue;
-        if (runs.size() % 2 != bit) runs.push_back(0);
+        const std::optional<int> bit = bitOf(interp, element, bits, "line style bit");
+        if (!bit) return std::nullopt;
+        if (runs.size() % 2 != static_cast<size_t>(*bit)) runs.push_back(0);
         ++runs.back();
     }
     return runs;
@@ -121,12 +141,18 @@ Qt::PenStyle penOf(std::string_view name)
 }
 
 // width (bits)
-bool defineLineStyle(Skill& interp, const char* name, Elements entry)
+bool defineLineStyle(Skill& interp, const char* name, Elements entry, const SkillObj* list)
 {
     cdb::techFile& tech = *interp.techfile;
-    const int width = integerOf(entry.take());
-    const std::vector<double> dashes = dashesOf(entry.take());
-    tech.addLine({name, width, dashes.size() > 1 ? penOf(name) : Qt::SolidLine, dashes});
+    const std::optional<int> width =
+        wholeNumberArgument(&interp, entry.take(), list, "line width", 0, std::numeric_limits<int>::max());
+    const std::optional<std::vector<double>> dashes = width ? dashesOf(interp, entry.take()) : std::nullopt;
+    if (!dashes) return false;
+    if (tech.getLine(name)) {
+        warnDefinedTwice(interp, list, "line style", name);
+        return false;
+    }
+    tech.addLine({name, *width, dashes->size() > 1 ? penOf(name) : Qt::SolidLine, *dashes});
     return true;
 }
 

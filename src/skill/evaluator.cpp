@@ -190,6 +190,8 @@ void skill_eval_script(Skill* interp, const char* text)
 
 void skill_eval_file(Skill* interp, const char* path)
 {
+    std::string outer = std::exchange(interp->fileName, path ? path : "");
     skill_parse_file(interp, path);
     evaluateParsed(interp);
+    interp->fileName = std::move(outer);
 }

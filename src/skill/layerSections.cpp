@@ -12,8 +12,9 @@ namespace {
 
 std::optional<uint16_t> sixteenBitsOf(const SkillObj* number)
 {
-    const int value = isNumber(number) ? cppAtoi(number->text) : -1;
-    return std::in_range<uint16_t>(value) ? std::optional(static_cast<uint16_t>(value)) : std::nullopt;
+    const cppNumberRead<uint16_t> value =
+        isNumber(number) ? cppReadNumber<uint16_t>(number->text) : cppNumberRead<uint16_t>{};
+    return isNumber(number) && value ? std::optional(value.value) : std::nullopt;
 }
 
 // (name value)

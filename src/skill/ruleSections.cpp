@@ -56,6 +56,19 @@ std::optional<std::pair<double, double>> pairOf(Elements numbers)
     return a && b ? std::optional(std::pair(*a, *b)) : std::nullopt;
 }
 
+// Reports a number after the value. A qualifier is a word; a second number is more likely the rest of a decimal
+// comma, as `1,5` reads as the two numbers 1 and 5.
+bool hasSecondValue(Skill* interp, const RuleHead& head, const Elements& entry)
+{
+    const SkillObj* written = entry.peek();
+    const SkillObj* following = skill_cadr(entry.rest());
+    if (!isNumber(written) || !isNumber(following)) return false;
+    interp->messages.error("%s: The %s rule on layer %s has a second value %s after its value %s, entry ignored!\n",
+                           placeOf(interp, following, written).c_str(), head.rule ? head.rule : "?", head.name,
+                           following->text.c_str(), written->text.c_str());
+    return true;
+}
+
 // ---- spacings
 
 std::optional<double> twoLayerValue(Skill* interp, Elements entry)
@@ -97,6 +110,7 @@ bool readSpacing(Skill* interp, Elements entry)
 
     const RuleHead head(interp, entry);
     if (!head.name) return false;
+    if (hasSecondValue(interp, head, entry)) return false;
     const auto value = head.otherName ? twoLayerValue(interp, entry) : oneLayerValue(interp, head, entry.take());
     if (!skill_ok(interp)) {
         if (!head.otherName && dropFailure(interp)) warnIgnoredRule(head.rule, head.name);
@@ -137,7 +151,7 @@ std::optional<double> orderedValue(Skill* interp, const RuleHead& head, SkillObj
 bool readOrderedSpacing(Skill* interp, Elements entry)
 {
     const RuleHead head(interp, entry);
-    if (head.layer < 0 || head.other < 0) return false;
+    if (head.layer < 0 || head.other < 0 || hasSecondValue(interp, head, entry)) return false;
     const std::optional<double> value = orderedValue(interp, head, entry.take());
     if (!skill_ok(interp) ||
         !head.isOneOf({"minExtensionDistance", "minOverlapDistance", "minSpacing", "minEnclosure", "minOppExtension"}))

@@ -7,10 +7,12 @@
 #include "platform/host/messages.h"
 #include "skill/builtins.h"
 
+#include <type_traits>
+
 namespace skill {
 
-// Hands each list among a section's arguments to `readEntry`, unevaluated, and makes the result `t`. Returns their
-// number, or nothing when an expression in one of them has failed.
+// Hands each list among a section's arguments to `readEntry`, unevaluated, with the list itself where it takes it, and
+// makes the result `t`. Returns their number, or nothing when an expression in one of them has failed.
 template <class ReadEntry>
 std::optional<int> readEntries(Skill* interp, const SkillObj* call, ReadEntry readEntry)
 {
@@ -18,7 +20,10 @@ std::optional<int> readEntries(Skill* interp, const SkillObj* call, ReadEntry re
     for (const SkillObj* entry : argumentsOf(call)) {
         if (!isList(entry)) continue;
         ++count;
-        readEntry(Elements(entry));
+        if constexpr (std::is_invocable_v<ReadEntry, Elements, const SkillObj*>)
+            readEntry(Elements(entry), entry);
+        else
+            readEntry(Elements(entry));
         if (!skill_ok(interp)) return std::nullopt;
     }
     interp->result = interp->t;

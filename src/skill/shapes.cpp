@@ -94,7 +94,12 @@ void createShape(Skill* interp, SkillObj* call, const char* className, Read read
     const auto create = read(values);
     if (values.fault()) return warnNothingCreated(interp, call, values.fault());
 
-    const short layer = layerOfNumber(*cv->tech(), cppAtoi(layerNumber->text));
+    const cppNumberRead<int> number = cppReadNumber<int>(layerNumber->text);
+    if (!number) {
+        return warnNothingCreated(interp, call,
+                                  cppNumberFaultText<int>("layer number", layerNumber->text, number.fault).c_str());
+    }
+    const short layer = layerOfNumber(*cv->tech(), number.value);
     cdb::shape* created = layer >= 0 ? create(*cv, layer) : nullptr;
     interp->result->data = created;
     if (!created) warnNothingCreated(interp, call, "its layer, points or text can't make a shape");

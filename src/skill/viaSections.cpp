@@ -99,9 +99,11 @@ LayerName layerNameOf(const SkillObj* object, const char* (*textOf)(const SkillO
     return {textOf(skill_nthelem(1, object)), textOf(skill_nthelem(2, object))};
 }
 
-int countOf(const SkillObj* object)
+// 0 for what is omitted or no number. Nothing, after an error, for a number that is no count.
+std::optional<int> countOf(Skill* interp, const SkillObj* object, const SkillObj* around, const char* field)
 {
-    return isNumber(object) || isString(object) ? cppClampToInt(toDouble(object->text)) : 0;
+    if (!isNumber(object) && !isString(object)) return 0;
+    return wholeNumberText(interp, object, around, field, 0, std::numeric_limits<int>::max());
 }
 
 // 0 for what is omitted. Anything else that is no number, such as a techParam, is out of every range.
@@ -129,11 +131,15 @@ bool readStandardVia(Skill* interp, Elements entry)
 
     const auto scaled = [units = dbuPerUU(interp)](PointF p) { return PointF{p.x * units, p.y * units}; };
     const auto takePair = [&] { return scaled(pairOf(entry.take())); };
-    Elements array(entry.take());
+    const SkillObj* arrayList = entry.take();
+    Elements array(arrayList);
+    const std::optional<int> rows = countOf(interp, array.take(), arrayList, "number of rows");
+    const std::optional<int> columns = rows ? countOf(interp, array.take(), arrayList, "number of columns") : rows;
+    if (!columns) return true;
     ViaPlan plan;
     plan.cutLayer = cut.create(interp);
-    plan.rows = countOf(array.take());
-    plan.columns = countOf(array.take());
+    plan.rows = *rows;
+    plan.columns = *columns;
     const PointF space = plan.rows > 1 || plan.columns > 1 ? pairOf(array.take()) : PointF();
     plan.cutSize = scaled({*width, *height});
     plan.step = scaled({*width + space.x, *height + space.y});
@@ -184,10 +190,14 @@ bool readViaDevice(Skill* interp, Elements entry)
         const SkillObj* length = entry.take();
         return isSymbol(length) ? rule : numberOf(length).value_or(0) * dbuPerUU(interp);
     };
+    const SkillObj* place = entry.peek();
+    const std::optional<int> rows = countOf(interp, entry.take(), place, "number of rows");
+    const std::optional<int> columns = rows ? countOf(interp, entry.take(), place, "number of columns") : rows;
+    if (!columns) return true;
     ViaPlan plan;
     plan.cutLayer = cut.create(interp);
-    plan.rows = countOf(entry.take());
-    plan.columns = countOf(entry.take());
+    plan.rows = *rows;
+    plan.columns = *columns;
     entry.skip(2);
     plan.cutSize.x = takeLength(tech.getLayerWidth(plan.cutLayer));
     plan.cutSize.y = takeLength(tech.getLayerWidth(plan.cutLayer));

@@ -218,12 +218,16 @@ private:
     inline short mapLayer();
     const char* layerName() const;
     bool hasBadVertex() const;
+    cdb::shape* buildBox();
     inline cdb::shape* buildPolygon();
     cdb::shape* buildPath();
     cdb::db_PathStyle pathStyle();
     cdb::shape* convertTwoPointPath(const cdb::stroke& pen);
     cdb::shape* buildLabel();
     void buildPlacement();
+    // Of 1 or less, but above 0 (and so no NaN): it keeps what it places within the reach of the placement.
+    bool isPlainMagnification() const { return m_element.magnification > 0 && m_element.magnification <= 1; }
+    bool isMagnificationUsable(const cdb::cellView* master) const;
     cdb::array::Grid colRows() const;
     cdb::orient_t gdsAdjustOrient() const;
     inline void compressPoly();

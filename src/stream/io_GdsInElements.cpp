@@ -1,10 +1,15 @@
 // The elements of a GDSII structure, each of which becomes a shape or an instance.
 
 #include "platform/cdb/cdb.h"
+#include "platform/cdb/openLibraries.h"
 #include "platform/cdb/techFile.h"
+#include "platform/cdb/transform.h"
 #include "platform/utility/cppNumber.h"
 #include "stream/io_GdsIn.h"
 #include "stream/streamGeometry.h"
+
+#include <cfloat>
+#include <span>
 
 using cdb::Point;
 
@@ -41,6 +46,21 @@ constexpr ElementSyntax kElements[] = {
 const char* verticesWord(size_t count)
 {
     return count == 1 ? "vertex" : "vertices";
+}
+
+// Five points, the last the first again, each of the four edges along an axis, and turning at every corner.
+bool isClosedRectangle(std::span<const Point> points)
+{
+    if (points.size() != 5 || points[4] != points[0]) return false;
+    for (size_t i = 0; i < 4; ++i) {
+        const Point from = points[i];
+        const Point to = points[i + 1];
+        const Point next = points[(i + 2) % 4];
+        const bool alongX = from.y == to.y && from.x != to.x;
+        const bool alongY = from.x == to.x && from.y != to.y;
+        if (!(alongX || alongY) || (alongX ? to.y == next.y : to.x == next.x)) return false;
+    }
+    return true;
 }
 
 bool isColinear(Point a, Point b, Point c)
@@ -105,6 +125,7 @@ void io_GdsIn::buildElement()
 
     cdb::shape* created = kind == ElementKind::Path   ? buildPath()
                           : kind == ElementKind::Text ? buildLabel()
+                          : kind == ElementKind::Box  ? buildBox()
                                                       : buildPolygon();
     if (!created) return;
     if (m_element.netName != 0) created->setNet(m_cellView->dbCreateNet(viewOf(m_element.netName)));
@@ -166,6 +187,25 @@ bool io_GdsIn::hasBadVertex() const
 }
 
 // ---- BOUNDARY and BOX.
+
+// A BOX is the closed ring of a rectangle's corners. Any other points stand for the box around them, as they would
+// for a reader that takes only their extent.
+cdb::shape* io_GdsIn::buildBox()
+{
+    if (!isClosedRectangle(m_points)) {
+        cdb::Rect extent;
+        for (const Point p : m_points) extent.extend(p);
+        m_messages.warn("BOX at byte %lld in cell %s has %zu points that are not the corners of a rectangle, and "
+                        "becomes the box around them\n",
+                        static_cast<long long>(m_element.offset), m_cellView->cellName().c_str(), m_points.size());
+        m_points.assign({extent.lowerLeft(),
+                         {extent.right, extent.bottom},
+                         extent.upperRight(),
+                         {extent.left, extent.top},
+                         extent.lowerLeft()});
+    }
+    return buildPolygon();
+}
 
 cdb::shape* io_GdsIn::buildPolygon()
 {
@@ -343,6 +383,7 @@ cdb::shape* io_GdsIn::buildLabel()
                         m_cellView->cellName().c_str());
         return nullptr;
     }
+    if (!isPlainMagnification() && !isMagnificationUsable(nullptr)) return nullptr;
     return m_cellView->dbCreateLabel(origin, viewOf(m_element.text), gdsAdjustOrient(),
                                      m_element.magnification * m_options.scaleFactor, m_element.alignment, m_layer);
 }
@@ -374,6 +415,12 @@ void io_GdsIn::buildPlacement()
         }
     }
 
+    // Only a magnification above 1 can take what it places further than the placement itself goes.
+    if (!isPlainMagnification()) [[unlikely]] {
+        const cdb::library* home = lib == m_lib->libName() ? m_lib : db::getLibByName(lib);
+        if (!isMagnificationUsable(home ? home->dbFindCellViewByName(cell, view) : nullptr)) return;
+    }
+
     // A name that is taken gives way to a generated one, so that the placement isn't lost.
     if (m_cellView->dbFindInstByName(viewOf(m_element.instName))) m_element.instName = {};
     if (isArray)
@@ -382,6 +429,28 @@ void io_GdsIn::buildPlacement()
     else
         m_cellView->dbCreateInst(lib, cell, view, m_points[0], gdsAdjustOrient(), m_element.magnification,
                                  viewOf(m_element.instName));
+}
+
+// A magnification must be a positive number that keeps what it places within the coordinate range: the master's box
+// where the master is known by now, else a box of one unit. The element is left out otherwise, as other readers refuse
+// the file.
+bool io_GdsIn::isMagnificationUsable(const cdb::cellView* master) const
+{
+    const double mag = m_element.magnification;
+    // Also false for NaN.
+    bool isUsable = mag > 0 && mag <= FLT_MAX;
+    if (isUsable) {
+        const cdb::Rect masterBox = master ? master->bBox() : cdb::Rect();
+        const cdb::Rect box = masterBox.isEmpty() ? cdb::Rect(0, 0, 1, 1) : masterBox;
+        const cdb::transform placement(gdsAdjustOrient(), m_points[0], mag);
+        isUsable = placement.checked(box.lowerLeft()) && placement.checked(box.upperRight()) &&
+                   placement.checked({box.left, box.top}) && placement.checked({box.right, box.bottom});
+    }
+    if (!isUsable)
+        m_messages.warn("%s at byte %lld in cell %s has the magnification %g, and is left out\n",
+                        kElements[static_cast<int>(m_element.kind)].name, static_cast<long long>(m_element.offset),
+                        m_cellView->cellName().c_str(), mag);
+    return isUsable;
 }
 
 cdb::array::Grid io_GdsIn::colRows() const

@@ -121,7 +121,15 @@ void io_GdsIn::reportDroppedProperties() const
 
 void io_GdsIn::gdsReadString(std::string& text)
 {
-    text.assign(m_record.takeText().substr(0, kMaxStringLength));
+    std::string_view stored = m_record.takeText();
+    // Other readers end a string at its first NUL, and so does this one, but not in silence: what follows is lost.
+    if (const size_t nul = stored.find('\0'); nul != std::string_view::npos) [[unlikely]] {
+        stored = stored.substr(0, nul);
+        m_messages.warn("%s record at byte %lld holds a NUL byte, and keeps only the %zu bytes before it: \"%s\"\n",
+                        gds::recordName(m_record.type()).c_str(), static_cast<long long>(recordOffset()), stored.size(),
+                        std::string(stored.substr(0, kMaxStringLength)).c_str());
+    }
+    text.assign(stored.substr(0, kMaxStringLength));
     convertCase(text, m_options.caseMode);
 }
 

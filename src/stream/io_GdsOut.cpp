@@ -27,9 +27,11 @@ void io_GdsOut::gdsWrite(cdb::library* library, const GdsWriteOptions& options)
     storeOptions(options);
 
     const cppScopeExit releaseAll([this] { release(); });
+    const CellViews structures = chooseStructures();
+    if (!namesFit(structures)) return;
     try {
         m_writer = std::make_unique<GdsGeometryWriter>(m_fileName, options.useGzip);
-        writeLibrary();
+        writeLibrary(structures);
     } catch (cppException* failure) {
         // Only the faults of the file are reported here; any other is the host's to hear of.
         if (m_writer && m_writer->file().isOpen()) throw;
@@ -62,15 +64,38 @@ void io_GdsOut::release()
     m_closingCycles.clear();
     m_viaInstCount = 0;
     m_reportedLayers.clear();
+    m_unmappedIndex.clear();
+    m_unmappedShapes.clear();
 }
 
-void io_GdsOut::writeLibrary()
+io_GdsOut::CellViews io_GdsOut::chooseStructures()
 {
     m_viaCells = std::make_unique<ViaCells>(*m_lib);
     if (!m_options.allCells) addTopCells();
-    writeHeader();
     addChildCells();
-    const CellViews structures = orderStructures();
+    return orderStructures();
+}
+
+// A name that no record can hold would be cut, and then name another cell or none; so nothing is written.
+bool io_GdsOut::namesFit(const CellViews& structures) const
+{
+    bool fit = true;
+    const auto check = [&fit](const char* kind, cppText name) {
+        if (name.size() <= GdsRecordWriter::kMaxTextLength) return;
+        db::errorNoPrompt("%s %s has a name of %zu bytes, more than the %zu that GDSII holds, so nothing is written\n",
+                          kind, std::string(name).c_str(), name.size(), GdsRecordWriter::kMaxTextLength);
+        fit = false;
+    };
+    check("Library", m_lib->libName());
+    for (const cdb::cellView* cv : structures) {
+        if (!isInReferenceLibrary(*cv)) check("Cell", m_cellMap.streamName(*cv));
+    }
+    return fit;
+}
+
+void io_GdsOut::writeLibrary(const CellViews& structures)
+{
+    writeHeader();
     if (m_options.addHierarchy)
         m_selected.checkHierarchy(m_viewList, [this](const cdb::cellView& cv) { return !isInReferenceLibrary(cv); });
     WrittenViews::Structures named;
@@ -80,6 +105,7 @@ void io_GdsOut::writeLibrary()
     m_closingCycles = m_selected.placementsInCycles(named, m_cellMap);
     startProgress(structures);
     writeCellData(structures);
+    reportUnmappedLayers();
     writeEndLib();
     m_writer->file().close();
 }

@@ -72,7 +72,9 @@ private:
     // ---- The file and the choice of its structures (io_GdsOut.cpp).
     void storeOptions(const GdsWriteOptions& options);
     void release();
-    void writeLibrary();
+    CellViews chooseStructures();
+    bool namesFit(const CellViews& structures) const;
+    void writeLibrary(const CellViews& structures);
     void writeHeader();
     void writeDates(gds::Record type, cdb::DateTime created);
     void writeEndLib();
@@ -94,6 +96,7 @@ private:
     bool mayHoldSelectedLayer(const cdb::inst& instance) const;
     void writeObject(const cdb::figure& object);
     void writePCellInfo();
+    cppText fittedText(cppText text, const char* kind) const;
     void writeProperty(int attribute, cppText value);
     void writeNameProperty(int attribute, const char* kind, cppText name);
     void writeTransform(cdb::orient_t orient, double magnification);
@@ -112,6 +115,7 @@ private:
     bool isWritableLayer(short layer);
     bool useLayer(short layer);
     bool isFirstReport(short layer);
+    void reportUnmappedLayers();
     const char* layerName() const;
     void startElement(gds::Record type, cdb::StreamPair pair);
     void endElement(const cdb::shape* named);
@@ -160,6 +164,9 @@ private:
     std::vector<cdb::Point> m_points;
 
     std::set<std::pair<const cdb::techFile*, short>> m_reportedLayers;
+    // The shapes that each layer without a stream pair held, in the order the layers were met.
+    std::map<std::pair<const cdb::techFile*, short>, size_t> m_unmappedIndex;
+    std::vector<std::pair<std::pair<const cdb::techFile*, short>, long>> m_unmappedShapes;
     db::MessageCap m_skipWarnings;
     db::MessageCap m_noMapWarnings;
     db::MessageCap m_layerWarnings;

@@ -66,11 +66,24 @@ bool io_GdsOut::useLayer(short layer)
 {
     m_layer = layer;
     m_pairs = &m_tech->getLayerGDSPair(layer);
-    if (!m_pairs->empty()) return true;
-    if (isFirstReport(layer))
-        m_noMapWarnings.warn("No GDS mapping for layer %s %s\n", layerName(),
-                             cppText(m_tech->getLayerPurpose(layer)).data());
+    if (!m_pairs->empty()) [[likely]]
+        return true;
+    const std::pair key{m_tech, layer};
+    const auto [entry, isNew] = m_unmappedIndex.try_emplace(key, m_unmappedShapes.size());
+    if (isNew) m_unmappedShapes.emplace_back(key, 0);
+    ++m_unmappedShapes[entry->second].second;
     return false;
+}
+
+// Once the shapes are counted, a line for each layer that lost some.
+void io_GdsOut::reportUnmappedLayers()
+{
+    for (const auto& [key, shapes] : m_unmappedShapes) {
+        const auto [tech, layer] = key;
+        m_noMapWarnings.warn("No GDS mapping for layer %s %s, so %ld %s left out\n",
+                             cppText(tech->getLayerName(layer)).data(), cppText(tech->getLayerPurpose(layer)).data(),
+                             shapes, shapes == 1 ? "shape is" : "shapes are");
+    }
 }
 
 // A layer is named once, or its shapes would use up the messages and hide that another layer is lost too.
@@ -293,13 +306,14 @@ void io_GdsOut::writeLabel(const cdb::label& label)
 {
     if (static_cast<int>(label.orient()) > kLastOrientCode) cppRaiseCheck("Index out of range: ", "label orientation");
     const int align = static_cast<int>(label.align());
+    const cppText text = fittedText(label.theLabel(), "A label");
     for (const cdb::StreamPair pair : *m_pairs) {
         startElement(Record::Text, pair);
         m_writer->gdsWriteRecord(Record::Presentation, gds::Data::Bits,
                                  static_cast<uint16_t>(align / 3 + align % 3 * 4));
         writeTransform(label.orient(), label.height());
         m_writer->gdsWriteRecord(Record::XY, gds::Data::Int32, label.origin());
-        m_writer->writeText(Record::String, label.theLabel());
+        m_writer->writeText(Record::String, text);
         endElement(nullptr);
     }
 }

@@ -148,10 +148,22 @@ void io_GdsOut::writePCellInfo()
         m_messages.warn("PCell property info for %s > 512 chars (%zu), illegal GDS2 written!\n", cell, length);
 }
 
+// A text that no record holds is cut, as a reader keeps only its start.
+cppText io_GdsOut::fittedText(cppText text, const char* kind) const
+{
+    if (text.size() <= GdsRecordWriter::kMaxTextLength) [[likely]]
+        return text;
+    constexpr size_t kQuotedStart = 40;
+    m_messages.warn("%s of %zu bytes in cell %s, starting \"%s\", is cut to the %zu bytes that a GDSII record holds\n",
+                    kind, text.size(), m_cellView->cellName().c_str(),
+                    std::string(text.substr(0, kQuotedStart)).c_str(), GdsRecordWriter::kMaxTextLength);
+    return text.substr(0, GdsRecordWriter::kMaxTextLength);
+}
+
 void io_GdsOut::writeProperty(int attribute, cppText value)
 {
     m_writer->writeInt16(Record::PropAttr, attribute);
-    m_writer->writeText(Record::PropValue, value);
+    m_writer->writeText(Record::PropValue, fittedText(value, "A property value"));
 }
 
 void io_GdsOut::writeNameProperty(int attribute, const char* kind, cppText name)

@@ -6,6 +6,7 @@
 #include "platform/host/fileUnits.h"
 #include "stream/streamGeometry.h"
 
+#include <cinttypes>
 #include <cmath>
 
 namespace {
@@ -114,6 +115,13 @@ void io_OasisIn::oaLayerName(const char* name, unsigned layerA, unsigned layerB,
     techFile->setLayerGdsLayer(layer, pair->layer);
     techFile->setLayerDataType(layer, pair->datatype);
     techFile->addLayerGDSPair(layer, *pair);
+}
+
+void io_OasisIn::oaNameCut(const char* record, uint64_t offset, const std::string& kept)
+{
+    m_nameWarnings.warn("%s record at byte %" PRIu64 " holds a name with a NUL byte, and keeps only the %zu bytes "
+                        "before it: \"%s\"\n",
+                        record, offset, kept.size(), kept.c_str());
 }
 
 void io_OasisIn::oaInfo(const char* text)

@@ -83,6 +83,7 @@ public:
     void oaWarn(const char* text) override;
     void oaError(const char* text) override;
     void oaEnd() override;
+    void oaNameCut(const char* record, uint64_t offset, const std::string& kept) override;
 
     Q_SLOT void abort_reading();
 
@@ -184,6 +185,7 @@ private:
     Cap m_mappingErrors;
     Cap m_cellErrors;
     Cap m_overwriteWarnings;
+    Cap m_nameWarnings;
 
     std::string m_name;
     std::vector<cdb::Point> m_points;

@@ -8,6 +8,14 @@
 void io_OasisIn::oaBeginCell(const char* name)
 {
     const std::string& streamName = caseConverted(name);
+    if (streamName.empty()) {
+        m_cellErrors.error("CELL record at byte %" PRIu64 " has an empty name, and the cell is skipped\n",
+                           oaRecordOffset());
+        m_cellView = nullptr;
+        m_lastObj = nullptr;
+        m_skipCell = true;
+        return;
+    }
     const gdsReadCellMap* entry = m_cellMap.find(streamName);
     cdb::library* lib = entry ? StreamCellMap::libraryOf(*entry, *library) : library;
     if (!lib) {
@@ -81,6 +89,10 @@ std::optional<io_OasisIn::Placement> io_OasisIn::beginPlacement(const char* kind
     const std::string& master = caseConverted(name);
     m_placedCells.insert(master);
     if (!beginRecord()) return std::nullopt;
+    if (master.empty()) {
+        m_skippedRecords.error("PLACEMENT of a cell without a name in cell %s skipped\n", cellName());
+        return std::nullopt;
+    }
     if (mag != 1.0) m_magnificationWarnings.warn("Magnification %f for cell %s\n", mag, master.c_str());
     if (!cppFitsInt(angle) || std::fmod(angle, 90) != 0)
         m_rotationWarnings.warn("Unsupported rotation %3.3f for inst %s\n", angle, master.c_str());

@@ -172,6 +172,7 @@ void io_OasisOut::write()
     writeCells();
     if (strictMode) writeNameTables();
     oaWriteEndRecord();
+    reportUnmappedLayers();
 
     db::MessageCap notFound(db::MessageCap::AtCap::Replaced);
     for (const Cell& cell : m_cells) {

@@ -142,7 +142,9 @@ private:
     bool collectOrWrite(const cdb::figure* object, Collections& collected);
     const char* layerName(short layer) const;
     const char* purposeName(short layer) const;
-    const std::vector<cdb::StreamPair>& streamPairs(short layer);
+    // Counts the `shapes` that are lost when the layer has none.
+    const std::vector<cdb::StreamPair>& streamPairs(short layer, size_t shapes = 1);
+    void reportUnmappedLayers();
     template <class Shape>
     void writeOnEachPair(const Shape& shape, Copies copies = {})
     {
@@ -185,6 +187,8 @@ private:
     static std::vector<Group<Object>> groupsOf(const Objects<Object>& objects, Describe describe);
     template <class Object>
     static std::vector<Group<Object>> withinReach(std::vector<Group<Object>> groups);
+    template <class Object>
+    static std::vector<Group<Object>> withoutCoincidences(std::vector<Group<Object>> groups);
     template <class Shape>
     void writeGroups(short layer, std::vector<Group<Shape>> groups);
     void writeRepetition(const std::vector<cdb::Point>& sortedPoints);
@@ -193,7 +197,9 @@ private:
     StreamCellMap m_renames;
     WrittenViews m_written;
     std::unordered_set<const cdb::inst*> m_closingCycles;
-    std::unordered_set<short> m_reportedLayers;
+    // The shapes that each layer without a stream pair held, in the order the layers were met.
+    std::unordered_map<short, size_t> m_unmappedIndex;
+    std::vector<std::pair<short, size_t>> m_unmappedShapes;
     // For the faults that each cell, placement or shape may repeat.
     mutable db::MessageCaps m_messages;
     std::vector<Cell> m_cells;

@@ -138,7 +138,7 @@ void io_OasisOut::writeLayerNames()
             m_messages.error("Layer %s purpose drawing does not exist\n", entry->key.c_str());
             continue;
         }
-        for (const cdb::StreamPair pair : streamPairs(layer)) records.push_back({entry->key, pair});
+        for (const cdb::StreamPair pair : streamPairs(layer, 0)) records.push_back({entry->key, pair});
     }
 
     // An offset must lead to a record of its table.

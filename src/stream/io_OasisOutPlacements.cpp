@@ -54,14 +54,20 @@ void io_OasisOut::writeInst(const cdb::inst* instance)
     const unsigned ref = addExtraCell(m_written.nameOfMaster(*instance, m_renames));
     if (!keepNonOrthoArrays && !isOrthogonalArray(*instance)) return writeFlattened(*instance, ref, "non-ortho");
     if (instance->numRows() == 0 || instance->numCols() == 0) return;
+    // A repetition of no displacement would be read as one placement.
+    const bool coincides = (instance->numRows() > 1 && instance->rowXSpacing() == 0 && instance->rowYSpacing() == 0) ||
+                           (instance->numCols() > 1 && instance->colXSpacing() == 0 && instance->colYSpacing() == 0);
+    if (coincides) return writeFlattened(*instance, ref, nullptr);
     if (instance->numRows() > 1 || instance->numCols() > 1) return writeArray(*instance, ref);
     placementRecord(ref, instance->origin(), instance->orient(), instance->mag(), false);
 }
 
+// Without a kind, quietly: the placements are those of the array.
 void io_OasisOut::writeFlattened(const cdb::inst& array, unsigned ref, const char* kind)
 {
-    m_messages.warn("Flattening %s array %s at (%d %d)\n", kind, array.name().c_str(), array.origin().x,
-                    array.origin().y);
+    if (kind)
+        m_messages.warn("Flattening %s array %s at (%d %d)\n", kind, array.name().c_str(), array.origin().x,
+                        array.origin().y);
     uint64_t lost = 0;
     for (int row = 0; row < array.numRows(); ++row) {
         for (int column = 0; column < array.numCols(); ++column) {

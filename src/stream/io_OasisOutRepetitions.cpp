@@ -153,6 +153,40 @@ std::vector<io_OasisOut::Group<Object>> io_OasisOut::withinReach(std::vector<Gro
     return kept;
 }
 
+// Copies at one place are no repetition, as a reader takes a displacement of 0 for one object. So the second copy at
+// each place goes into a group of its own, and so on; each group keeps its points sorted.
+template <class Object>
+std::vector<io_OasisOut::Group<Object>> io_OasisOut::withoutCoincidences(std::vector<Group<Object>> groups)
+{
+    const auto isPlain = [](const Group<Object>& group) {
+        return std::adjacent_find(group.points.begin(), group.points.end()) == group.points.end();
+    };
+    if (std::all_of(groups.begin(), groups.end(), isPlain)) [[likely]]
+        return groups;
+
+    std::vector<Group<Object>> kept;
+    kept.reserve(groups.size());
+    for (Group<Object>& group : groups) {
+        if (isPlain(group)) {
+            kept.push_back(std::move(group));
+            continue;
+        }
+        std::vector<Group<Object>> copies;
+        size_t copy = 0;
+        for (size_t i = 0; i < group.points.size(); ++i) {
+            copy = i > 0 && group.points[i] == group.points[i - 1] ? copy + 1 : 0;
+            if (copy == copies.size()) copies.push_back({group.first, {}, {}});
+            copies[copy].points.push_back(group.points[i]);
+        }
+        const oa::Delta firstAt = wayBetween({}, group.points.front()) + group.toLeader * -1;
+        for (Group<Object>& part : copies) {
+            part.toLeader = wayBetween({}, part.points.front()) + firstAt * -1;
+            kept.push_back(std::move(part));
+        }
+    }
+    return kept;
+}
+
 template <class Shape>
 void io_OasisOut::writeGroups(short layer, std::vector<Group<Shape>> groups)
 {
@@ -161,10 +195,13 @@ void io_OasisOut::writeGroups(short layer, std::vector<Group<Shape>> groups)
         m_progress->advance(group.points.size());
         group.toLeader = sortReps(group.points);
     }
+    groups = withoutCoincidences(std::move(groups));
     // The members of a shape's group lie in the cell's box.
     const cdb::Rect extent = m_currentCellView->bBox();
     if (extent.width() > INT32_MAX || extent.height() > INT32_MAX) groups = withinReach(std::move(groups));
-    const std::vector<cdb::StreamPair>& pairs = streamPairs(layer);
+    size_t shapes = 0;
+    for (const Group<Shape>& group : groups) shapes += group.points.size();
+    const std::vector<cdb::StreamPair>& pairs = streamPairs(layer, shapes);
     for (size_t pass = 0; pass < pairs.size(); ++pass) {
         for (const Group<Shape>& group : groups) {
             if (pass == 0 && group.points.size() == 1) writeOnEachPair(*group.first, {group.toLeader, false});
@@ -255,7 +292,7 @@ void io_OasisOut::writeRepInsts(const Objects<cdb::inst>& objects)
         m_progress->advance(group.points.size());
         group.toLeader = sortReps(group.points);
     }
-    for (const Group<cdb::inst>& group : withinReach(std::move(groups))) {
+    for (const Group<cdb::inst>& group : withinReach(withoutCoincidences(std::move(groups)))) {
         const bool repeated = group.points.size() > 1;
         placementRecord(addExtraCell(m_written.nameOfMaster(*group.first, m_renames)), group.points.front(),
                         group.first->orient(), group.first->mag(), repeated);

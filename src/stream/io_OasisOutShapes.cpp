@@ -127,16 +127,31 @@ const char* io_OasisOut::purposeName(short layer) const
     return cppText(library->tech()->getLayerPurpose(layer)).data();
 }
 
-// Reports a layer that has none. The database's own layers, such as a design's boundary, are no masks and need none.
-const std::vector<StreamPair>& io_OasisOut::streamPairs(short layer)
+const std::vector<StreamPair>& io_OasisOut::streamPairs(short layer, size_t shapes)
 {
     const std::vector<StreamPair>& pairs = library->tech()->getLayerGDSPair(layer);
-    if (!pairs.empty()) return pairs;
-    if (layer < cdb::kFirstReservedLayer)
-        m_messages.error("No OASIS mapping for layer %s %s\n", layerName(layer), purposeName(layer));
-    else if (m_reportedLayers.insert(layer).second)
-        m_messages.warn("No OASIS mapping for layer %s %s\n", layerName(layer), purposeName(layer));
+    if (!pairs.empty()) [[likely]]
+        return pairs;
+    const auto [entry, isNew] = m_unmappedIndex.try_emplace(layer, m_unmappedShapes.size());
+    if (isNew) m_unmappedShapes.emplace_back(layer, 0);
+    m_unmappedShapes[entry->second].second += shapes;
     return pairs;
+}
+
+// A line for each layer without a stream pair, once its shapes are counted. The database's own layers, such as a
+// design's boundary, are no masks and need none.
+void io_OasisOut::reportUnmappedLayers()
+{
+    for (const auto& [layer, shapes] : m_unmappedShapes) {
+        const char* format = "No OASIS mapping for layer %s %s, so %zu %s left out\n";
+        const char* counted = shapes == 1 ? "shape is" : "shapes are";
+        if (layer < cdb::kFirstReservedLayer)
+            m_messages.error(format, layerName(layer), purposeName(layer), shapes, counted);
+        else
+            m_messages.warn(format, layerName(layer), purposeName(layer), shapes, counted);
+    }
+    m_unmappedIndex.clear();
+    m_unmappedShapes.clear();
 }
 
 bool io_OasisOut::isWritable(const cdb::path& path) const

@@ -28,7 +28,9 @@ public:
     // Raises when the file can't be read, and when it is of a binary format.
     TechLines(const std::string& fileName, Syntax syntax);
 
-    // False at the end of the file. A bracket that closes nothing, or is still open there, is reported as an error.
+    // False at the end of the file. A bracket that closes nothing, or is still open there, is reported as an error, as
+    // is a string still open at the end of its line, and a line that holds a NUL or another control character, which
+    // is passed over.
     bool readLine();
     int section() const { return m_outerDepth; }
     bool readLineIn(int section);
@@ -41,6 +43,9 @@ public:
     // `keyword(`, `keyword {`, or a keyword alone on its line before the bracket of the next one.
     bool sawLines() const { return m_sawLine; }
     bool sawSection() const { return m_sawSection; }
+    // Whether the current line stands at the top of the file, and is the bracket of a keyword alone on the line before.
+    bool isAtTop() const { return m_outerDepth == 0; }
+    bool followsLoneKeyword() const { return m_followsLoneKeyword; }
     // Both are trimmed. Only the parenthesised syntax leaves a trailing comment in line().
     std::string_view line() const { return m_line; }
     std::string_view code() const { return m_code; }
@@ -49,7 +54,9 @@ public:
 private:
     static constexpr int kNothingClosed = std::numeric_limits<int>::max();
 
-    std::string_view takeSignificantLine(std::string_view& rest, int& lineNum) const;
+    // Reports a damaged line, which it passes over, unless it only looks ahead.
+    std::string_view takeSignificantLine(std::string_view& rest, int& lineNum, bool isLookAhead = false);
+    // A line that ends inside a string is an error, and all its brackets count.
     void countBrackets();
     void noteSection();
 
@@ -69,7 +76,10 @@ private:
     bool m_sawSection = false;
     // The current line is a word alone at the top of the file.
     bool m_isLoneKeyword = false;
+    bool m_followsLoneKeyword = false;
     db::MessageCap m_strayBrackets;
+    db::MessageCap m_openStrings;
+    db::MessageCap m_damagedLines;
 };
 
 // The form of an entry's line, as a regular expression.

@@ -15,6 +15,16 @@ io_CdsIn::io_CdsIn()
                  "boundary", "pin",      "drawing",  "net",      "cell",       "all"}
 {}
 
+namespace {
+
+// Sections at the top of a technology file that hold nothing this reader takes, unless one named in parseTech() stands
+// inside them.
+constexpr std::string_view kPassedOver[] = {"layerRules",  "physicalRules", "electricalRules",        "leRules",
+                                            "lxRules",     "devices",       "tcCreateCDSDeviceClass", "siteDefs",
+                                            "techVersion", "include"};
+
+} // namespace
+
 // A section that is not named here is searched line by line, so those that are may stand at any depth.
 void io_CdsIn::parseTech()
 {
@@ -34,8 +44,8 @@ void io_CdsIn::parseTech()
         parseMfgGrid();
     else if (m_lines.startsWith("multipartPathTemplates") || m_lines.line().starts_with("lxMPPTemplates"))
         parseMPPs();
-    else
-        parseRuleSection();
+    else if (!parseRuleSection())
+        passOver(kPassedOver);
 }
 
 void io_CdsIn::parseControls()
@@ -51,10 +61,14 @@ void io_CdsIn::parseTechParams()
         if (const Tokens withComment = tokensOf(m_lines.line(), "()"); withComment.size() < 2)
             m_messages.warn("%s\n", expecting(2, "techParams", withComment).c_str());
         const Tokens words = tokensOf(m_lines.code(), "()");
-        const std::optional<double> value = words.size() >= 2 ? realOf(words[1]) : std::nullopt;
-        if (double defined = 0; value && m_techParams.Lookup(words[0], defined)) raiseDuplicate("techParam", words[0]);
-        if (value) m_techParams.Insert(words[0], *value);
-        return value.has_value();
+        // A parameter may name a text, which no rule uses.
+        if (words.size() >= 2 && words[1].starts_with('"')) return false;
+        const std::optional<double> value =
+            words.size() >= 2 ? numberField<double>("techParam value", words[1]) : std::nullopt;
+        if (!value) return false;
+        if (double defined = 0; m_techParams.Lookup(words[0], defined)) return warnDuplicate("techParam", words[0]);
+        m_techParams.Insert(words[0], *value);
+        return true;
     });
 }
 
@@ -62,7 +76,8 @@ void io_CdsIn::parseMfgGrid()
 {
     parseSection("manufacturing grid", [this] {
         const Tokens words = tokensOf(m_lines.code());
-        const std::optional<double> grid = words.size() >= 2 ? realOf(without(words[1], "()")) : std::nullopt;
+        const std::optional<double> grid =
+            words.size() >= 2 ? numberField<double>("manufacturing grid", without(words[1], "()")) : std::nullopt;
         if (!grid || !checked(*grid * m_dbuPerUU)) return false;
         m_techFile->manufacturingGrid = *grid;
         return true;
@@ -99,6 +114,12 @@ std::optional<double> io_CdsIn::valueOf(std::string_view token) const
     std::string name(token);
     name.erase(findTechParam(token), kTechParam.size());
     return getTechParam(std::string(cppTrim(bareName(name))));
+}
+
+std::optional<double> io_CdsIn::valueField(const char* field, std::string_view token) const
+{
+    if (holdsTechParam(token)) return valueOf(token);
+    return numberField<double>(field, without(token, "()"));
 }
 
 std::optional<int> io_CdsIn::checked(double units) const

@@ -31,6 +31,8 @@ private:
     std::optional<double> getTechParam(const std::string& name) const;
     // A number, or `techParam("name")`, with any parentheses around it.
     std::optional<double> valueOf(std::string_view token) const;
+    // The same, with an error that names the field when it is neither.
+    std::optional<double> valueField(const char* field, std::string_view token) const;
     // Reports a value beyond 32 bits.
     std::optional<int> checked(double units) const;
 
@@ -44,6 +46,8 @@ private:
     // io_CdsInLayers.cpp
     void parseLayerDefs();
     void parseLayerPurposes();
+    // The first number of a purpose or layer holds.
+    void warnKnown(const char* what, const std::string& name) const;
     void parseLayerNums();
     void parseLayerPurposePriorities() { skipSection(); }
     void parseLayerProperties() { skipSection(); }

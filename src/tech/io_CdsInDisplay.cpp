@@ -7,6 +7,9 @@ using namespace tech;
 
 namespace {
 
+// The displays themselves, and the aliases of packets, are for the devices that are not read.
+constexpr std::string_view kPassedOver[] = {"drDefineDisplay", "drDefinePacketAlias"};
+
 const LinePattern& namedEntry()
 {
     static const LinePattern pattern(R"(^\(\s*display\s+\w+)");
@@ -34,17 +37,21 @@ void io_CdsIn::parseDisplay()
         parseLines();
     else if (m_lines.startsWith("drDefinePacket"))
         parsePackets();
+    else
+        passOver(kPassedOver);
 }
 
 // ( display name red green blue )
 void io_CdsIn::parseColours()
 {
-    static const LinePattern entry(R"(^\(\s*display\s+\w+\s+\d+\s+\d+\s+\d+)");
     parseSection("colors", [this] {
-        const Tokens words = entryWords(entry, m_lines.code());
+        const Tokens words = entryWords(namedEntry(), m_lines.code());
         if (words.empty()) return false;
-        addColour(words);
-        return true;
+        if (words.size() < 4) {
+            m_messages.error("%s\n", expecting(4, "colors", words).c_str());
+            return false;
+        }
+        return addColour(words);
     });
 }
 
@@ -55,12 +62,14 @@ void io_CdsIn::parseStipples()
         const Tokens words = entryWords(namedEntry(), m_lines.code());
         if (words.empty()) return false;
         stipplePattern pattern(words[0]);
+        bool sound = words.size() == 1 || areCells(std::span(words).subspan(1));
         if (words.size() > 1) pattern.addRow(std::span(words).subspan(1));
         requireSupported(pattern);
 
         for (const int entry = m_lines.section(); m_lines.readLineIn(entry);) {
             const Tokens cells = tokensOf(m_lines.code(), "()");
             if (cells.size() < 2) continue;
+            sound = areCells(cells) && sound;
             pattern.addRow(cells);
             requireSupported(pattern);
             if (pattern.rows() > pattern.side()) {
@@ -68,7 +77,7 @@ void io_CdsIn::parseStipples()
                                  pattern.rows(), pattern.side());
             }
         }
-        return addStipple(pattern);
+        return sound && addStipple(pattern);
     });
 }
 
@@ -78,7 +87,9 @@ void io_CdsIn::parseLines()
     parseSection("linestyles", [this] {
         if (!namedEntry().matches(m_lines.line())) return false;
         const Tokens words = tokensOf(m_lines.line());
-        return words.size() >= 7 && words[1] == "display" && addLineStyle(words[2], cdsLineStyle{integerOf(words[3])});
+        if (words.size() < 7 || words[1] != "display") return false;
+        const std::optional<int> width = numberField("line width", words[3], 0);
+        return width && addLineStyle(words[2], cdsLineStyle{*width});
     });
 }
 

@@ -39,6 +39,12 @@ cdb::lyrType typeOfFunction(std::string_view function)
 
 } // namespace
 
+void io_CdsIn::warnKnown(const char* what, const std::string& name) const
+{
+    m_messages.warn("Line %d of %s: %s %s already exists, ignored\n", m_lines.lineNum(), m_lines.fileName().c_str(),
+                    what, name.c_str());
+}
+
 void io_CdsIn::parseLayerDefs()
 {
     for (const int section = m_lines.section(); m_lines.readLineIn(section);) {
@@ -64,7 +70,7 @@ void io_CdsIn::parseLayerPurposes()
         const Tokens words = entryTokens(3, "layer purposes");
         if (words.empty()) return false;
         const bool isNew = m_purposes.insert(words[1]).second;
-        if (!isNew) m_messages.warn("Purpose %s already exists, ignored\n", words[1].c_str());
+        if (!isNew) warnKnown("Purpose", words[1]);
         return isNew;
     });
 }
@@ -75,7 +81,7 @@ void io_CdsIn::parseLayerNums()
         const Tokens words = entryTokens(3, "layer names");
         if (words.empty() || isReservedLayer(words[1])) return false;
         const bool isNew = m_layers.insert(words[1]).second;
-        if (!isNew) m_messages.warn("Layer %s already exists, ignored\n", words[1].c_str());
+        if (!isNew) warnKnown("Layer", words[1]);
         return isNew;
     });
 }
@@ -173,6 +179,7 @@ short io_CdsIn::layerToMap(const LayerName& layer, cdb::StreamPair pair)
     if (findLayer(layer) < 0) {
         m_messages.warn("Line %d: Unknown layer %s purpose %s for stream layer %d datatype %d\n", m_lines.lineNum(),
                         layer.name.c_str(), layer.purpose.c_str(), pair.layer, pair.datatype);
+        suggestPair(layer);
     }
     return createLayer(layer);
 }

@@ -104,6 +104,11 @@ io_CdsIn::PathLine io_CdsIn::parseMasterPath(PathTemplate& path)
 {
     const PathFields fields(tokensOf(m_lines.code()), m_dbuPerUU);
     if (fields.hasTechParam({0, 3, 4, 6})) return PathLine::Unsupported;
+    for (const auto& [index, field] :
+         {std::pair<size_t, const char*>{0, "width"}, {3, "begin extension"}, {4, "end extension"}}) {
+        if (index < fields.size() && !fields.isNumber(index) && !numberField<double>(field, fields.text(index)))
+            return PathLine::Skipped;
+    }
     PathPart part{fields.units(0), fields.units(3), fields.units(4)};
     if (fields.text(2) == "extend") part.beginExt = part.endExt = half(part.width);
     const std::optional<cdb::mppLayer> record = checkedPart(fields.layer, part);
@@ -138,6 +143,7 @@ io_CdsIn::PathLine io_CdsIn::parseSubPath(PathTemplate& path)
         begin = separation + (path.kind == Kind::SubRectangle ? 3 : 2);
     }
     if (fields.hasTechParam({0, separation, begin, begin + 1})) return PathLine::Unsupported;
+    if (!fields.isNumber(0) && !numberField<double>("width", fields.text(0))) return PathLine::Skipped;
 
     PathPart part{fields.units(0)};
     double extension = half(path.masterWidth - part.width);

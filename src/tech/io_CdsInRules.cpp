@@ -23,6 +23,16 @@ Tokens valueTokens(const Tokens& words, size_t next)
     return values;
 }
 
+// A name is quoted, or followed by the rule's value.
+bool isLayerName(const Tokens& words, size_t next)
+{
+    const std::string bare = without(words[next], "()");
+    if (bare.starts_with('"')) return true;
+    if (realOf(bare) || holdsTechParam(bare) || next + 1 >= words.size()) return false;
+    const std::string following = without(words[next + 1], "()");
+    return realOf(following) || holdsTechParam(following);
+}
+
 } // namespace
 
 void io_CdsIn::parseConstraints()
@@ -62,11 +72,11 @@ void io_CdsIn::parseSpacingRules()
 
         size_t next = 2;
         const short first = findLayer(takeLayerName(words, next).value_or(LayerName()));
-        const bool twoLayers = !realOf(words[next]) && !holdsTechParam(words[next]);
+        const bool twoLayers = isLayerName(words, next);
         const short second = twoLayers ? findLayer(takeLayerName(words, next).value_or(LayerName())) : first;
         if (next >= words.size()) return false;
-        const std::optional<double> value = valueOf(words[next]);
-        if (first < 0 || second < 0) return false;
+        const std::optional<double> value = valueField("value", words[next]);
+        if (!value || first < 0 || second < 0) return false;
         if (twoLayers && rule != "minSpacing") return true;
 
         const std::optional<int> units = ruleUnits(rule, value);
@@ -96,9 +106,9 @@ void io_CdsIn::parseOrderedSpacingRules()
         if (next >= words.size()) return false;
 
         const Tokens values = valueTokens(words, next);
-        const std::optional<double> p = values.empty() ? std::nullopt : valueOf(values[0]);
-        const std::optional<double> q = values.size() < 2 ? 0.0 : valueOf(values[1]);
-        if (first < 0 || second < 0) return false;
+        const std::optional<double> p = values.empty() ? std::nullopt : valueField("value", values[0]);
+        const std::optional<double> q = values.size() < 2 ? 0.0 : valueField("second value", values[1]);
+        if (first < 0 || second < 0 || (!values.empty() && (!p || !q))) return false;
         const bool isEnclosure = rule == "minEnclosure" || rule == "minOppExtension";
         if (!isEnclosure && rule != "minOverlap" && rule != "minExtensionDistance") return true;
 

@@ -178,13 +178,17 @@ void io_CdsIn::makeVia(const ViaEntry& entry)
          {entry.array.word(2), entry.array.word(3), entry.origin.word(0), entry.origin.word(1)}) {
         if (holdsTechParam(word) && !valueOf(word)) sound = false;
     }
-    if (!sound || m_techFile->lib()->getViaByName(entry.name)) return;
+    // A via without its array has none.
+    const auto count = [&](const char* field, const std::string& word) {
+        return word.empty() ? std::optional(0) : numberField<int>(field, word);
+    };
+    const std::optional<int> rows = sound ? count("number of rows", entry.array.word(0)) : std::nullopt;
+    const std::optional<int> cols = rows ? count("number of columns", entry.array.word(1)) : std::nullopt;
+    if (!cols || m_techFile->lib()->getViaByName(entry.name)) return;
 
     db::info("Creating via %s\n", entry.name.c_str());
-    const int rows = integerOf(entry.array.word(0));
-    const int cols = integerOf(entry.array.word(1));
-    if (rows != 1 || cols != 1)
-        m_messages.warn("Via %s definition with %d rows and %d cols, will use 1\n", entry.name.c_str(), rows, cols);
+    if (*rows != 1 || *cols != 1)
+        m_messages.warn("Via %s definition with %d rows and %d cols, will use 1\n", entry.name.c_str(), *rows, *cols);
     definition.setViaDefault(true);
     m_techFile->lib()->addVia(std::move(definition), false);
 }

@@ -17,6 +17,11 @@ bool io_LakerIn::isDefinition(const Tokens& words, const char* what) const
     return words[0] == "def";
 }
 
+void io_LakerIn::reportStray(const char* what) const
+{
+    if (!entryTokens().empty()) isDefinition({""}, what);
+}
+
 void io_LakerIn::parseTech()
 {
     static const LinePattern units(R"(^tfLayoutSystemUnit\s*\{)", LinePattern::Case::Exact);
@@ -31,6 +36,8 @@ void io_LakerIn::parseTech()
         parseSpacingRules();
     else if (opensBlock("tfLayoutConnection"))
         parseConnections();
+    else
+        passOver({});
 }
 
 // dbScale userUnitsPerDatabaseUnit
@@ -55,7 +62,10 @@ void io_LakerIn::parseLayerTable()
     constexpr size_t kGroupForm = 8;
     constexpr size_t kExplicitForm = 11;
     parseSection("layers", [this] {
-        if (!opensBlock("def")) return false;
+        if (!opensBlock("def")) {
+            reportStray("layer table");
+            return false;
+        }
         const Tokens words = entryTokens();
         if (words.size() != kGroupForm && words.size() != kExplicitForm) {
             const int nearest = words.size() < kExplicitForm - 1 ? kGroupForm : kExplicitForm;
@@ -116,15 +126,23 @@ void io_LakerIn::parseStreamLayers()
     static const LinePattern fiveFields(R"(^def\s*\{\s*\w+\s+\w+\s+\d+\s+\d+\s+\w+\s*\})", LinePattern::Case::Exact);
     parseSection("stream layers", [this] {
         const bool hasFour = fourFields.matches(m_lines.line());
-        if (!hasFour && !fiveFields.matches(m_lines.line())) return false;
+        const bool hasFive = !hasFour && fiveFields.matches(m_lines.line());
         const Tokens words = entryTokens();
-        if (const int needed = hasFour ? 5 : 6; std::ssize(words) < needed) {
+        if (words.empty()) return false;
+        if (const int needed = hasFive ? 6 : 5; std::ssize(words) < needed) {
             m_messages.error("%s\n", expecting(needed, "tfSreamIoTable", words).c_str());
             return false;
         }
         if (!isDefinition(words, "stream table")) return false;
-        mapExistingLayer(std::span(words).subspan(1));
-        return true;
+        if (hasFour || hasFive) {
+            mapExistingLayer(std::span(words).subspan(1));
+            return true;
+        }
+        if (streamPairOf(std::span(words).subspan(1))) {
+            m_messages.error("Line %d of %s: Expecting def { layer purpose stream datatype [kind] }, ignored!\n",
+                             m_lines.lineNum(), m_lines.fileName().c_str());
+        }
+        return false;
     });
 }
 
@@ -134,8 +152,12 @@ void io_LakerIn::parseConnections()
     static const LinePattern entry(R"(^def\s*\{\s*\W|\w\s+\W|\w\s*\})");
     parseSection("layout connections", [this] {
         const Tokens words = entryTokens();
-        if (words.size() != 4 || !entry.matches(m_lines.line()) || !isDefinition(words, "tfLayoutConnection"))
+        if (words.empty()) return false;
+        if (words.size() != 4) {
+            m_messages.error("%s\n", expecting(4, "tfLayoutConnection", words).c_str());
             return false;
+        }
+        if (!entry.matches(m_lines.line()) || !isDefinition(words, "tfLayoutConnection")) return false;
 
         std::array<short, 3> layers{};
         for (size_t i = 0; i < layers.size(); ++i) {

@@ -17,6 +17,8 @@ private:
     tech::Tokens entryTokens() const { return tech::tokensOf(m_lines.line(), "{}"); }
     // Reports an entry that doesn't start with "def".
     bool isDefinition(const tech::Tokens& words, const char* what) const;
+    // Reports a line of a block that is no entry of it; a closing brace is none.
+    void reportStray(const char* what) const;
 
     // A block's parser starts on the keyword's line, and ends on the line that closes it.
     void parseTech() override;

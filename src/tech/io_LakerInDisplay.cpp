@@ -15,23 +15,22 @@ void io_LakerIn::parseDisplay()
         parseLines();
     else if (opensBlock("tfDisplayGroup"))
         parseGroups();
+    else
+        passOver({});
 }
 
 // { name red green blue [blink] }
 void io_LakerIn::parseColours()
 {
-    static const LinePattern fiveWords(R"(^\{\s*\w+\s+\d+\s+\d+\s+\d+\s+\w+\s*\})");
-    static const LinePattern fourWords(R"(^\{\s*\w+\s+\d+\s+\d+\s+\d+\s*\})");
+    static const LinePattern entry(R"(^\{\s*\w+\s)");
     parseSection("colors", [this] {
-        const bool hasFive = fiveWords.matches(m_lines.line());
-        if (!hasFive && !fourWords.matches(m_lines.line())) return false;
+        if (!entry.matches(m_lines.line())) return false;
         const Tokens words = entryTokens();
-        if (const int expected = hasFive ? 5 : 4; std::ssize(words) != expected) {
-            m_messages.error("%s\n", expecting(expected, "tfDisplayColor", words).c_str());
+        if (words.size() != 4 && words.size() != 5) {
+            m_messages.error("%s\n", expecting(words.size() < 5 ? 4 : 5, "tfDisplayColor", words).c_str());
             return false;
         }
-        addColour(words);
-        return true;
+        return addColour(words);
     });
 }
 
@@ -43,19 +42,21 @@ void io_LakerIn::parseStipples()
         if (!entry.matches(m_lines.line())) return false;
         const Tokens words = entryTokens();
         stipplePattern pattern(words[0]);
+        bool sound = words.size() == 1 || areCells(std::span(words).subspan(1));
         if (words.size() > 1) pattern.addRow(std::span(words).subspan(1));
         requireSupported(pattern);
 
         for (const int rows = m_lines.section(); m_lines.readLineIn(rows);) {
             const Tokens cells = entryTokens();
             if (cells.size() < 2) continue;
+            sound = areCells(cells) && sound;
             pattern.addRow(cells);
             if (pattern.rows() > pattern.side()) {
                 m_messages.warn("Line %d: Stipple pattern Y bits (%d) is greater than X bits (%d)\n", m_lines.lineNum(),
                                 pattern.rows(), pattern.side());
             }
         }
-        return addStipple(pattern);
+        return sound && addStipple(pattern);
     });
 }
 
@@ -66,7 +67,9 @@ void io_LakerIn::parseLines()
     parseSection("linestyles", [this] {
         if (!entry.matches(m_lines.line())) return false;
         const Tokens words = entryTokens();
-        return words.size() > 2 && addLineStyle(words[0], lakerLineStyle{integerOf(words[1])});
+        if (words.size() <= 2) return false;
+        const std::optional<int> width = numberField("line width", words[1], 0);
+        return width && addLineStyle(words[0], lakerLineStyle{*width});
     });
 }
 

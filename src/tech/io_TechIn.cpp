@@ -12,19 +12,6 @@
 
 using namespace tech;
 
-namespace {
-
-// From the last two of the words layer, purpose, stream layer and datatype.
-std::optional<cdb::StreamPair> streamPairOf(std::span<const std::string> words)
-{
-    const int layer = cppParseInt(words[2]).value_or(-1);
-    const int datatype = cppParseInt(words[3]).value_or(-1);
-    if (!std::in_range<uint16_t>(layer) || !std::in_range<uint16_t>(datatype)) return std::nullopt;
-    return cdb::StreamPair{static_cast<uint16_t>(layer), static_cast<uint16_t>(datatype)};
-}
-
-} // namespace
-
 void io_TechIn::read(cppText libName, cppText displayFile, cppText techFile, unsigned dbuPerUU, bool readMap,
                      cppText mapFile)
 {
@@ -83,6 +70,29 @@ std::string io_TechIn::expecting(int expected, const char* what, const Tokens& f
     return cppFormat("Line %d: Expecting %d tokens for %s, %zu found", m_lines.lineNum(), expected, what, found.size());
 }
 
+void io_TechIn::reportNumber(const std::string& fault) const
+{
+    m_messages.error("Line %d of %s: %s, entry ignored!\n", m_lines.lineNum(), m_lines.fileName().c_str(),
+                     fault.c_str());
+}
+
+void io_TechIn::passOver(std::span<const std::string_view> passedOver) const
+{
+    // The lines inside a section are its own, and a closing bracket that closes nothing is reported already.
+    const std::string_view line = m_lines.code();
+    if (!m_lines.isAtTop() || line.starts_with(')') || line.starts_with('}')) return;
+    if (m_lines.followsLoneKeyword() && line.starts_with('(')) return;
+    // The word, without the brackets and quote before it.
+    const size_t start = std::min(line.find_first_not_of("({'\" \t"), line.size());
+    const size_t end = std::min(line.find_first_of(" \t(){}\"", start), line.size());
+    const std::string_view word = start < end ? line.substr(start, end - start) : line.substr(0, 1);
+    for (const std::string_view section : passedOver) {
+        if (cppEqualsNoCase(word, section)) return;
+    }
+    m_messages.warn("Line %d of %s: Unknown statement %.*s, skipped\n", m_lines.lineNum(), m_lines.fileName().c_str(),
+                    static_cast<int>(word.size()), word.data());
+}
+
 void io_TechIn::setUnits(int dbuPerUU)
 {
     // A layout whose user unit is no micron keeps its size while its units stay.
@@ -113,42 +123,99 @@ void io_TechIn::parseLayerMap()
     while (m_lines.readLine()) {
         const Tokens words = tokensOf(m_lines.line());
         // Further columns tie a pair to one mask colour or qualifier. Without them it would get all the layer's shapes.
+        if (isOtherMapFormat(words)) continue;
         if (words.size() != 4) {
             m_messages.error("%s\n", expecting(4, "stream layer", words).c_str());
             continue;
         }
         const std::optional<cdb::StreamPair> pair = streamPairOf(words);
-        mapLayer(pair ? layerToMap({words[0], words[1]}, *pair) : cdb::kNoLayer, words);
+        if (!pair) continue;
+        mapLayer(layerToMap({words[0], words[1]}, *pair), words, *pair);
         ++count;
     }
     reportTotal(count, "layer mappings");
 }
 
-void io_TechIn::mapExistingLayer(std::span<const std::string> words)
+// Another format lists purposes with commas, or starts a line with a keyword such as NAME or LAYER.
+bool io_TechIn::isOtherMapFormat(const Tokens& words) const
 {
-    mapLayer(findLayer({words[0], words[1]}), words);
+    static constexpr std::string_view kKeywords[] = {"NAME", "LAYER", "DATATYPE", "TEXTTYPE", "LAYERMAP"};
+    const bool startsWithKeyword =
+        std::find(std::begin(kKeywords), std::end(kKeywords), std::string_view(words[0])) != std::end(kKeywords);
+    const bool listsPurposes = words.size() > 1 && words[1].find(',') != std::string::npos;
+    if (!startsWithKeyword && !listsPurposes) return false;
+    m_messages.error("Line %d of %s: This line is of another layer map format, ignored!\n", m_lines.lineNum(),
+                     m_lines.fileName().c_str());
+    return true;
 }
 
-void io_TechIn::mapLayer(short layer, std::span<const std::string> words)
+std::optional<cdb::StreamPair> io_TechIn::streamPairOf(std::span<const std::string> words) const
 {
-    const std::optional<cdb::StreamPair> pair = streamPairOf(words);
-    if (layer >= 0 && pair) return m_techFile->mapLayer(layer, *pair);
+    constexpr int kMost = std::numeric_limits<uint16_t>::max();
+    const std::optional<int> layer = numberField("stream layer", words[2], 0, kMost);
+    const std::optional<int> datatype = layer ? numberField("datatype", words[3], 0, kMost) : std::nullopt;
+    if (!datatype) return std::nullopt;
+    return cdb::StreamPair{static_cast<uint16_t>(*layer), static_cast<uint16_t>(*datatype)};
+}
+
+void io_TechIn::mapExistingLayer(std::span<const std::string> words)
+{
+    if (const std::optional<cdb::StreamPair> pair = streamPairOf(words))
+        mapLayer(findLayer({words[0], words[1]}), words, *pair);
+}
+
+void io_TechIn::mapLayer(short layer, std::span<const std::string> words, cdb::StreamPair pair)
+{
+    if (layer >= 0) return m_techFile->mapLayer(layer, pair);
     m_messages.warn("Line %d: Invalid layer %s purpose %s for stream layer %d datatype %d, ignored!\n",
-                    m_lines.lineNum(), words[0].c_str(), words[1].c_str(), integerOf(words[2]), integerOf(words[3]));
+                    m_lines.lineNum(), words[0].c_str(), words[1].c_str(), pair.layer, pair.datatype);
+    suggestPair({words[0], words[1]});
+}
+
+// Names differ in case from the technology's when a map was written for another editor.
+void io_TechIn::suggestPair(const LayerName& layer) const
+{
+    for (const short candidate : m_techFile->layers()) {
+        const char* name = m_techFile->getLayerName(candidate);
+        const char* purpose = m_techFile->getLayerPurpose(candidate);
+        if (!name || !purpose || !cppEqualsNoCase(name, layer.name) || !cppEqualsNoCase(purpose, layer.purpose) ||
+            (layer.name == name && layer.purpose == purpose))
+            continue;
+        m_messages.warn("Line %d of %s: The technology has layer %s purpose %s, which differs only in case\n",
+                        m_lines.lineNum(), m_lines.fileName().c_str(), name, purpose);
+        return;
+    }
 }
 
 // ---- Display definitions.
 
-void io_TechIn::addColour(std::span<const std::string> words)
+bool io_TechIn::areCells(std::span<const std::string> cells) const
 {
-    if (QRgb defined = 0; m_colours.Lookup(words[0], defined)) raiseDuplicate("Colour", words[0]);
-    m_colours.Insert(words[0], qRgb(integerOf(words[1]), integerOf(words[2]), integerOf(words[3])));
+    // A pattern has many cells, nearly all written as one digit.
+    return std::all_of(cells.begin(), cells.end(), [&](const std::string& cell) {
+        return cell == "0" || cell == "1" || numberField("stipple cell", cell, 0, 1).has_value();
+    });
 }
 
-void io_TechIn::raiseDuplicate(const char* what, const std::string& name) const
+bool io_TechIn::addColour(std::span<const std::string> words)
 {
-    cppRaise(cppFormat("Line %d of %s: %s %s is defined twice\n", m_lines.lineNum(), m_lines.fileName().c_str(), what,
-                       name.c_str()));
+    std::array<int, 3> parts{};
+    for (size_t i = 0; i < parts.size(); ++i) {
+        static constexpr const char* kParts[] = {"red value", "green value", "blue value"};
+        const std::optional<int> part = numberField(kParts[i], words[i + 1], 0, 255);
+        if (!part) return false;
+        parts[i] = *part;
+    }
+    if (QRgb defined = 0; m_colours.Lookup(words[0], defined)) return warnDuplicate("colour", words[0]);
+    m_colours.Insert(words[0], qRgb(parts[0], parts[1], parts[2]));
+    return true;
+}
+
+bool io_TechIn::warnDuplicate(const char* what, const std::string& name) const
+{
+    m_messages.warn("Line %d of %s: Ignoring duplicate %s %s\n", m_lines.lineNum(), m_lines.fileName().c_str(), what,
+                    name.c_str());
+    return false;
 }
 
 bool io_TechIn::isFirstDefinition(bool inserted, const char* what, const std::string& name) const

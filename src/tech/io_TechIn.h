@@ -2,6 +2,7 @@
 
 #include "foundation/cpp_hashtableimpl.h"
 #include "platform/host/messages.h"
+#include "platform/utility/cppNumber.h"
 #include "platform/utility/cppStringMap.h"
 #include "tech/TechLines.h"
 #include "tech/stipplePattern.h"
@@ -27,9 +28,9 @@ public:
     virtual ~io_TechIn() = default;
 
     // Fills the technology of the library, which is created when missing, and replaces its units without rescaling.
-    // Faulty entries are reported and skipped, and a display or technology file of which no line opens a section is an
-    // error. A file that can't be read or is binary, a colour or techParam defined twice and a stipple of more than 32
-    // columns raise a cppException; what was read before stays.
+    // Faulty entries are reported and skipped, the first definition of a name holds, and a display or technology file
+    // of which no line opens a section is an error. A file that can't be read or is binary and a stipple of more than
+    // 32 columns raise a cppException; what was read before stays.
     void read(cppText libName, const Files& files, unsigned dbuPerUU);
     void read(cppText libName, cppText displayFile, cppText techFile, unsigned dbuPerUU, bool readMap, cppText mapFile);
 
@@ -67,18 +68,41 @@ protected:
     static void reportTotal(int count, const char* what);
     std::string expecting(int expected, const char* what, const tech::Tokens& found) const;
 
+    // The value of a field that must hold a number, as the whole token in decimal. Nothing, with an error at the line
+    // that names the field, for any other text or a value outside [min, max]; the caller skips the entry.
+    template <class Number>
+    std::optional<Number> numberField(const char* field, std::string_view text,
+                                      Number min = std::numeric_limits<Number>::lowest(),
+                                      Number max = std::numeric_limits<Number>::max()) const
+    {
+        const cppNumberRead<Number> read = cppReadNumber<Number>(text, min, max);
+        if (read) return read.value;
+        reportNumber(cppNumberFaultText(field, text, read.fault, min, max));
+        return std::nullopt;
+    }
+    void reportNumber(const std::string& fault) const;
+    // Called for a line that no section has read: one at the top of the file, other than the sections that are
+    // `passedOver` on purpose, is named in a warning.
+    void passOver(std::span<const std::string_view> passedOver) const;
+
     void setUnits(int dbuPerUU);
     // Creates a missing layer. Negative, with an error, when the technology is full.
     short createLayer(const tech::LayerName& layer);
     short findLayer(const tech::LayerName& layer) const;
     // `words` are the layer, purpose, stream layer and datatype.
     void mapExistingLayer(std::span<const std::string> words);
+    // Says which pair of the technology a missing one likely means.
+    void suggestPair(const tech::LayerName& layer) const;
+    // The last two of those, each reported when it is no number from 0 to 65535.
+    std::optional<cdb::StreamPair> streamPairOf(std::span<const std::string> words) const;
 
-    // `words` are the name, red, green and blue.
-    void addColour(std::span<const std::string> words);
-    // A colour or techParam that is defined twice ends the read.
-    [[noreturn]] void raiseDuplicate(const char* what, const std::string& name) const;
-    // These three keep the first definition of a name, and tell whether this is it.
+    // `words` are the name, red, green and blue. False, after a message, when they are no colour.
+    bool addColour(std::span<const std::string> words);
+    // Whether each is 0 or 1, as the cells of a stipple's row; the first that isn't is reported.
+    bool areCells(std::span<const std::string> cells) const;
+    // The first definition of a colour or techParam holds; a later one is reported, and gives false.
+    bool warnDuplicate(const char* what, const std::string& name) const;
+    // These three keep the first definition of a name too, and tell whether this is it.
     bool addStipple(const stipplePattern& pattern);
     bool addLineStyle(const std::string& name, cdsLineStyle style);
     bool addPacket(const std::string& name, const packet& record);
@@ -105,7 +129,10 @@ private:
     void open(const std::string& fileName, TechLines::Syntax syntax, const char* what);
     void requireSections(const char* what) const;
     void parseLayerMap();
-    void mapLayer(short layer, std::span<const std::string> words);
+    void mapLayer(short layer, std::span<const std::string> words, cdb::StreamPair pair);
+    // Whether a map line is of another map format, which it reports.
+    bool isOtherMapFormat(const tech::Tokens& words) const;
+
     bool isFirstDefinition(bool inserted, const char* what, const std::string& name) const;
 
     cdb::library* m_library = nullptr;

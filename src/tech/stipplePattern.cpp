@@ -1,7 +1,6 @@
 #include "tech/stipplePattern.h"
 
 #include "platform/utility/cppNumber.h"
-#include "tech/tokens.h"
 
 #include <bit>
 
@@ -17,7 +16,7 @@ void stipplePattern::addRow(std::span<const std::string> cells)
     if (!hasCells() || m_rows > m_side) return;
 
     for (const std::string& cell : cells.first(std::min(cells.size(), m_rowLength)))
-        m_cells[m_position++] = (tech::integerOf(cell) & 1) != 0;
+        m_cells[m_position++] = cell == "1" || (cell != "0" && cppReadNumber<int>(cell, 0, 1).value == 1);
     m_position += m_side - m_rowLength;
 }
 

@@ -16,7 +16,8 @@ public:
 
     explicit stipplePattern(std::string name) : m_name(std::move(name)) {}
 
-    // Rows beyond the side are counted and dropped, as are cells beyond the length of the first row.
+    // Rows beyond the side are counted and dropped, as are cells beyond the length of the first row. A cell is set
+    // when it reads as 1.
     void addRow(std::span<const std::string> cells);
 
     const std::string& name() const { return m_name; }

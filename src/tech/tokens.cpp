@@ -3,7 +3,6 @@
 #include "platform/utility/cppNumber.h"
 #include "platform/utility/cppString.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace tech {
@@ -27,19 +26,12 @@ std::string bareName(std::string_view token)
     return without(token, "\"()");
 }
 
-int integerOf(std::string_view token)
-{
-    return cppParseInt(token).value_or(0);
-}
-
 std::optional<double> realOf(std::string_view token)
 {
-    if (const std::optional<double> value = cppParseDouble(token)) return value;
-    if (token.starts_with('+')) token.remove_prefix(1);
-    double value = 0;
-    const auto result = std::from_chars(token.data(), token.data() + token.size(), value);
-    const bool unbounded = result.ec == std::errc::result_out_of_range || !std::isfinite(value);
-    return unbounded && result.ptr == token.data() + token.size() ? std::optional(HUGE_VAL) : std::nullopt;
+    const cppNumberRead<double> read = cppReadNumber<double>(token);
+    if (read) return read.value;
+    const bool unbounded = read.fault == cppNumberFault::OutOfRange || read.fault == cppNumberFault::Underflow;
+    return unbounded ? std::optional(HUGE_VAL) : std::nullopt;
 }
 
 size_t findTechParam(std::string_view token)

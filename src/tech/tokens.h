@@ -19,10 +19,8 @@ Tokens tokensOf(std::string_view line, std::string_view dropped = "");
 // Without quotes and parentheses.
 std::string bareName(std::string_view token);
 
-// 0 for a token that is no 32-bit integer.
-int integerOf(std::string_view token);
-
-// "inf", "nan" and what a double can't hold count as infinite, so that they fail a range test aloud.
+// Whether a token is a number, and its value. What a double can't hold counts as infinite, so that it fails a range
+// test aloud.
 std::optional<double> realOf(std::string_view token);
 
 inline constexpr std::string_view kTechParam = "techparam";

@@ -7,6 +7,7 @@
 #include "verify/ShapeGatherer.h"
 
 #include <climits>
+#include <new>
 
 io_Boolean::io_Boolean(cdb::cellView* cv1, cdb::cellView* cv2, cdb::cellView* cv3)
     : m_cv1(cv1), m_cv2(cv2 ? cv2 : cv1), m_cv3(cv3 ? cv3 : cv1)
@@ -17,6 +18,7 @@ io_Boolean::io_Boolean(cdb::cellView* cv1, cdb::cellView* cv2, cdb::cellView* cv
 int io_Boolean::run(short layer1, short layer2, short outLayer, Op op, const Options& options)
 try {
     m_options = options;
+    m_failed = false;
     size_t pastRange = 0;
     const Set result = op >= Op::And && op <= Op::SelectAbut ? compute(layer1, layer2, op, pastRange) : nullptr;
     if (result) {
@@ -32,8 +34,20 @@ try {
     m_cv3->createDate(db_DateTime());
     return result ? 1 : 0;
 } catch (...) {
-    db::reportException();
+    reportFailure();
     return 0;
+}
+
+void io_Boolean::reportFailure()
+{
+    m_failed = true;
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        db::error("Out of memory: the operation stopped before its result was complete\n");
+    } catch (...) {
+        db::reportException();
+    }
 }
 
 io_Boolean::Set io_Boolean::addShapes(cdb::cellView* cv, short layer) const
@@ -52,7 +66,7 @@ void io_Boolean::reportPastRange(size_t count, const cdb::cellView& cv, short la
              count, names.name, names.purpose);
 }
 
-io_Boolean::Set io_Boolean::compute(short layer1, short layer2, Op op, size_t& pastRange) const
+io_Boolean::Set io_Boolean::compute(short layer1, short layer2, Op op, size_t& pastRange)
 {
     const int distance = std::max(dbRound(m_cv3->dbuPerUU() * m_options.size), -INT_MAX);
     Set result = addShapes(m_cv1, layer1);
@@ -66,6 +80,7 @@ io_Boolean::Set io_Boolean::compute(short layer1, short layer2, Op op, size_t& p
         db::error("Over-under sizing takes %zu shapes of layer %s purpose %s past the 32-bit coordinate range, where "
                   "they would come back cut short: no result is written\n",
                   pastRange, names.name, names.purpose);
+        m_failed = true;
         return nullptr;
     }
 

@@ -36,6 +36,9 @@ public:
     // automatic tiles always go by the shapes of `layer1`.
     void tiledBoolean(short layer1, short layer2, short outLayer, Op op, const Options& options,
                       const TileOptions& tiling);
+    // Whether the last operation ended in an error, which it reported: what it wrote, if anything, is no sign of what
+    // the operands hold.
+    bool failed() const { return m_failed; }
 
 private:
     using Set = std::unique_ptr<geom_EdgeLayer>;
@@ -43,12 +46,14 @@ private:
     // Each is null when an operand has no shapes.
     Set addShapes(cdb::cellView* cv, short layer) const;
     // `pastRange` counts the shapes whose sizing stopped at the edge of the coordinate range.
-    Set compute(short layer1, short layer2, Op op, size_t& pastRange) const;
+    Set compute(short layer1, short layer2, Op op, size_t& pastRange);
     Set geomCombine(const geom_EdgeLayer& a, const geom_EdgeLayer& b, Op op) const;
     Set geomSelect(const geom_EdgeLayer& a, const geom_EdgeLayer& b, unsigned mask) const;
     Set geomMerge(const geom_EdgeLayer& set) const;
     Set geomSize(const geom_EdgeLayer& set, int distance, size_t* pastRange = nullptr) const;
     static void reportPastRange(size_t count, const cdb::cellView& cv, short layer);
+    // Of the exception being handled. Memory that runs out is no fault of the layout, and is named as such.
+    void reportFailure();
 
     bool fillTiles(geom_Tiles& tiles, short layer1, short layer2, Op op) const;
     bool addLayerShapes(cdb::cellView* cv, short layer, geom_Tiles& tiles, bool firstOperand) const;
@@ -58,4 +63,5 @@ private:
     cdb::cellView* m_cv3;
     Options m_options;
     geom_Boolean m_boolean;
+    bool m_failed = false;
 };

@@ -26,6 +26,7 @@ void io_Boolean::tiledBoolean(short layer1, short layer2, short outLayer, Op op,
                               const TileOptions& tiling)
 try {
     m_options = options;
+    m_failed = false;
     db::processEvents();
     cdb::Rect area = m_cv1->bBox();
     area.extend(m_cv2->bBox());
@@ -34,7 +35,10 @@ try {
         ShapeGatherer(m_cv1, layer1, {.hierarchical = options.hierarchical, .tileGrid = grid}).shapesForCell();
     const std::optional<verify::TileGrid> plan = verify::TileGrid::plan(area, tiling, m_cv1->dbuPerUU(), numShapes);
     if (!plan) return;
-    if (op < Op::And || op > Op::Size) return db::error("Operation %d not supported!\n", static_cast<int>(op));
+    if (op < Op::And || op > Op::Size) {
+        m_failed = true;
+        return db::error("Operation %d not supported!\n", static_cast<int>(op));
+    }
 
     geom_Tiles tiles = plan->makeTiles(grid);
     tiles.threaded = tiling.threaded;
@@ -54,7 +58,7 @@ try {
     db::infoNoPrompt("Finish boolean %s operation\n", operation.name);
     db::infoNoPrompt("Elapsed time = %fs\n", db::getElapsed());
 } catch (...) {
-    db::reportException();
+    reportFailure();
 }
 
 bool io_Boolean::fillTiles(geom_Tiles& tiles, short layer1, short layer2, Op op) const

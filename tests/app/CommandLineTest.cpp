@@ -215,8 +215,8 @@ TEST_F(CommandLine, ATextReaderRefusesAFileOfAnotherKind)
 
 TEST_F(CommandLine, AFailedStepNamesTheFileThatWasReadWhenTheErrorCame)
 {
-    writeFile("good.tf", "techLayers(\n( a 1 )\n)\n");
-    writeFile("dup.drf", "drDefineColor(\n( display a 1 2 3 )\n( display a 1 2 3 )\n)\n");
+    writeFile("good.tf", "layerDefinitions(\ntechLayers(\n( a 1 )\n)\n)\n");
+    writeFile("dup.drf", "drDefineColor(\n( display a 1 2 3 )\n( display b 1 2 300 )\n)\n");
     const test::ProgramResult tech = runHost({"--quiet", "read-tech", "good.tf", "--display", "dup.drf"});
     EXPECT_EQ(tech.status, 1);
     EXPECT_THAT(tech.err, testing::Not(HasSubstr("good.tf"))) << tech.err;

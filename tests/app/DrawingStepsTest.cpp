@@ -16,6 +16,34 @@ TEST_F(DrawingSteps, LaffGoesToDxfAndBack)
     EXPECT_THAT(result.out, testing::ContainsRegex("copy layout[^\n]*0 0 400 200"));
 }
 
+// The LAYER and DATATYPE values of a GDSII file, in file order.
+std::vector<std::pair<int, int>> streamPairsOf(const std::string& gds)
+{
+    std::vector<std::pair<int, int>> pairs;
+    for (size_t at = 0; at + 4 <= gds.size();) {
+        const size_t length = static_cast<uint8_t>(gds[at]) << 8 | static_cast<uint8_t>(gds[at + 1]);
+        const int type = static_cast<uint8_t>(gds[at + 2]);
+        const int value = length >= 6 ? static_cast<uint8_t>(gds[at + 4]) << 8 | static_cast<uint8_t>(gds[at + 5]) : 0;
+        if (type == 0x0D) pairs.emplace_back(value, 0);
+        if (type == 0x0E && !pairs.empty()) pairs.back().second = value;
+        if (length < 4) break;
+        at += length;
+    }
+    return pairs;
+}
+
+TEST_F(DrawingSteps, StreamLayersComeBackThroughDxf)
+{
+    writeFile("in.laff", "library work\ncell top\nrectangle 8 0 0 10 10\nrectangle 6 0 0 5 5\n");
+    const test::ProgramResult result =
+        runHost({"read-laff", "in.laff", "write-dxf", "out.dxf", "--cell", "top", "read-dxf", "out.dxf", "--cell",
+                 "copy", "--lib", "back", "write-gds", "back.gds", "--cell", "copy", "--lib", "back"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_THAT(streamPairsOf(test::readFile(path("back.gds"))),
+                testing::UnorderedElementsAre(std::pair(8, 0), std::pair(6, 0)));
+}
+
 TEST_F(DrawingSteps, MergesOnRequestAndRefusesWhatIsNoDxf)
 {
     writeFile("in.dxf", "0\nSECTION\n0\nARC\n40\n1\n51\n360\n0\nEOF\n");
@@ -37,10 +65,11 @@ TEST_F(DrawingSteps, AValueOutOfItsRangeFailsTheStep)
     writeFile("in.laff", "cell top\nrectangle 70000 0 0 1 1\n");
     const test::ProgramResult dxf = runHost({"read-dxf", "in.dxf", "--cell", "top"});
     EXPECT_EQ(dxf.status, 1);
-    EXPECT_THAT(dxf.err, HasSubstr("LINE in cell top skipped: a number is malformed"));
+    EXPECT_THAT(dxf.err, HasSubstr("in.dxf line 10: LINE in cell top skipped: the group 90 'LINE' is not a number\n"));
     const test::ProgramResult laff = runHost({"read-laff", "in.laff"});
     EXPECT_EQ(laff.status, 1);
-    EXPECT_THAT(laff.err, HasSubstr("in.laff line 2: a layer number is 0 to 65535, record skipped"));
+    EXPECT_THAT(laff.err,
+                HasSubstr("in.laff line 2: the layer '70000' is out of its range, 0 to 65535, record skipped"));
 }
 
 } // namespace

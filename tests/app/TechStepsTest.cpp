@@ -42,6 +42,20 @@ TEST_F(TechSteps, AFileOfAnotherFormatFailsTheStep)
     EXPECT_EQ(runHost({"read-tech", "empty.tf", "--display", "empty.tf"}).status, 0);
 }
 
+TEST_F(TechSteps, ADamagedFileFailsTheStepAndNamesItsLine)
+{
+    using namespace std::string_literals;
+    writeFile("cut.map", "metal1 drawing 11 0\n\0\0\0"s);
+    writeFile("cut.il", "x = 1\n\0\0\0"s);
+    const test::ProgramResult map = runHost({"read-tech", "--map", "cut.map", "list"});
+    EXPECT_EQ(map.status, 1);
+    EXPECT_THAT(map.err, HasSubstr("Line 2 of cut.map: the file is damaged: it holds a NUL byte at column 1"));
+    const test::ProgramResult script = runHost({"read-skill", "cut.il"});
+    EXPECT_EQ(script.status, 1);
+    EXPECT_THAT(script.err,
+                HasSubstr("Syntax error at line 2(1): the file is damaged: it holds a NUL byte at column 1"));
+}
+
 TEST_F(TechSteps, AScriptBuildsACellThatSurvivesAStreamFile)
 {
     writeFile("cell.il", R"(techLayers((metal1 7)) streamLayers(((metal1 drawing) 11 0 t))

@@ -230,6 +230,16 @@ TEST_F(DxfIn, LayersGetColourFillAndAStreamPair)
     EXPECT_THAT(messages.errors, HasSubstr("LINE in cell second skipped"));
 }
 
+TEST_F(DxfIn, TheFirstEntryOfALayerWins)
+{
+    read("0 LAYER 2 m 62 1 0 LAYER 2 n 62 3 0 LAYER 2 m 62 5 0 LINE 8 m");
+    EXPECT_EQ(lib->tech()->color(0), QColor(255, 0, 0));
+    EXPECT_THAT(
+        messages.warnings,
+        testing::EndsWith("in.dxf line 18: Layer m is defined twice, at line 6 and at line 18; the first is kept\n"));
+    EXPECT_EQ(test::countOf(messages.all, "\n"), 1U);
+}
+
 TEST_F(DxfIn, WarnsOfAStreamPairThatIsTaken)
 {
     lib->tech()->getLayerNum({1, 0}, true);
@@ -273,6 +283,16 @@ TEST_F(DxfIn, BindsLaterBlocksAndCutsCycles)
     EXPECT_EQ(test::describe(cell("self")), "instance self 0,0 R0 x1 unbound\ninstance pong 0,0 R0 x1\n");
     EXPECT_EQ(cell("top")->bBox(), cdb::Rect(0, 0, 200, 300));
     for (const cdb::cellView* cv : lib->cellViews()) EXPECT_FALSE(cv->isOutOfDate()) << cv->cellName();
+}
+
+TEST_F(DxfIn, PlacementsThatCloseACycleAreReportedUpToTheCap)
+{
+    db::m_MaxErrCount = 2;
+    read("0 BLOCK 2 self 0 INSERT 2 self 0 INSERT 2 self 0 INSERT 2 self 0 INSERT 2 self 0 ENDBLK 0 INSERT 2 self");
+    EXPECT_EQ(messages.errors, "Recursive placement of inst I__0 in cell self!\n"
+                               "Recursive placement of inst I__1 in cell self!\n"
+                               "Further errors will be suppressed\n"
+                               "Suppressed 2 more errors like: Recursive placement of inst I__2 in cell self!\n");
 }
 
 TEST_F(DxfIn, ASecondImportLeavesTheFirstAlone)
@@ -347,7 +367,7 @@ TEST_F(DxfIn, AWordInANumericGroupIsMalformed)
         "0 BLOCK 2 b 280 LINE 0 LINE 11 1 0 ENDBLK",
         "0 POINT 10 0 20 0 90 LINE 11 2",
     };
-    for (const char* groups : cases) expectSkippedWithOneError(groups, "number is malformed");
+    for (const char* groups : cases) expectSkippedWithOneError(groups, " skipped: the group ");
 
     // Well-formed numbers of codes the import doesn't use, and a depth that C wrote as not a number.
     check({{"0 LINE 8 m 11 1 30 nan 39 -inf 210 0 230 1 370 -3 280 0 290 1 420 16777215 1071 7 1040 1,5 62 256",
@@ -357,9 +377,105 @@ TEST_F(DxfIn, AWordInANumericGroupIsMalformed)
     EXPECT_TRUE(readText(dxfText("0 SECTION 2 HEADER 9 $INSUNITS 70 mm 0 ENDSEC "
                                  "0 SECTION 2 ENTITIES 0 CIRCLE 40 1 0 ENDSEC 0 EOF")));
     EXPECT_THAT(messages.errors,
-                testing::EndsWith("/in.dxf line 8: a number is malformed (group 70 of a SECTION record)\n"));
+                testing::EndsWith("/in.dxf line 8: SECTION skipped: the group 70 'mm' is not a number\n"));
     EXPECT_EQ(test::countOf(messages.errors, "\n"), 1U);
     EXPECT_EQ(test::describe(cell("top")), "0 ellipse 0,0 r100,100\n");
+}
+
+TEST_F(DxfIn, AFaultySkipIsSaidOneWayWithItsLine)
+{
+    // One word a line: the block before takes lines 5 to 24. The line is that of the value at fault, or of the name.
+    const std::pair<std::string, std::string> cases[] = {
+        {"0 LINE 10 1.2.3", "line 28: LINE in cell top skipped: the group 10 '1.2.3' has '.3' after its number"},
+        {"0 LINE 10 0x10", "line 28: LINE in cell top skipped: the group 10 '0x10' has 'x10' after its number"},
+        {"0 LINE 8 m 62 256.5", "line 30: LINE in cell top skipped: the group 62 '256.5' is not a whole number"},
+        {"0 LINE 70 4294967296",
+         "line 28: LINE in cell top skipped: the group 70 '4294967296' is out of its range, -2147483648 to 2147483647"},
+        {"0 LINE 10 1e400", "line 28: LINE in cell top skipped: the group 10 '1e400' is out of range"},
+        {"0 LINE 10 1e-400", "line 28: LINE in cell top skipped: the group 10 '1e-400' is too small to be told from 0"},
+        {"0 LINE 10 ~", "line 28: LINE in cell top skipped: the group 10 is empty"},
+        {"0 LINE 10 3e7", "line 26: LINE in cell top skipped: a value is out of range in database units"},
+        {"0 POLYLINE 0 VERTEX 10 1 0 VERTEX 10 one 0 SEQEND",
+         "line 34: POLYLINE in cell top skipped: the group 10 'one' is not a number"},
+        {"0 LAYER 2 m 62 red", "line 30: LAYER in cell top skipped: the group 62 'red' is not a number"},
+        {"0 BLOCK 2 b 10 x 0 ENDBLK", "line 30: BLOCK b skipped: the group 10 'x' is not a number"},
+        {"0 3DFACE 10 x", "line 28: 3DFACE skipped: the group 10 'x' is not a number"},
+        {"0 LWPOLYLINE 90 3 10 0 20 0", "line 26: LWPOLYLINE skipped: it doesn't have the vertices it declares"},
+    };
+    for (const auto& [groups, error] : cases) {
+        startAgain();
+        read(kBlockA + " " + groups + " 0 CIRCLE 40 1");
+        EXPECT_EQ(test::countOf(messages.errors, "\n"), 1U) << groups << "\n" << messages.errors;
+        EXPECT_THAT(messages.errors, testing::EndsWith("in.dxf " + error + "\n")) << groups;
+        EXPECT_EQ(test::describe(cell("top")), "0 ellipse 0,0 r100,100\n") << groups;
+    }
+}
+
+TEST_F(DxfIn, DamageIsAnErrorAtItsLine)
+{
+    using namespace std::string_literals;
+    const std::string circle = "0 ellipse 0,0 r100,100\n";
+    const std::string nul = "the file is damaged: it holds a NUL byte at column ";
+    const Case cases[] = {
+        // A NUL must not cut a number to the digits before it, nor a name.
+        {"0 LINE 10 1\0.5 0 CIRCLE 40 1"s, circle, "line 8: LINE in cell top skipped: " + nul + "2\n"},
+        {"0 LINE 8 m\0x 11 1 0 CIRCLE 40 1"s, circle, "line 8: LINE in cell top skipped: " + nul + "2\n"},
+        {"0 TEXT 1 a\x01"
+         "b 0 CIRCLE 40 1",
+         circle,
+         "line 8: TEXT in cell top skipped: the file is damaged: it holds the control character 0x01 at column 2\n"},
+        {"0 LINE\0 11 1 0 CIRCLE 40 1"s, circle, "line 6: LINE\\x00 skipped: " + nul + "5\n"},
+        {"999 a\0b 0 CIRCLE 40 1"s, circle, "line 6: " + nul + "2\n"},
+        // A group code that is damaged ends the read, as any line that is no group code does.
+        {"0 CIRCLE 40 1 0 LINE 1\0 0"s, circle, "line 11: " + nul + "2, the rest of the file is not read\n"},
+    };
+    for (const Case& c : cases) {
+        startAgain();
+        read(c.groups);
+        EXPECT_EQ(test::describe(cell("top")), c.figures) << cppEscapeControls(c.groups);
+        ASSERT_EQ(test::countOf(messages.errors, "\n"), 1U) << cppEscapeControls(c.groups) << messages.errors;
+        EXPECT_THAT(messages.errors, testing::EndsWith("in.dxf " + c.log)) << cppEscapeControls(c.groups);
+    }
+}
+
+TEST_F(DxfIn, NamesRecordsOfUnknownKindsOnce)
+{
+    // A damaged name would make a shape vanish; names of the format and of the file's classes stay quiet.
+    readText(dxfText("0 SECTION 2 CLASSES 0 CLASS 1 OURS 0 ENDSEC 0 SECTION 2 ENTITIES 0 LINEX 11 1 0 POINT "
+                     "0 3DFACE 0 OURS 0 LINE{ 0 LINEX 0 ~ 0 LINE 11 1 0 ENDSEC 0 SECTION 2 OBJECTS 0 DICTIONARY "
+                     "0 XRECORD 0 ENDSEC 0 EOF"));
+    EXPECT_EQ(test::describe(cell("top")), "0 line 0,0 100,0\n");
+    EXPECT_THAT(messages.warnings, testing::EndsWith("in.dxf: 4 records of unknown kinds skipped: 'LINEX' (2, the "
+                                                     "first at line 16), 'LINE{' (at line 26), '' (at line 30)\n"));
+    EXPECT_EQ(test::countOf(messages.all, "\n"), 1U) << messages.all;
+}
+
+TEST_F(DxfIn, ALayerNamedByItsStreamPairGoesBackToIt)
+{
+    // As the writer names the layers of a stream file; a layer of the technology that has the pair takes them.
+    cdb::techFile& tech = *lib->tech();
+    const short metal = tech.createLayer("metal", "drawing");
+    tech.addLayerGDSPair(metal, {7, 0});
+    read("0 LINE 8 L8D0 0 LINE 8 L6D0 0 LINE 8 L6D0 11 1 0 LINE 8 L7D0 0 LINE 8 L65535D65535");
+    EXPECT_EQ(messages.all, "");
+    const std::tuple<const char*, cdb::StreamPair, size_t> expected[] = {
+        {"L8D0", {8, 0}, 1}, {"L6D0", {6, 0}, 2}, {"metal", {7, 0}, 1}, {"L65535D65535", {65535, 65535}, 1}};
+    for (const auto& [name, pair, shapes] : expected) {
+        const short layer = tech.getLayerNum(name, "drawing");
+        ASSERT_GE(layer, 0) << name;
+        EXPECT_THAT(tech.getLayerGDSPair(layer), testing::ElementsAre(pair)) << name;
+        EXPECT_EQ(cell("top")->objectsOn(layer).size(), shapes) << name;
+    }
+    EXPECT_EQ(tech.getLayerNum("L7D0", "drawing"), -1);
+
+    // Other spellings are names like any other.
+    startAgain();
+    read("0 LINE 8 L08D0 0 LINE 8 L8D0_ 0 LINE 8 L8D 0 LINE 8 L65536D0 0 LINE 8 L+8D0 0 LINE 8 l8d0");
+    EXPECT_EQ(messages.all, "");
+    for (short layer = 0; layer < 6; ++layer) {
+        EXPECT_THAT(lib->tech()->getLayerGDSPair(layer),
+                    testing::ElementsAre(cdb::StreamPair{static_cast<uint16_t>(layer), 0}));
+    }
 }
 
 TEST_F(DxfIn, SurvivesWhatDxflibDoesNot)
@@ -389,7 +505,8 @@ TEST_F(DxfIn, ReportsAFileThatIsNoWholeDrawing)
         {"1\n2\n3\n4\n", "", "is not an ASCII DXF file"},
         {start + dxfText("0 LINE 10 1"), circle, "ends before its EOF record"},
         {start + dxfText("0 POLYLINE 0 VERTEX 0 VERTEX 10 1"), circle, "ends before its EOF record"},
-        {start + dxfText("0 LINE ten 1 0 EOF"), circle, "line 11: a group code is expected"},
+        {start + dxfText("0 LINE ten 1 0 EOF"), circle,
+         "line 11: the group code 'ten' is not a number, the rest of the file is not read"},
     };
     for (const Case& c : cases) {
         startAgain();

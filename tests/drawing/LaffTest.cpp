@@ -41,12 +41,19 @@ TEST_F(Laff, EveryRecordMakesItsObject)
 
 TEST_F(Laff, MapsOrientationCodes)
 {
+    // Codes that LAFF doesn't define give R0, each with a warning that names it.
     std::string text = "cell top\n";
-    for (int code = 1; code <= 8; ++code) text += cppFormat("instance 1 1 %d 0 0 0 0 a\n", code);
+    for (int code = 0; code <= 9; ++code) text += cppFormat("instance 1 1 %d 0 0 0 0 a\n", code);
+    text += "instance 1 1 -7 0 0 0 0 a\n";
     read(text);
     std::string orients;
     for (const cdb::inst* i : cell("top", "default")->instances()) orients += getOrient(i->orient()) + std::string(" ");
-    EXPECT_EQ(orients, "R0 R90 R180 R270 MY MXR90 MX MYR90 ");
+    EXPECT_EQ(orients, "R0 R0 R90 R180 R270 MY MXR90 MX MYR90 R0 R0 ");
+    EXPECT_EQ(messages.errors, "");
+    EXPECT_THAT(messages.warnings,
+                HasSubstr("in.laff line 2: the orientation code 0 is none of 1 to 8, R0 is taken\n"));
+    EXPECT_THAT(messages.warnings, HasSubstr("in.laff line 11: the orientation code 9 is none of 1 to 8"));
+    EXPECT_THAT(messages.warnings, HasSubstr("in.laff line 12: the orientation code -7 is none of 1 to 8"));
 }
 
 TEST_F(Laff, ABadRecordIsReportedAndSkipped)
@@ -65,15 +72,24 @@ TEST_F(Laff, ABadRecordIsReportedAndSkipped)
         EXPECT_EQ(test::describe(cell("top")), "L1D0 rectangle 0,0 5,5\n") << record;
     }
 
+    // Each problem names the field and what it holds.
     const std::pair<std::string, std::string> outOfRange[] = {
-        {"rectangle 70000 0 0 1 1", "a layer number is 0 to 65535"},
-        {"polygon -1 0 0 1 0 1 1", "a layer number is 0 to 65535"},
-        {"port 65536 10 0 3 4 vss", "a layer number is 0 to 65535"},
-        {"circle 1 -5 0 0", "a radius can't be negative"},
-        {"path 1 -4 0 0 10 0", "a width can't be negative"},
-        {"instance 1 1 9 0 0 0 0 a", "an orientation code is 1 to 8"},
-        {"instance 1 1 0 0 0 0 0 a", "an orientation code is 1 to 8"},
-        {"instance -1 -3 1 0 0 0 0 a", "a count can't be negative"},
+        {"rectangle 70000 0 0 1 1", "the layer '70000' is out of its range, 0 to 65535"},
+        {"polygon -1 0 0 1 0 1 1", "the layer '-1' is out of its range, 0 to 65535"},
+        {"port 65536 10 0 3 4 vss", "the layer '65536' is out of its range, 0 to 65535"},
+        {"circle 1 -5 0 0", "the radius '-5' is out of its range, 0 to 2147483647"},
+        {"path 1 -4 0 0 10 0", "the width '-4' is out of its range, 0 to 2147483647"},
+        {"instance -1 -3 1 0 0 0 0 a", "the column count '-1' is out of its range, 0 to 2147483647"},
+        {"rectangle 1 0 0 1 0x10", "the y '0x10' has 'x10' after its number"},
+        {"rectangle 1 0 0 1.5 1", "the x '1.5' is not a whole number"},
+        {"rectangle 1 0 0 4294967296 1", "the x '4294967296' is out of its range, -2147483648 to 2147483647"},
+        {"polygon 1 0 0 1 0 1 one", "the y 'one' is not a number"},
+        {"circle 1 5 0", "the y is missing"},
+        {"rectangle", "the layer is missing"},
+        {"lines 1 0 0 1 1", "'lines' is no LAFF record"},
+        {"-3 1 0 0 1 1", "'-3' is no LAFF record"},
+        {"cell t\x01op", "the file is damaged: it holds the control character 0x01 at column 7"},
+        {std::string("rectangle 1 0 0 1\0 1", 21), "the file is damaged: it holds a NUL byte at column 18"},
     };
     for (const auto& [record, problem] : outOfRange) {
         messages = {};

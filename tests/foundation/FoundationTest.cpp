@@ -4,7 +4,10 @@
 #include "foundation/dbObjList.h"
 #include "support/Fixture.h"
 
+#include <unistd.h>
+
 #include <deque>
+#include <fstream>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -120,14 +123,36 @@ struct Huge final {
 struct Refusing {
     using value_type = uint64_t;
     inline static int failAfter = -1;
+    // The words given and not yet taken back.
+    inline static size_t held = 0;
 
     uint64_t* allocate(size_t count)
     {
         if (failAfter >= 0 && failAfter-- == 0) throw std::bad_alloc();
-        return std::allocator<uint64_t>().allocate(count);
+        uint64_t* words = std::allocator<uint64_t>().allocate(count);
+        held += count;
+        return words;
     }
-    void deallocate(uint64_t* words, size_t count) { std::allocator<uint64_t>().deallocate(words, count); }
+    void deallocate(uint64_t* words, size_t count)
+    {
+        held -= count;
+        std::allocator<uint64_t>().deallocate(words, count);
+    }
     bool operator==(const Refusing&) const = default;
+};
+
+// Objects of two sizes in one heap.
+struct Piece {
+    explicit Piece(int pieceValue) : value(pieceValue) {}
+    virtual ~Piece() = default;
+
+    int value;
+};
+
+struct WidePiece final : Piece {
+    using Piece::Piece;
+
+    uint64_t more = 0;
 };
 
 template <class Heap>
@@ -140,9 +165,15 @@ std::vector<int> valuesOf(const Heap& heap)
 
 TEST(OrderedHeap, AFailedCreationLeavesTheHeapAsItWas)
 {
+    // What a heap that never failed gives the fifth object.
+    cppOrderedHeap<Item, Refusing> reference;
+    for (int i = 0; i < 5; ++i) reference.create<Item>(i);
+    const auto expectedPlace = reference.placeOf(reference.objects().toVector().back());
+
     cppOrderedHeap<Item, Refusing> heap;
     // The first chunk holds four.
     for (int i = 0; i < 4; ++i) heap.create<Item>(i);
+    const size_t held = Refusing::held;
     // The new chunk's words, then its bitmap, and a constructor that throws.
     for (int failing : {0, 1, 2}) {
         SCOPED_TRACE(failing);
@@ -154,11 +185,42 @@ TEST(OrderedHeap, AFailedCreationLeavesTheHeapAsItWas)
         Refusing::failAfter = -1;
         EXPECT_EQ(heap.size(), 4U);
         EXPECT_EQ(valuesOf(heap), (std::vector{0, 1, 2, 3}));
+        // No memory is kept for an object that could not be given any, and no slot is spent on it; a constructor
+        // that throws leaves the new chunk for the next object.
+        if (failing < 2) {
+            EXPECT_EQ(heap.chunks(), 1U);
+            EXPECT_EQ(Refusing::held, held);
+        }
     }
     const Item* made = heap.create<Item>(4);
     EXPECT_TRUE(heap.holds(made));
     EXPECT_EQ(heap.at(heap.placeOf(made)), made);
+    EXPECT_EQ(heap.placeOf(made), expectedPlace);
     EXPECT_EQ(valuesOf(heap), (std::vector{0, 1, 2, 3, 4}));
+}
+
+TEST(OrderedHeap, AChunkThatEmptiesForgetsWhereItsObjectsStood)
+{
+    // Three objects of two words, deleted in some order, empty the only chunk. It is filled again with objects of
+    // other sizes, which start where none of the old ones did.
+    const std::vector<std::vector<int>> orders = {{0, 1, 2}, {2, 0, 1}, {1, 2, 0}};
+    for (const std::vector<int>& order : orders) {
+        SCOPED_TRACE(testing::PrintToString(order));
+        cppOrderedHeap<Piece> heap;
+        std::vector<const Piece*> made;
+        for (int i = 0; i < 3; ++i) made.push_back(heap.create<Piece>(i));
+        for (const int victim : order) heap.destroy(made[victim]);
+        EXPECT_TRUE(heap.objects().empty());
+
+        const Piece* wide = heap.create<WidePiece>(10);
+        const Piece* next = heap.create<WidePiece>(11);
+        const Piece* last = heap.create<Piece>(12);
+        std::vector<int> values;
+        for (const Piece* piece : heap.objects()) values.push_back(piece->value);
+        EXPECT_EQ(values, (std::vector{10, 11, 12}));
+        for (const Piece* piece : {wide, next, last}) EXPECT_EQ(heap.at(heap.placeOf(piece)), piece);
+        EXPECT_EQ(heap.size(), 3U);
+    }
 }
 
 TEST(OrderedHeap, TheRoomOfDeletedObjectsComesBack)
@@ -202,6 +264,30 @@ TEST(OrderedHeap, TheRoomOfDeletedObjectsComesBack)
     }
     EXPECT_EQ(huge.size(), 1U);
     EXPECT_EQ(huge.objects().first(), before);
+}
+
+double residentMegabytes()
+{
+    double pages = 0;
+    double residentPages = 0;
+    std::ifstream("/proc/self/statm") >> pages >> residentPages;
+    return residentPages * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+TEST(OrderedHeap, TheMemoryOfDeletedObjectsGoesBackToTheSystem)
+{
+    // As in a program that has freed a large buffer: the general allocator then keeps blocks of that size.
+    operator delete(operator new (size_t{8} << 20));
+    const double before = residentMegabytes();
+    {
+        cppOrderedHeap<Item> heap;
+        for (int i = 0; i < 4'000'000; ++i) heap.create<Item>(i);
+        const double filled = residentMegabytes();
+        // 64 MB of objects.
+        EXPECT_GT(filled - before, 60);
+        for (const Item* item : heap.objects()) heap.destroy(item);
+        EXPECT_LT(residentMegabytes() - before, 8) << filled - before << " MB when filled";
+    }
 }
 
 TEST(OrderedHeap, AWalkSkipsWhatItMakesInRoomThatWasGivenBack)

@@ -138,17 +138,46 @@ TEST_F(Language, RunawayInputFailsAndUnwinds)
 
 TEST_F(Language, FilesAreReadWholeOrNotAtAll)
 {
-    skill_eval_file(interp, writeFile("padded", "x = 1\0\0"s).c_str());
+    skill_eval_file(interp, writeFile("whole", "\xEF\xBB\xBFx = 1\n"s).c_str());
     EXPECT_EQ(show(skill_result(interp)), "1");
-    skill_eval_file(interp, writeFile("cut", "x = 2\0x = 3"s).c_str());
-    EXPECT_THAT(show(skill_result(interp)), HasSubstr("Syntax error at line 1(6)"));
+    // A file cut short by a crash often ends in NULs.
+    skill_eval_file(interp, writeFile("padded", "x = 2\0\0"s).c_str());
+    EXPECT_EQ(show(skill_result(interp)),
+              "Syntax error at line 1(6): the file is damaged: it holds a NUL byte at column 6");
+    skill_set_status(interp, 0);
+    skill_eval_file(interp, writeFile("cut", "x = 2\n\"a\x01\"\nx = 3"s).c_str());
+    EXPECT_EQ(show(skill_result(interp)),
+              "Syntax error at line 2(3): the file is damaged: it holds the control character 0x01 at column 3");
 
     // The failure stands until it is cleared.
     skill_eval_script(interp, "x = 4");
     EXPECT_EQ(skill_status(interp), -1);
     EXPECT_THAT(show(skill_result(interp)), HasSubstr("Syntax error"));
     EXPECT_EQ(run("x"), "1");
-    EXPECT_THAT(run("load(\"/dev/zero\")"), EndsWith("Zero byte in the input"));
+    EXPECT_THAT(run("load(\"/dev/zero\")"), EndsWith("the file is damaged: it holds a NUL byte at column 1"));
+}
+
+TEST_F(Language, AControlCharacterIsDamageWhereverItStands)
+{
+    struct Damage {
+        std::string script;
+        int line;
+        int column;
+        int byte;
+    };
+    const Damage cases[] = {
+        {"x = 1 ; note\x01\n", 1, 13, 1}, {"x = \"a\x02\"", 1, 7, 2},
+        {"/* a\n\x03 */ x", 2, 1, 3},     {"x\\\x04y", 1, 3, 4},
+        {"x =\v1", 1, 4, 0x0b},           {"f(1\x05)", 1, 4, 5},
+        {"f(1 \"\\\x06\")", 1, 7, 6},     {"list(1 2)\n\n\x1f", 3, 1, 0x1f},
+    };
+    for (const Damage& c : cases) {
+        EXPECT_EQ(run(c.script), cppFormat("! Syntax error at line %d(%d): the file is damaged: it holds the control "
+                                           "character 0x%02x at column %d",
+                                           c.line, c.column, c.byte, c.column))
+            << c.script;
+    }
+    EXPECT_EQ(run("x = 1\n\t\r\f y = 2"), "2");
 }
 
 TEST_F(Language, AHostAddsFunctionsAndInspectsObjects)

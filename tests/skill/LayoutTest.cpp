@@ -69,6 +69,7 @@ TEST_F(Layout, ConnectivityAndProperties)
         n = dbCreateNet(cv "a") dbCreateTerm(n "A" "output") dbCreateTerm(n "B" "switch")
         dbCreatePin(n dbCreateRect(cv '(7 0) list(0:0 1:1)))
         dbCreateProp(cv "f" "float" 2.5) dbCreateProp(cv "i" "int" 2.5) dbCreateProp(cv "s" "string" "x")
+        dbCreateProp(cv "k" "int" 1e3)
         i = dbCreateInst(cv dbOpenCellViewByType("parts" "inv" "v" "schematic") "I1" list(1:2) "R90" 3)
         dbCreateConnByName(n i "Y") i)");
     EXPECT_EQ(std::tuple(placed.name(), placed.libName(), placed.origin(), placed.orient(), placed.mag(),
@@ -79,8 +80,9 @@ TEST_F(Layout, ConnectivityAndProperties)
     EXPECT_EQ(cv->dbFindPinByName("A")->ports().size(), 1U);
     EXPECT_EQ(std::pair(cv->dbFindPinByName("A")->pinDir(), cv->dbFindPinByName("B")->pinDir()),
               std::pair(db_PinDirection::Output, db_PinDirection::Unknown));
-    EXPECT_EQ(std::tuple(cv->dbGetFloatProp("f"), cv->dbGetIntProp("i"), cppText(cv->dbGetStringProp("s"))),
-              std::tuple(2.5, 2, "x"));
+    EXPECT_EQ(std::tuple(cv->dbGetFloatProp("f"), cv->dbGetIntProp("i"), cppText(cv->dbGetStringProp("s")),
+                         cv->dbGetIntProp("k")),
+              std::tuple(2.5, 2, "x", 1000));
     EXPECT_EQ(made<inst>(R"(dbCreateInst(cv dbOpenCellViewByType("work" "" "v") nil 0:0))").cellName(), "unbound");
 }
 
@@ -145,6 +147,8 @@ TEST_F(Layout, ACallThatCreatesNothingSaysWhichArgumentIsWrong)
         {"dbCreateInst(closed sub \"i5\" 0:0)", "dbCreateInst creates nothing: its cellView is a closed cellView"},
         {"dbCreateRect(nil '(7 0) list(0:0 1:1))", "dbCreateRect creates nothing: its cellView is nil"},
         {"dbCreateRect(1 '(7 0) list(0:0 1:1))", "dbCreateRect creates nothing: its cellView is the number 1"},
+        {"dbCreateRect(cv '(7.5 0) list(0:0 1:1))",
+         "dbCreateRect creates nothing: the layer number '7.5' is not a whole number"},
         {"dbCreateRect(none '(7 0) list(0:0 1:1))",
          "dbCreateRect creates nothing: its cellView is a cellView that holds nothing"},
         {"dbCreatePath(n '(7 0) list(0:0 1:1) 0.1)", "dbCreatePath creates nothing: its cellView is a net"},

@@ -27,7 +27,7 @@ TEST_F(Technology, DisplayResourcesOutliveTheirInterpreter)
         drDefineLineStyle((display dashed 2 (1 1 1 0 0)) (display mine 1 (0 1)) (display dotted 1 (1 1)))
         drDefinePacket((display p four dashed red red) (display q cross mine red) (display r nine mine blue)))"),
               "t");
-    EXPECT_EQ(messages.warnings, "Ignoring colour red as already defined\n");
+    EXPECT_EQ(messages.warnings, "Line 1: Ignoring colour red as already defined\n");
     EXPECT_THAT(messages.infos, HasSubstr("Found 4 colours, 2 used for display psb.\n"));
     skill_destroy_interp(std::exchange(interp, skill_create_interp(&tech)));
 
@@ -139,6 +139,11 @@ TEST_F(Technology, TheSelectedGroupGivesTheSpacingTables)
     std::vector<std::string> names;
     EXPECT_EQ(skill_get_constraint_groups(writeFile("groups.tf", script + " other((\"no\"))").c_str(), names), 2);
     EXPECT_THAT(names, ElementsAre("foundry", "wide"));
+    EXPECT_EQ(skill_get_constraint_groups(writeFile("bom.tf", "\xEF\xBB\xBF"
+                                                              "constraintGroups((\"g\" nil))")
+                                              .c_str(),
+                                          names),
+              1);
     EXPECT_EQ(skill_get_constraint_groups("/no/file", names), -1);
     EXPECT_TRUE(names.empty());
 }
@@ -217,6 +222,65 @@ TEST_F(Technology, OversizedEntriesAreRefused)
     }
     EXPECT_EQ(lib->vias().size() + lib->mppRules().size() + layer(M1).spacingTable.widths.size(), 0U);
     EXPECT_EQ(tech.getStipple("s"), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Technology, AValueOfTheWrongKindOrRangeIsNamedAndItsEntrySkipped)
+{
+    const std::string file = writeFile("t.il", R"(drDefineColor(
+  ( display blue 4294967296 0 nan )
+  ( display green 0 255.5 0 )
+  ( display red 255 0 0 ) )
+drDefineLineStyle(
+  ( display wide 2147483648 ( 1 1 ) )
+  ( display dots 1 ( 1 2 ) ) )
+drDefineStipple(
+  ( display grid ( ( 1 0 ) ( 0 x ) ) ) )
+spacings(
+  ( minSpacing "M1" 1,5 )
+  ( minArea "M1" 1e-400 )
+  ( minWidth "M1" 0.1 ) )
+orderedSpacings(
+  ( minEnclosure "M1" "V1" 0,02 ) )
+)");
+    skill_eval_file(interp, file.c_str());
+    ASSERT_TRUE(skill_ok(interp)) << show(skill_result(interp));
+    const std::string at = "Line %d of " + file + ": ";
+    const auto line = [&](int number, const std::string& text) { return cppFormat(at.c_str(), number) + text + "\n"; };
+    EXPECT_EQ(
+        messages.errors,
+        line(2, "the red value '4294967296' is out of its range, 0 to 255, entry ignored!") +
+            line(3, "the green value '255.5' is not a whole number, entry ignored!") +
+            line(6, "the line width '2147483648' is out of its range, 0 to 2147483647, entry ignored!") +
+            line(7, "the line style bit '2' is out of its range, 0 to 1, entry ignored!") +
+            line(9, "the stipple cell 'x' is not a number, entry ignored!") +
+            line(11, "The minSpacing rule on layer M1 has a second value 5 after its value 1, entry ignored!") +
+            line(15, "The minEnclosure rule on layer M1 has a second value 02 after its value 0, entry ignored!"));
+    QRgb colour = 0;
+    EXPECT_FALSE(tech.colours.Lookup("blue", colour));
+    EXPECT_TRUE(tech.colours.Lookup("red", colour));
+    EXPECT_FALSE(tech.getLine("wide") || tech.getLine("dots") || tech.getStipple("grid"));
+    EXPECT_EQ(std::tuple(layer(M1).spacing, layer(M1).width, layer(M1).area), std::tuple(0, 100, 0));
+    EXPECT_EQ(messages.warnings, "Ignoring minArea rule on layer M1\n");
+    EXPECT_TRUE(tech.pairRules().empty());
+}
+
+TEST_F(Technology, ADefinitionGivenTwiceKeepsTheFirst)
+{
+    ASSERT_EQ(run(R"(drDefineLineStyle(( display thin 1 ( 1 1 ) )
+( display thin 3 ( 1 0 ) ))
+drDefineStipple(( display dots ( ( 1 0 ) ( 0 1 ) ) ))
+drDefineStipple(( display dots ( ( 1 1 ) ( 1 1 ) ) ))
+drDefinePacket(( display p dots thin red red ) ( display p dots thin blue blue )))"),
+              "t");
+    EXPECT_EQ(messages.warnings, "Line 2: Ignoring line style thin as already defined\n"
+                                 "Line 4: Ignoring stipple dots as already defined\n"
+                                 "Line 5: Ignoring packet p as already defined\n");
+    EXPECT_EQ(tech.getLine("thin")->width, 1);
+    EXPECT_EQ(tech.getStipple("dots")->bits.at(0), 1);
 }
 
 } // namespace

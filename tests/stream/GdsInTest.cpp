@@ -302,11 +302,35 @@ TEST_F(GdsIn, PolygonsRunCounterClockwiseFromTheirLeastCorner)
         {{kLow, kLow, kLow, kHigh, kHigh, kHigh, kHigh, kLow},
          {{kLow, kLow}, {kHigh, kLow}, {kHigh, kHigh}, {kLow, kHigh}}},
     };
-    for (const auto& [xy, expected] : cases) {
+    for (const auto& [xy, expected] : cases)
         EXPECT_EQ(pointsOf(readOne<cdb::polygon>(element(BOUNDARY, on(1) + ints(XY, xy)))), expected);
-        EXPECT_EQ(pointsOf(readOne<cdb::polygon>(element(BOX, typed(BOXTYPE, 1, 0) + ints(XY, xy)))), expected);
-    }
     EXPECT_EQ(messages.warnings, "");
+}
+
+TEST_F(GdsIn, ABoxIsTheRectangleAroundItsPoints)
+{
+    const std::vector<Point> square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const struct {
+        std::vector<int> xy;
+        bool isWarned;
+    } cases[] = {
+        {{10, 10, 10, 0, 0, 0, 0, 10, 10, 10}, false},
+        {{0, 0, 0, 10, 10, 10, 10, 0, 0, 0}, false},
+        {{0, 0, 10, 0, 10, 10, 0, 10}, true},
+        {{0, 0, 10, 5, 3, 10}, true},
+        {{0, 0, 10, 0, 10, 10, 5, 10, 0, 10, 0, 0}, true},
+        {{0, 0, 10, 0, 10, 10, 0, 4, 0, 0}, true},
+    };
+    for (const auto& [xy, isWarned] : cases) {
+        const std::string body = element(BOX, typed(BOXTYPE, 1, 0) + ints(XY, xy));
+        EXPECT_EQ(pointsOf(readOne<cdb::polygon>(body)), square) << xy.size();
+        const std::string at = cppFormat("BOX at byte %zu in cell A has %zu points that are not the corners of a "
+                                         "rectangle, and becomes the box around them\n",
+                                         library(structure("A", "")).size() - 8, xy.size() / 2);
+        EXPECT_EQ(messages.warnings, isWarned ? at : "") << xy.size();
+    }
+    // A box of no area is a polygon without one, and so is left out.
+    EXPECT_EQ(readElements(element(BOX, typed(BOXTYPE, 1, 0) + ints(XY, {0, 0, 10, 0, 10, 0, 0, 0}))).size(), 0U);
 }
 
 TEST_F(GdsIn, CheckModeReportsDoubtfulVerticesUpToTheCap)
@@ -324,6 +348,8 @@ TEST_F(GdsIn, CheckModeReportsDoubtfulVerticesUpToTheCap)
               "Colinear vertex deleted at (5 0) for boundary with 3 vertices on layer L1D0 in cell A\n"
               "Colinear vertex deleted at (0 0) for boundary with 3 vertices on layer L1D0 in cell A\n"
               "Skipping boundary with 0 vertices on layer L1D0 in cell A\n1st vertex is at (0 0)\n"
+              "BOX at byte 238 in cell A has 4 points that are not the corners of a rectangle, and becomes the box "
+              "around them\n"
               "Further warnings will be suppressed\n"
               "Skipping box with 0 vertices on layer 0 in cell A\n"
               "Skipping boundary with 4 vertices with bad vertex (0 2147483647) on layer L1D0 in cell A\n"
@@ -331,7 +357,7 @@ TEST_F(GdsIn, CheckModeReportsDoubtfulVerticesUpToTheCap)
               "Path with 1 vertex at (1 2) on layer L1D0 in cell A\n"
               "Path with 2 colinear vertices at (1 2) on layer 0 in cell A\n"
               "Skipping path with 0 vertices on layer L1D0 in cell A\n"
-              "Suppressed 4 more warnings like: Colinear vertex deleted at (9 0) for boundary with 3 vertices on "
+              "Suppressed 5 more warnings like: Colinear vertex deleted at (9 0) for boundary with 3 vertices on "
               "layer L1D0 in cell A\n");
 }
 
@@ -416,6 +442,84 @@ TEST_F(GdsIn, LabelsKeepTheirBytesAlignmentAndHeight)
 
     EXPECT_EQ(readOne<cdb::label>(label(0x000C, std::string(1500, 'x'))).theLabel().size(), 1023U);
     EXPECT_EQ(messages.warnings, "Invalid text presentation 0xc, using top left\n");
+}
+
+TEST_F(GdsIn, AMagnificationThatPlacesNothingAMaskCanHoldLeavesItsElementOut)
+{
+    // M comes first, so its box is known when it is placed.
+    const std::string master = structure("M", box(1, 0, 0, 1'000'000, 10));
+    const auto placements = [](double mag) {
+        return sref("M", 0, 0, reals(MAG, {mag})) +
+               aref(shorts(COLROW, {2, 1}) + reals(MAG, {mag}) + ints(XY, {0, 0, 20, 0, 0, 10})) +
+               element(TEXT, typed(TEXTTYPE, 1, 0) + reals(MAG, {mag}) + ints(XY, {0, 0}) + text(STRING, "t"));
+    };
+    const struct {
+        double mag;
+        size_t kept;
+    } cases[] = {{2, 3}, {0, 0}, {-1, 0}, {7.2e75, 0}, {1e4, 1}, {3e9, 0}};
+    for (const auto& [mag, kept] : cases) {
+        lib->dbDeleteCellView("A", "layout");
+        const std::string file = library(master + structure("A", placements(mag)));
+        ASSERT_EQ(read(file), "");
+        size_t figures = 0;
+        for (const cdb::lpp* pair : cell("A")->lpps()) figures += pair->objects().size();
+        EXPECT_EQ(figures, kept) << mag;
+        if (kept == 3) {
+            EXPECT_EQ(messages.warnings, "") << mag;
+            continue;
+        }
+        const size_t at = file.find(record(SREF), file.find(text(STRNAME, "A")));
+        EXPECT_THAT(messages.warnings, HasSubstr(cppFormat("SREF at byte %zu in cell A has the magnification %g, and "
+                                                           "is left out\n",
+                                                           at, mag)))
+            << mag;
+        EXPECT_EQ(test::countOf(messages.warnings, "is left out"), 3 - kept) << mag;
+    }
+}
+
+TEST_F(GdsIn, ANulEndsAStringWithAWarningThatSaysWhatIsKept)
+{
+    const std::string file =
+        library(structure(std::string("C\0X", 3), sref(std::string("\0M", 2)) + sref(std::string("M\0N", 3)) +
+                                                      element(TEXT, typed(TEXTTYPE, 1, 0) + ints(XY, {0, 0}) +
+                                                                        text(STRING, std::string("ab\0cd", 5)))) +
+                structure("M", ""));
+    ASSERT_EQ(read(file), "");
+    const cdb::cellView* c = cell("C");
+    ASSERT_TRUE(c);
+    ASSERT_EQ(c->instances().size(), 1U);
+    const cdb::inst* placed = *c->instances().begin();
+    EXPECT_EQ(placed->cellName(), "M");
+    EXPECT_TRUE(placed->masterBound());
+    std::vector<const cdb::figure*> labels;
+    for (const cdb::lpp* pair : c->lpps()) {
+        for (const cdb::figure* object : pair->objects())
+            if (object->objType() == cdb::ObjType::Label) labels.push_back(object);
+    }
+    ASSERT_EQ(labels.size(), 1U);
+    EXPECT_EQ(cdb::dbCast<cdb::label>(*labels[0]).theLabel(), "ab");
+
+    const auto offsetOf = [&](const std::string& piece) { return file.find(piece); };
+    EXPECT_EQ(messages.warnings,
+              cppFormat("STRNAME record at byte %zu holds a NUL byte, and keeps only the 1 bytes before it: \"C\"\n"
+                        "SNAME record at byte %zu holds a NUL byte, and keeps only the 0 bytes before it: \"\"\n"
+                        "Skipping SREF with no SNAME in cell C\n"
+                        "SNAME record at byte %zu holds a NUL byte, and keeps only the 1 bytes before it: \"M\"\n"
+                        "STRING record at byte %zu holds a NUL byte, and keeps only the 2 bytes before it: \"ab\"\n",
+                        offsetOf(text(STRNAME, std::string("C\0X", 3))), offsetOf(text(SNAME, std::string("\0M", 2))),
+                        offsetOf(text(SNAME, std::string("M\0N", 3))),
+                        offsetOf(text(STRING, std::string("ab\0cd", 5)))));
+}
+
+TEST_F(GdsIn, PlacementsThatCloseACycleAreReportedUpToTheCap)
+{
+    db::m_MaxErrCount = 3;
+    std::string selves;
+    for (int i = 0; i < 30; ++i) selves += sref("A", 10 * i);
+    ASSERT_EQ(read(library(structure("A", selves))), "");
+    EXPECT_EQ(test::countOf(messages.errors, "\n"), 5U);
+    EXPECT_THAT(messages.errors, HasSubstr("Recursive placement of inst I__0 in cell A!\n"));
+    EXPECT_THAT(messages.errors, HasSubstr("Suppressed 27 more errors"));
 }
 
 TEST_F(GdsIn, ArraysGetTheirStepsAndABoxOverAllElements)

@@ -3,6 +3,9 @@
 #include "stream/io_GdsOut.h"
 #include "support/Fixture.h"
 
+#include <cstdio>
+#include <fstream>
+
 using namespace gdstest;
 using cdb::db_PathStyle;
 using cdb::orient_t;
@@ -117,8 +120,6 @@ TEST_F(GdsOut, AFailedFileIsAnErrorAndLeavesNoViaCellBehind)
         io_GdsOut("/dev/full").gdsWrite(lib, options);
         EXPECT_THAT(messages.errors, HasSubstr("/dev/full"));
     }
-    top->dbCreateLabel({}, std::string(65531, 'x'), orient_t::R0, 1, {}, m1);
-    EXPECT_THAT(test::raisedBy([&] { write(); }), HasSubstr("Assertion failed: full_len <= 65534"));
     EXPECT_EQ(lib->cells().size(), 1U);
     EXPECT_THAT(test::raisedBy([] { io_GdsOut("x").gdsWrite(nullptr); }), HasSubstr("NULL Pointer: library"));
 }
@@ -175,8 +176,39 @@ TEST_F(GdsOut, WhatCannotBeWrittenIsNamed)
     EXPECT_EQ(messages.errors, "Zero length path skipped at (1 2) on layer L1D0.\n");
     EXPECT_EQ(messages.warnings, "Skip writing cell S as no valid view found in viewlist 'abstract layout'\n"
                                  "Ellipse or Circle with zero radius skipped on layer L1D0.\n"
-                                 "No GDS mapping for layer poly drawing\n"
-                                 "No GDS mapping for layer well net\nSkipping shape on layer placeRegion\n");
+                                 "Skipping shape on layer placeRegion\n"
+                                 "No GDS mapping for layer poly drawing, so 4 shapes are left out\n"
+                                 "No GDS mapping for layer well net, so 1 shape is left out\n");
+}
+
+TEST_F(GdsOut, TextsBeyondARecordAreCutAndSuchNamesWriteNothing)
+{
+    // The longest text that a record holds, and one byte more.
+    for (const size_t length : {65530, 65531, 70000}) {
+        top->dbCreateLabel({}, std::string(length, 'x'), orient_t::R0, 1, {}, m1);
+        const std::string body = written();
+        const size_t at = body.find(std::string{0, 0, STRING, 6}.substr(2, 2));
+        ASSERT_NE(at, std::string::npos);
+        const size_t recordLength = static_cast<uint8_t>(body[at - 2]) * 256 + static_cast<uint8_t>(body[at - 1]);
+        EXPECT_EQ(recordLength, 4 + 65530U) << length;
+        if (length == 65530)
+            EXPECT_EQ(messages.warnings, "");
+        else
+            EXPECT_EQ(messages.warnings, cppFormat("A label of %zu bytes in cell TOP, starting \"%s\", is cut to the "
+                                                   "65530 bytes that a GDSII record holds\n",
+                                                   length, std::string(40, 'x').c_str()));
+        top->clear();
+    }
+
+    const std::string longName(65531, 'c');
+    layout(lib, longName.c_str());
+    std::remove(path("out.gds").c_str());
+    messages = {};
+    io_GdsOut(path("out.gds").c_str()).gdsWrite(lib, options);
+    EXPECT_THAT(messages.errors, HasSubstr("has a name of 65531 bytes, more than the 65530 that GDSII holds, so "
+                                           "nothing is written\n"));
+    EXPECT_THAT(messages.errors, testing::StartsWith("Cell cccc"));
+    EXPECT_FALSE(std::ifstream(path("out.gds")).good());
 }
 
 TEST_F(GdsOut, AMaskMayHaveTheNameOfASchematicLayer)

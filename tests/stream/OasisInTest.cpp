@@ -171,6 +171,34 @@ TEST_F(OasisIn, ACellDefinedTwiceIsAnErrorAndKeepsItsFirstDefinition)
                                  "Cell C view layout already exists in library work, overwriting...\n");
 }
 
+TEST_F(OasisIn, ANulEndsANameWithAWarningAndAnEmptyNameIsAnError)
+{
+    // CELL "A\0" at byte 22, CELL "A" at 26, CELL "\0" at 29 with a RECTANGLE, CELL "T" at 38, its TEXT "v\0dd" at 41
+    // and a PLACEMENT of "\0L" at 50.
+    EXPECT_TRUE(read("0e 02 41 00  0e 'A'  0e 01 00 14 63 01 00 0a 14  0e 'T' 13 43 04 76 00 64 64 01 00"
+                     "  11 80 02 00 4c"));
+    ASSERT_TRUE(cell("T"));
+    EXPECT_EQ(cell(""), nullptr);
+    EXPECT_EQ(cell("T")->instances().size(), 0U);
+    std::vector<std::string> texts;
+    for (const cdb::lpp* pair : cell("T")->lpps()) {
+        for (const cdb::figure* object : pair->objects())
+            texts.push_back(cdb::dbCast<const cdb::label>(*object).theLabel());
+    }
+    EXPECT_THAT(texts, ElementsAre("v"));
+    EXPECT_EQ(messages.warnings,
+              "CELL record at byte 22 holds a name with a NUL byte, and keeps only the 1 bytes before it: \"A\"\n"
+              "CELL record at byte 29 holds a name with a NUL byte, and keeps only the 0 bytes before it: \"\"\n"
+              "TEXT record at byte 41 holds a name with a NUL byte, and keeps only the 1 bytes before it: \"v\"\n"
+              "PLACEMENT record at byte 50 holds a name with a NUL byte, and keeps only the 0 bytes before it: "
+              "\"\"\n");
+    EXPECT_EQ(messages.errors,
+              "Cell A is defined twice in the OASIS file, at byte 22 and at byte 26; the second definition is "
+              "skipped\n"
+              "CELL record at byte 29 has an empty name, and the cell is skipped\n"
+              "PLACEMENT of a cell without a name in cell T skipped\n");
+}
+
 TEST_F(OasisIn, TheCellMapSendsCellsElsewhere)
 {
     cdb::library* other = db::createLib("other");
@@ -200,6 +228,14 @@ TEST_F(OasisIn, UnboundAndRecursivePlacementsAreReported)
     in.warnUnbound = false;
     read("0e 'NEXT' 11 80 'X'");
     EXPECT_EQ(messages.warnings, "");
+
+    std::string selves;
+    for (int i = 0; i < 30; ++i) selves += " 11 80 'SELF'";
+    lib->dbDeleteCellView("TOP", "layout");
+    messages = {};
+    read("0e 'SELF'" + selves);
+    EXPECT_EQ(countOf(messages.errors, "\n"), 5U);
+    EXPECT_THAT(messages.errors, HasSubstr("Suppressed 27 more errors"));
 }
 
 TEST_F(OasisIn, AnglesFallToQuarterTurns)

@@ -1,11 +1,15 @@
+#include "GdsBytes.h"
 #include "platform/cdb/techFile.h"
 #include "platform/oasis/oaInput.h"
+#include "stream/io_GdsIn.h"
 #include "stream/io_OasisIn.h"
 #include "stream/io_OasisOut.h"
 #include "support/Fixture.h"
 #include "support/oasisBytes.h"
 
+#include <cinttypes>
 #include <climits>
+#include <map>
 
 namespace {
 
@@ -39,6 +43,10 @@ public:
     uint64_t polygons = 0;
     uint64_t paths = 0;
     uint64_t labels = 0;
+    // Copies by cell number, kind and stream pair, such as "0 rectangle 1/0" or "1 placement 2".
+    std::map<std::string, uint64_t> objects;
+    // Steps of repetitions that go nowhere, which a reader takes for one object.
+    uint64_t zeroDisplacements = 0;
 
     void run()
     {
@@ -46,17 +54,21 @@ public:
             switch (const uint64_t type = number()) {
             case 1: text(), real(), number(); break;
             case 2: return;
-            case 3:
+            case 3: m_cellNames[m_cellNames.size()] = name(); break;
+            case 4: {
+                const std::string cell = name();
+                m_cellNames[number()] = cell;
+                break;
+            }
             case 5:
             case 7:
             case 9: text(); break;
-            case 4:
             case 6:
             case 8:
             case 10: text(), number(); break;
             case 11:
             case 12: text(), interval(), interval(); break;
-            case 13: number(); break;
+            case 13: m_cell = number(); break;
             case 15:
             case 16: break;
             case 17:
@@ -69,6 +81,25 @@ public:
             default: throw std::runtime_error("record " + std::to_string(type));
             }
         }
+    }
+
+    // The objects, with the cells named: "TOP shape 1/0", "TOP placement LEAF".
+    std::map<std::string, uint64_t> objectsByName() const
+    {
+        std::map<std::string, uint64_t> named;
+        for (const auto& [key, copies] : objects) {
+            const auto [cell, kind, what] = m_counted.at(key);
+            const std::string object = kind == std::string("placement")
+                                           ? m_cellNames.at(static_cast<uint64_t>(what))
+                                           : cppFormat("%" PRId64 "/%" PRId64, what / 100000, what % 100000);
+            const bool isText = kind == std::string("text");
+            named[m_cellNames.at(cell) +
+                  (kind == std::string("placement") ? " placement "
+                   : isText                         ? " text "
+                                                    : " shape ") +
+                  object] += copies;
+        }
+        return named;
     }
 
 private:
@@ -106,14 +137,40 @@ private:
         if (type != 0) number();
         if (type == 4) number();
     }
-    // A displacement, scaled by its grid.
-    void gDelta(int64_t grid = 1)
+    // A displacement, scaled by its grid. Returns whether it is none.
+    bool gDelta(int64_t grid = 1)
     {
         const uint64_t word = raw();
-        if ((word & 1) == 0) return distance(static_cast<int64_t>(word >> 4) * grid);
+        if ((word & 1) == 0) {
+            distance(static_cast<int64_t>(word >> 4) * grid);
+            return word >> 4 == 0;
+        }
         distance((word & 2 ? -1 : 1) * static_cast<int64_t>(word >> 2) * grid);
-        distance(withSign(raw()) * grid);
+        const uint64_t y = raw();
+        distance(withSign(y) * grid);
+        return word >> 2 == 0 && withSign(y) == 0;
     }
+    // A spacing of a repetition along an axis.
+    void spacing()
+    {
+        const uint64_t value = raw();
+        distance(static_cast<int64_t>(value));
+        if (value == 0) ++zeroDisplacements;
+    }
+    void count(const char* kind, int64_t what, uint64_t copies)
+    {
+        const std::string key = cppFormat("%" PRIu64 " %s %" PRId64, m_cell, kind, what);
+        objects[key] += copies;
+        m_counted.try_emplace(key, m_cell, kind, what);
+    }
+    std::string name()
+    {
+        const uint64_t length = number();
+        const std::string text = m_file.substr(m_at, length);
+        m_at += length;
+        return text;
+    }
+    int64_t pairOf(uint64_t layer, uint64_t datatype) const { return static_cast<int64_t>(layer * 100000 + datatype); }
     uint64_t repetition()
     {
         const uint64_t type = number();
@@ -121,31 +178,31 @@ private:
         switch (type) {
         case 1: {
             const uint64_t copies = count() * count();
-            distance(static_cast<int64_t>(raw()));
-            distance(static_cast<int64_t>(raw()));
+            spacing(), spacing();
             return copies;
         }
         case 2:
         case 3: {
             const uint64_t copies = count();
-            distance(static_cast<int64_t>(raw()));
+            spacing();
             return copies;
         }
         case 8: {
             const uint64_t copies = count() * count();
-            gDelta(), gDelta();
+            zeroDisplacements += gDelta();
+            zeroDisplacements += gDelta();
             return copies;
         }
         case 9: {
             const uint64_t copies = count();
-            gDelta();
+            zeroDisplacements += gDelta();
             return copies;
         }
         case 11: {
             const uint64_t copies = count();
             const auto grid = static_cast<int64_t>(raw());
             distance(grid);
-            for (uint64_t i = 1; i < copies; ++i) gDelta(grid);
+            for (uint64_t i = 1; i < copies; ++i) zeroDisplacements += gDelta(grid);
             return copies;
         }
         default: throw std::runtime_error("repetition " + std::to_string(type));
@@ -154,27 +211,37 @@ private:
     void placement(bool magnified)
     {
         const uint8_t info = byte();
-        if (info & 0x80) info & 0x40 ? void(number()) : text();
+        if (info & 0x80) info & 0x40 ? void(m_placed = number()) : text();
         if (magnified && info & 4) real();
         if (magnified && info & 2) real();
         if (info & 0x20) coordinate();
         if (info & 0x10) coordinate();
-        placements += info & 8 ? repetition() : 1;
+        const uint64_t copies = info & 8 ? repetition() : 1;
+        placements += copies;
+        count("placement", static_cast<int64_t>(m_placed), copies);
     }
     void label()
     {
         const uint8_t info = byte();
         if (info & 0x40) info & 0x20 ? void(number()) : text();
-        if (info & 1) number();
-        if (info & 2) number();
+        if (info & 1) m_textLayer = number();
+        if (info & 2) m_textType = number();
         if (info & 0x10) coordinate();
         if (info & 8) coordinate();
-        labels += info & 4 ? repetition() : 1;
+        const uint64_t copies = info & 4 ? repetition() : 1;
+        labels += copies;
+        count("text", pairOf(m_textLayer, m_textType), copies);
     }
     void layerOf(uint8_t info)
     {
-        if (info & 1) number();
-        if (info & 2) number();
+        if (info & 1) m_layer = number();
+        if (info & 2) m_datatype = number();
+    }
+    uint64_t shapes(uint8_t info, const char* kind)
+    {
+        const uint64_t copies = info & 4 ? repetition() : 1;
+        count(kind, pairOf(m_layer, m_datatype), copies);
+        return copies;
     }
     void rectangle()
     {
@@ -184,7 +251,7 @@ private:
         if (info & 0x20) number();
         if (info & 0x10) coordinate();
         if (info & 8) coordinate();
-        rectangles += info & 4 ? repetition() : 1;
+        rectangles += shapes(info, "rectangle");
     }
     void polygon()
     {
@@ -193,7 +260,7 @@ private:
         if (info & 0x20) pointList();
         if (info & 0x10) coordinate();
         if (info & 8) coordinate();
-        polygons += info & 4 ? repetition() : 1;
+        polygons += shapes(info, "polygon");
     }
     void path()
     {
@@ -208,7 +275,7 @@ private:
         if (info & 0x20) pointList();
         if (info & 0x10) coordinate();
         if (info & 8) coordinate();
-        paths += info & 4 ? repetition() : 1;
+        paths += shapes(info, "path");
     }
     void pointList()
     {
@@ -239,6 +306,14 @@ private:
 
     std::string m_file;
     size_t m_at;
+    uint64_t m_cell = 0;
+    uint64_t m_placed = 0;
+    uint64_t m_layer = 0;
+    uint64_t m_datatype = 0;
+    uint64_t m_textLayer = 0;
+    uint64_t m_textType = 0;
+    std::map<uint64_t, std::string> m_cellNames;
+    std::map<std::string, std::tuple<uint64_t, const char*, int64_t>> m_counted;
 };
 
 class OasisOut : public test::Fixture {
@@ -446,7 +521,7 @@ TEST_F(OasisOut, WhatTheFormatCannotHoldIsReported)
                                       : "Path with odd width on layer L1D0 drawing at (1, 2)dropped"));
         EXPECT_THAT(grouped ? messages.warnings : messages.errors, HasSubstr("HSeg with odd width on layer L1D0"));
         EXPECT_EQ(countOf(messages.errors, "Coordinate beyond 32 bits"), 2U);
-        EXPECT_EQ(countOf(messages.errors, "No OASIS mapping for layer M9 net\n"), grouped ? 1U : 2U);
+        EXPECT_EQ(countOf(messages.errors, "No OASIS mapping for layer M9 net, so 2 shapes are left out\n"), 1U);
     }
 }
 
@@ -526,12 +601,48 @@ TEST_F(OasisOut, EqualObjectsShareARecord)
     const std::string records[] = {
         "14 67 01 00 0a 14", "15 27 01 00 04 02 30 42",    "16 e7 01 00 01 05 00 01 06", "13 67 00 01 00",
         "11 ca 01",          "16 e7 01 00 01 0a 00 01 06", "16 e7 01 00 01 05 01 01 06", "15 27 01 00 02 02 00 00"};
+    // A second copy at (0, 50) is no repetition, which would be read as one object, but a record of its own.
+    const std::string copies[] = {"14 08 64", "15 28 04 02 30 42 64", "16 28 00 01 06 64", "13 28 64",
+                                  "11 52 64", "16 28 00 01 06 64",    "16 28 01 01 06 64", "15 28 02 02 00 00 64"};
     for (int kind = 0; kind < io_OasisOut::kKindCount; ++kind) {
         out->repetitionKinds.fill(false);
         out->repetitionKinds[kind] = true;
         for (const Point p : {Point(0, 50), Point(30, 0), Point(0, 0), Point(0, 50)}) makers[kind](p);
-        expectRecords(records[kind] + " 0b 02 0a 30 0f 0a 00");
+        expectRecords(records[kind] + " 0b 01 0a 30 0f 0a  " + copies[kind]);
     }
+}
+
+TEST_F(OasisOut, EveryObjectOfAGdsFileArrivesAndNoRepetitionStandsStill)
+{
+    using namespace gdstest;
+    const auto path = [](int layer) {
+        return element(PATH, on(layer) + ints(WIDTH, {10}) + ints(XY, {0, 0, 0, 100, 50, 100}));
+    };
+    const auto label = [](int x) {
+        return element(TEXT, shorts(LAYER, {4}) + shorts(TEXTTYPE, {0}) + ints(XY, {x, 0}) + text(STRING, "VDD"));
+    };
+    const std::string square = box(1, 0, 0, 10, 10);
+    const std::string triangle = element(BOUNDARY, on(1) + ints(XY, {0, 0, 40, 0, 0, 30, 0, 0}));
+    const std::string leaf = structure(
+        "LEAF", square + square + triangle + path(2) + path(2) +
+                    element(BOX, shorts(LAYER, {3}) + shorts(BOXTYPE, {0}) + ints(XY, {0, 0, 0, 5, 5, 5, 5, 0, 0, 0})) +
+                    label(0) + label(0) + label(20));
+    const std::string arrayOfLeaves =
+        element(AREF, text(SNAME, "LEAF") + shorts(COLROW, {2, 3}) + ints(XY, {0, 0, 200, 0, 0, 300}));
+    const std::string topCell = structure("TOP", sref("LEAF") + sref("LEAF") + sref("LEAF", 100, 0) + arrayOfLeaves +
+                                                     square + square + label(5) + label(5));
+    cdb::library* fromGds = db::createLib("fromGds");
+    io_GdsIn().gdsRead(fromGds, writeFile("in.gds", library(leaf + topCell)).c_str());
+
+    out->library = fromGds;
+    out->repetitionKinds.fill(true);
+    NumberDecoder file(write());
+    file.run();
+    EXPECT_EQ(file.zeroDisplacements, 0U);
+    const std::map<std::string, uint64_t> expected = {
+        {"LEAF shape 1/0", 3}, {"LEAF shape 2/0", 2},     {"LEAF shape 3/0", 1}, {"LEAF text 4/0", 3},
+        {"TOP shape 1/0", 2},  {"TOP placement LEAF", 9}, {"TOP text 4/0", 2}};
+    EXPECT_EQ(file.objectsByName(), expected);
 }
 
 TEST_F(OasisOut, GroupsAreToldApartAndRepeatedOnEachPair)
@@ -550,7 +661,8 @@ TEST_F(OasisOut, GroupsAreToldApartAndRepeatedOnEachPair)
     top->dbCreateRect({0, 0, 5, 5}, metal);
     top->dbCreateRect({0, 0, 5, 6}, metal);
     top->dbCreateRect({0, 0, 5, 5}, metal);
-    expectRecords("14 c7 01 00 05 0b 00 01 00  14 20 06  14 01 02  14 84 0b 00 01 00");
+    // The copies at one place are records of their own, on each pair.
+    expectRecords("14 c3 01 00 05  14 81 02  14 81 01  14 81 02  14 21 01 06  14 01 02");
 }
 
 TEST_F(OasisOut, CirclesAndMultiPartPathsBecomePolygons)
@@ -725,7 +837,9 @@ TEST_F(OasisOut, LayersThatCannotBeNamedAreReported)
     lib->tech()->addLayerGDSPair(lib->tech()->createLayer("M4", "0"), {4, 1});
     out->writeLayerTable = true;
     EXPECT_THAT(inHex(write()), HasSubstr(inHexOf("0b 'M4' 03 04 03 01")));
-    EXPECT_EQ(messages.errors, "Layer M2 purpose drawing does not exist\nNo OASIS mapping for layer M3 drawing\n");
+    EXPECT_EQ(
+        messages.errors,
+        "Layer M2 purpose drawing does not exist\nNo OASIS mapping for layer M3 drawing, so 0 shapes are left out\n");
 }
 
 } // namespace

@@ -86,12 +86,14 @@ tfLayoutConnection {
 
     EXPECT_EQ(messages.errors, "Line 14: Expecting layer table definition\n"
                                "Line 15: Expecting 8 tokens for display name, 9 found\n"
-                               "Line 21: Expecting 5 tokens for tfSreamIoTable, 4 found\n");
-    EXPECT_EQ(messages.warnings,
-              "Line 13: Group none not found in display.dsp.\n"
-              "Line 20: Invalid layer m2 purpose drawing for stream layer 70000 datatype 0, ignored!\n"
-              "Line 25: Invalid layer v9 purpose drawing, ignored!\n"
-              "Line 3: Invalid layer m9 purpose drawing for stream layer 1 datatype 0, ignored!\n");
+                               "Line 20 of " +
+                                   path("t.tf") +
+                                   ": the stream layer '70000' is out of its range, 0 to 65535, entry ignored!\n" +
+                                   "Line 21: Expecting 5 tokens for tfSreamIoTable, 4 found\n"
+                                   "Line 26: Expecting 4 tokens for tfLayoutConnection, 3 found\n");
+    EXPECT_EQ(messages.warnings, "Line 13: Group none not found in display.dsp.\n"
+                                 "Line 25: Invalid layer v9 purpose drawing, ignored!\n"
+                                 "Line 3: Invalid layer m9 purpose drawing for stream layer 1 datatype 0, ignored!\n");
     EXPECT_THAT(messages.infos, HasSubstr("Read 2 colors\nRead 1 stipples\nRead 1 linestyles\nRead 1 groups\n"));
     EXPECT_THAT(messages.infos, HasSubstr("Read 2 layers\nRead 3 stream layers\nRead 1 layout connections\n"));
 }
@@ -113,10 +115,12 @@ TEST_F(Braces, AFileOfAnotherFormatIsAnError)
     EXPECT_THAT(messages.errors, HasSubstr("Nothing in " + path("d.dsp") + " is of a display file"));
 }
 
-TEST_F(Braces, AColourDefinedTwiceEndsTheReadAtItsLine)
+TEST_F(Braces, TheFirstDefinitionOfAColourHolds)
 {
-    EXPECT_EQ(test::raisedBy([&] { read("", "tfDisplayColor {\n{ red 1 2 3 }\n\n{ red 1 2 3 }\n}"); }),
-              "Line 4 of " + path("d.dsp") + ": Colour red is defined twice\n");
+    read("tfLayoutLayerTable {\ndef { m1 drawing 1 red none - solid yes yes - }\n}\n",
+         "tfDisplayColor {\n{ red 1 2 3 }\n\n{ red 4 5 6 }\n}");
+    EXPECT_EQ(messages.warnings, "Line 4 of " + path("d.dsp") + ": Ignoring duplicate colour red\n");
+    EXPECT_EQ(tech.layerTable(0).color.rgb(), 0xff010203);
 }
 
 TEST_F(Braces, AnUnusableScaleLeavesTheUnits)

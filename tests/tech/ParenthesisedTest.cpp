@@ -76,7 +76,7 @@ TEST_F(Parenthesised, LayersTakeTheirLookFromTheDisplayFile)
          R"(DRDEFINECOLOR(
  ( Display blue 0 0 255 )
  ( screen red 1 1 1 )
- (display red 511 0 16)
+ (display red 255 0 16)
 )
 drDefineStipple(
  ( display dot ( ( 1 0 0 ) ; three cells make four
@@ -111,21 +111,25 @@ drDefinePacket(
                                "Line 15: Unknown fill style fancy.\nLine 15: Did not find colour blue.\n"
                                "Line 16: Packet none not found in display.drf.\nLine 17: Did not find colour white.\n");
     EXPECT_THAT(messages.warnings,
-                HasSubstr("Line 10: Ignoring duplicate stipple dot\n"
-                          "Purpose drawing already exists, ignored\nLayer a already exists, ignored\n"
-                          "Line 14: Setting linestyle dots to none.\n"));
+                HasSubstr("Line 10: Ignoring duplicate stipple dot\n" + ("Line 3 of " + path("t.tf")) +
+                          ": Purpose drawing already exists, ignored\n" + ("Line 8 of " + path("t.tf")) +
+                          ": Layer a already exists, ignored\nLine 14: Setting linestyle dots to none.\n"));
     EXPECT_THAT(messages.infos, HasSubstr("Read 1 colors\nRead 1 stipples\nRead 1 linestyles\nRead 3 packets\n"));
     EXPECT_THAT(messages.infos, HasSubstr("Read 1 purpose names\nRead 1 layer names\nRead 4 displays\n"));
 }
 
-TEST_F(Parenthesised, DuplicatesAndWideStipplesEndTheRead)
+TEST_F(Parenthesised, TheFirstDefinitionHoldsAndWideStipplesEndTheRead)
 {
+    read("controls(\ntechParams(\n( a 0.1 )\n( a 0.2 ))\n)\nspacings(\n( minWidth \"M1\" techParam(\"a\") )\n)\n",
+         "drDefineColor(\n( display a 1 2 3 )\n; b\n( display a 4 5 6 )\n( display b 7 8 9 )\n)\ndrDefinePacket(\n"
+         "( display p s solid a a )\n)\n");
+    EXPECT_EQ(messages.warnings, "Line 4 of " + path("d.drf") + ": Ignoring duplicate colour a\n" + "Line 4 of " +
+                                     path("t.tf") + ": Ignoring duplicate techParam a\n");
+    EXPECT_EQ(layer("M1").width, 100);
+    EXPECT_THAT(messages.infos, HasSubstr("Read 2 colors\n"));
+
     std::string row;
     for (int i = 0; i < 33; ++i) row += " 1";
-    EXPECT_EQ(test::raisedBy([&] { read("", "drDefineColor(\n( display a 1 2 3 )\n; b\n( display a 1 2 3 )\n)"); }),
-              "Line 4 of " + path("d.drf") + ": Colour a is defined twice\n");
-    EXPECT_EQ(test::raisedBy([&] { read("controls(\ntechParams(\n( a 1 )\n( a 2 ))\n)"); }),
-              "Line 4 of " + path("t.tf") + ": techParam a is defined twice\n");
     EXPECT_EQ(test::raisedBy([&] { read("", "drDefineStipple(\n( display wide (\n(" + row + " )))\n)"); }),
               "Line 3: Stipple pattern wide unsupported (must be 32x32, 16x16, 8x8 or 4x4)\n");
 }
@@ -175,7 +179,10 @@ TEST_F(Parenthesised, ASectionEndsWithItsOwnBracket)
         "outer(\n lxMPPTemplates(\n )\n spacingRules\n (\n  ( minWidth \"M2\" 0.2 )\n  ( minWidth \"V1\" 0.3 )\n )\n)\n"
         "spacingsWithoutBracket\n"
         "mfgGridResolution(\n ( 0.005 )\n)\n");
-    EXPECT_EQ(messages.errors + messages.warnings, "");
+    // The entry after the bracket that closes its section, and the section that no reader knows, are named.
+    EXPECT_EQ(messages.errors, "");
+    EXPECT_EQ(messages.warnings, "Line 8 of " + path("t.tf") + ": Unknown statement M2, skipped\n" + "Line 19 of " +
+                                     path("t.tf") + ": Unknown statement outer, skipped\n");
     EXPECT_THAT((std::array{layer("M1").type, layer("V1").type, layer("IMP").type, layer("M2").type}),
                 ElementsAre(lyrType::Routing, lyrType::Cut, lyrType::Implant, lyrType::Other));
     EXPECT_THAT((std::array{layer("M1").width, layer("M2").width, layer("V1").width}), ElementsAre(100, 200, 300));
@@ -207,12 +214,13 @@ TEST_F(Parenthesised, StreamNumbersComeFromTheSectionAndTheMap)
     EXPECT_THAT(tech.getLayerGDSPair(M2), IsEmpty());
     EXPECT_THAT(tech.getLayerGDSPair(tech.getLayerNum("M3", "pin")), ElementsAre(StreamPair{18, 1}));
     EXPECT_EQ(tech.numUserLayers(), 6);
-    EXPECT_EQ(messages.warnings,
-              "Line 4: Invalid layer M2 purpose drawing for stream layer 65552 datatype 0, ignored!\n"
-              "Line 5: Invalid layer M9 purpose drawing for stream layer 1 datatype 0, ignored!\n"
-              "Line 5: Unknown layer M3 purpose pin for stream layer 18 datatype 1\n"
-              "Line 6: Invalid layer M4 purpose pin for stream layer 0 datatype 1, ignored!\n");
-    EXPECT_EQ(messages.errors, "Line 7: Expecting 4 tokens for stream layer, 6 found\n");
+    EXPECT_EQ(messages.warnings, "Line 5: Invalid layer M9 purpose drawing for stream layer 1 datatype 0, ignored!\n"
+                                 "Line 5: Unknown layer M3 purpose pin for stream layer 18 datatype 1\n");
+    EXPECT_EQ(messages.errors, "Line 4 of " + path("t.tf") +
+                                   ": the stream layer '65552' is out of its range, 0 to 65535, entry ignored!\n" +
+                                   "Line 6 of " + path("m") +
+                                   ": the stream layer 'x' is not a number, entry ignored!\n" +
+                                   "Line 7: Expecting 4 tokens for stream layer, 6 found\n");
     EXPECT_THAT(messages.infos, HasSubstr("Read 3 stream layers\n"));
 }
 
@@ -268,10 +276,15 @@ orderedSpacings(
                                                      {{M1, V1, Rule::Enclosure}, 30},
                                                      {{M2, V1, Rule::Enclosure}, 100},
                                                      {{M2, M1Pin, Rule::Extension}, 40}}));
-    EXPECT_EQ(messages.errors, "No value for techParam word\nLine 9: Value out of range, entry ignored!\n"
-                               "Line 10: Value out of range, entry ignored!\n"
-                               "Line 11: Expecting 5 tokens for spacing rules, 3 found\nNo value for techParam 2*w\n"
-                               "No value for techParam none\n");
+    const std::string at = "Line %d of " + path("t.tf") + ": ";
+    EXPECT_EQ(messages.errors,
+              cppFormat((at + "the techParam value 'foo' is not a number, entry ignored!\n").c_str(), 4) +
+                  "No value for techParam word\nLine 9: Value out of range, entry ignored!\n" +
+                  cppFormat((at + "the value 'nan' is not a number, entry ignored!\n").c_str(), 10) +
+                  "Line 11: Expecting 5 tokens for spacing rules, 3 found\n" +
+                  cppFormat((at + "the value 'wide' is not a number, entry ignored!\n").c_str(), 15) +
+                  "No value for techParam 2*w\nNo value for techParam none\n" +
+                  cppFormat((at + "the value 'wide' is not a number, entry ignored!\n").c_str(), 22));
     EXPECT_THAT(messages.infos, HasSubstr("Read 4 spacing rules\nRead 4 ordered spacing rules\n"));
 }
 

@@ -96,17 +96,31 @@ void cellView::mergeNets(net* target, net* source)
 
 pin* cellView::dbCreatePin(cppText name, net* onNet, db_PinDirection direction)
 {
-    pin* terminal = m_pins.find(name);
-    if (!terminal) terminal = m_pins.insert(std::make_unique<pin>(this, name, direction));
-    if (!terminal->getNet()) terminal->setNet(onNet);
-    return terminal;
+    if (pin* existing = m_pins.find(name)) {
+        if (!existing->getNet()) existing->setNet(onNet);
+        return existing;
+    }
+    pin* made = m_pins.insert(std::make_unique<pin>(this, name, direction));
+    try {
+        made->setNet(onNet);
+    } catch (...) {
+        m_pins.erase(made);
+        throw;
+    }
+    return made;
 }
 
 void cellView::dbCreatePort(pin* terminal, shape* port, unsigned accessPoint)
 {
     if (!terminal || !port) return;
-    terminal->addPort(port, accessPoint);
-    if (!port->getNet()) port->setNet(terminal->getNet());
+    const bool joins = !port->getNet() && terminal->getNet();
+    if (joins) port->setNet(terminal->getNet());
+    try {
+        terminal->addPort(port, accessPoint);
+    } catch (...) {
+        if (joins) port->setNet(nullptr);
+        throw;
+    }
 }
 
 cellParasitics& cellView::parasitics()

@@ -199,8 +199,9 @@ private:
     Shape* addShape(short layer, Arguments&&... arguments);
     template <class Segment>
     Segment* addSegment(Point from, Point to, short layer, net* onNet, stroke pen);
-    template <class Instance, class... Arguments>
-    Instance* addInstance(cppText name, Arguments&&... arguments);
+    // `bind(instance)` gives the new instance its master.
+    template <class Instance, class Bind, class... Arguments>
+    Instance* addInstance(cppText name, Bind bind, Arguments&&... arguments);
     lpp* findLpp(short layer) const
     {
         lpp* const found = m_foundLpps[static_cast<size_t>(layer) % m_foundLpps.size()];

@@ -34,12 +34,15 @@ bool isBox(std::span<const Point> p)
 
 } // namespace
 
+// Each create either makes its object whole or, when memory runs out, leaves the cellView as it was.
+
 template <class Shape, class... Arguments>
 Shape* cellView::addShape(short layer, Arguments&&... arguments)
 {
-    Shape* const created = openLpp(layer).create<Shape>(std::forward<Arguments>(arguments)...);
+    lpp& pair = openLpp(layer);
+    // Marking the boxes may fail, and is harmless for a shape that is not made after all.
     figuresChanged();
-    return created;
+    return pair.create<Shape>(std::forward<Arguments>(arguments)...);
 }
 
 rectangle* cellView::dbCreateRect(const Rect& box, short layer)
@@ -75,7 +78,12 @@ Segment* cellView::addSegment(Point from, Point to, short layer, net* onNet, str
         std::swap(pen.beginExt, pen.endExt);
     }
     Segment* created = addShape<Segment>(layer, from, to, m_lib->addSegParam({layer, pen}));
-    created->setNet(onNet);
+    try {
+        created->setNet(onNet);
+    } catch (...) {
+        findLpp(layer)->destroy(created);
+        throw;
+    }
     return created;
 }
 
@@ -128,18 +136,30 @@ viaInst* cellView::dbCreateViaInst(cppText viaName, Point origin, orient_t orien
     return definition ? addShape<viaInst>(kViaInstLayer, definition, origin, orient) : nullptr;
 }
 
-template <class Instance, class... Arguments>
-Instance* cellView::addInstance(cppText name, Arguments&&... arguments)
+template <class Instance, class Bind, class... Arguments>
+Instance* cellView::addInstance(cppText name, Bind bind, Arguments&&... arguments)
 {
     if (!name.empty() && m_instances.find(name)) return nullptr;
-    Instance* const created =
-        openLpp(kInstanceLayer).create<Instance>(this, name, std::forward<Arguments>(arguments)...);
-    const auto enterName = [&] { return m_instances.insert(std::unique_ptr<inst, Borrowed>(created)) != nullptr; };
-    if (name.empty()) {
-        do created->generatedName(m_generatedNames++);
-        while (!enterName());
-    } else {
-        CPP_ASSERT(enterName());
+    lpp& pair = openLpp(kInstanceLayer);
+    Instance* const created = pair.create<Instance>(this, name, std::forward<Arguments>(arguments)...);
+    bool named = false;
+    try {
+        const auto enterName = [&] {
+            return named = m_instances.insert(std::unique_ptr<inst, Borrowed>(created)) != nullptr;
+        };
+        if (name.empty()) {
+            do created->generatedName(m_generatedNames++);
+            while (!enterName());
+        } else {
+            CPP_ASSERT(enterName());
+        }
+        // An instance without a master, bound or named, is no instance: this is the last step that may fail.
+        bind(*created);
+    } catch (...) {
+        if (cellView* master = created->getMaster()) dropUse(master);
+        if (named) m_instances.erase(created);
+        pair.destroy(created);
+        throw;
     }
     return created;
 }
@@ -147,27 +167,26 @@ Instance* cellView::addInstance(cppText name, Arguments&&... arguments)
 inst* cellView::dbCreateInst(cppText libName, cppText cellName, cppText viewName, Point origin, orient_t orient,
                              double magnification, cppText name)
 {
-    inst* created = addInstance<inst>(name, origin, orient, magnification);
-    if (created) created->setMasterName(libName, cellName, viewName);
-    return created;
+    const auto bind = [&](inst& created) { created.setMasterName(libName, cellName, viewName); };
+    return addInstance<inst>(name, bind, origin, orient, magnification);
 }
 
 inst* cellView::dbCreateInst(cellView* master, Point origin, orient_t orient, double magnification, cppText name)
 {
     CPP_CHECK_NULL(master);
-    inst* created = addInstance<inst>(name, origin, orient, magnification);
-    if (created && !created->setMaster(master))
-        created->setMasterName(master->libName(), master->cellName(), master->viewName());
-    return created;
+    const auto bind = [master](inst& created) {
+        if (!created.setMaster(master))
+            created.setMasterName(master->libName(), master->cellName(), master->viewName());
+    };
+    return addInstance<inst>(name, bind, origin, orient, magnification);
 }
 
 array* cellView::dbCreateArray(cppText libName, cppText cellName, cppText viewName, Point origin, orient_t orient,
                                double magnification, const array::Grid& grid, cppText name)
 {
     if (std::min(grid.rows, grid.columns) < 0 || std::max(grid.rows, grid.columns) > array::kMaxCount) return nullptr;
-    array* created = addInstance<array>(name, origin, orient, magnification, grid);
-    if (created) created->setMasterName(libName, cellName, viewName);
-    return created;
+    const auto bind = [&](inst& created) { created.setMasterName(libName, cellName, viewName); };
+    return addInstance<array>(name, bind, origin, orient, magnification, grid);
 }
 
 } // namespace cdb

@@ -47,8 +47,14 @@ bool cellView::wouldRecurse(const cellView* master) const
 
 void cellView::addUse(cellView* master)
 {
-    ++m_masters[master];
-    ++master->m_parents[this];
+    size_t& uses = m_masters[master];
+    try {
+        ++master->m_parents[this];
+    } catch (...) {
+        if (uses == 0) m_masters.erase(master);
+        throw;
+    }
+    ++uses;
 }
 
 void cellView::dropUse(cellView* master)
@@ -94,15 +100,28 @@ void cellView::figuresChanged()
 
 void cellView::markBoxStale()
 {
+    if (m_parents.empty()) {
+        m_boxStale = true;
+        return;
+    }
+    // A cellView is marked once it is listed, so that a failure to list one can unmark them all: a stale box must
+    // never stand below one that is taken as right.
+    const bool wasStale = m_boxStale;
+    std::vector<cellView*> marked{this};
     m_boxStale = true;
-    std::vector<cellView*> pending{this};
-    while (!pending.empty()) {
-        const cellView* current = pending.back();
-        pending.pop_back();
-        for (const auto& [parent, count] : current->m_parents) {
-            parent->findLpp(kInstanceLayer)->forgetBoxes();
-            if (!std::exchange(parent->m_boxStale, true)) pending.push_back(parent);
+    try {
+        for (size_t i = 0; i < marked.size(); ++i) {
+            for (const auto& [parent, count] : marked[i]->m_parents) {
+                parent->findLpp(kInstanceLayer)->forgetBoxes();
+                if (parent->m_boxStale) continue;
+                marked.push_back(parent);
+                parent->m_boxStale = true;
+            }
         }
+    } catch (...) {
+        for (cellView* cv : marked) cv->m_boxStale = false;
+        m_boxStale = wasStale;
+        throw;
     }
 }
 

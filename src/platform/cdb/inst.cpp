@@ -155,27 +155,32 @@ void inst::setMasterName(cppText lib, cppText cell, cppText view)
 
 void inst::changeMaster(cellView* master, const masterName* unboundName)
 {
-    if (cellView* former = getMaster()) m_owner->dropUse(former);
-    if (master) {
-        m_master = master;
-        m_owner->addUse(master);
-    } else {
-        m_unboundName = unboundName;
+    // What may fail comes first, so that a failure leaves the instance as it was.
+    if (master) m_owner->addUse(master);
+    try {
+        placementChanging();
+    } catch (...) {
+        if (master) m_owner->dropUse(master);
+        throw;
     }
+    if (cellView* former = getMaster()) m_owner->dropUse(former);
+    if (master)
+        m_master = master;
+    else
+        m_unboundName = unboundName;
     Bound::set(m_status, master != nullptr);
-    placementChanged();
 }
 
 void inst::origin(Point newOrigin)
 {
+    placementChanging();
     m_origin = newOrigin;
-    placementChanged();
 }
 
 void inst::orient(orient_t newOrient)
 {
+    placementChanging();
     Orient::set(m_status, newOrient);
-    placementChanged();
 }
 
 void inst::translate(Point offset)
@@ -183,15 +188,16 @@ void inst::translate(Point offset)
     origin(moved(m_origin, offset.x, offset.y));
 }
 
-void inst::placementChanged()
+void inst::placementChanging()
 {
+    // The boxes that depend on this one are marked first: that is the step that may fail.
+    m_owner->instanceChanged(this);
     if (flag<HasGivenBox>()) {
         InstanceTables& tables = instanceTables();
         const std::scoped_lock lock(tables.mutex);
         tables.givenBoxes.erase(this);
         flag<HasGivenBox>(false);
     }
-    m_owner->instanceChanged(this);
 }
 
 cdb::transform inst::placement(int row, int column) const
@@ -228,13 +234,12 @@ Rect inst::bBox() const
 void inst::bBox(const Rect& box)
 {
     if (box == bBox()) return;
-    {
-        InstanceTables& tables = instanceTables();
-        const std::scoped_lock lock(tables.mutex);
-        tables.givenBoxes.insert_or_assign(this, box);
-        flag<HasGivenBox>(true);
-    }
+    // Marking the boxes that depend on this one may fail, and is harmless if the box is not given after all.
     m_owner->instanceChanged(this);
+    InstanceTables& tables = instanceTables();
+    const std::scoped_lock lock(tables.mutex);
+    tables.givenBoxes.insert_or_assign(this, box);
+    flag<HasGivenBox>(true);
 }
 
 Rect inst::getBoundary() const
@@ -267,8 +272,13 @@ instPin* inst::dbCreateInstPin(net* toNet, cppText terminal)
 
     if (held.pins.empty()) held.pins.reserve(4);
     instPin* connection = held.pins.emplace_back(std::make_unique<instPin>(this, terminal)).get();
+    try {
+        connection->setNet(toNet);
+    } catch (...) {
+        held.pins.pop_back();
+        throw;
+    }
     ++m_instPinCount;
-    connection->setNet(toNet);
     return connection;
 }
 

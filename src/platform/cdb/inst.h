@@ -136,7 +136,8 @@ private:
     const arrayGrid& grid() const;
 
     void translate(Point offset);
-    void placementChanged();
+    // Before a change of the placement or the master.
+    void placementChanging();
     void changeMaster(cellView* master, const masterName* unboundName);
     Rect placed(const Rect& masterBox) const;
 

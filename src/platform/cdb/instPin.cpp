@@ -24,9 +24,10 @@ bool instPin::isSupplyPin() const
 void instPin::setNet(net* newNet)
 {
     if (newNet == m_net) return;
+    // The one step that may fail comes first.
+    if (newNet) newNet->m_instPins.push_back(this);
     if (m_net) eraseLast(m_net->m_instPins, this);
     m_net = newNet;
-    if (m_net) m_net->m_instPins.push_back(this);
 }
 
 } // namespace cdb

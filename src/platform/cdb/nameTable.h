@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/cppReserve.h"
 #include "platform/cdb/objectRange.h"
 #include "platform/utility/cppString.h"
 #include "platform/utility/cppSystem.h"
@@ -40,7 +41,9 @@ public:
     // Null, and an owned object is destroyed, when its name is taken.
     T* insert(std::unique_ptr<T, Deleter> object)
     {
+        // All that may fail comes first, so that a failure leaves the table as it was.
         if (2 * (m_count + 1) > m_index.size()) grow();
+        cppReserveOneMore(m_slots);
         if (!enter(keyOf(*object), static_cast<uint32_t>(m_slots.size()))) return nullptr;
         ++m_count;
         return m_slots.emplace_back(std::move(object)).get();

@@ -1,5 +1,6 @@
 #include "platform/cdb/pin.h"
 
+#include "foundation/cppReserve.h"
 #include "platform/cdb/cellView.h"
 
 namespace cdb {
@@ -12,16 +13,27 @@ bool pin::rename(cppText name)
 void pin::setNet(net* newNet)
 {
     if (newNet == m_net) return;
+    // The one step that may fail comes first.
+    if (newNet) newNet->m_pins.push_back(this);
     if (m_net) eraseLast(m_net->m_pins, this);
     m_net = newNet;
-    if (m_net) m_net->m_pins.push_back(this);
 }
 
 void pin::addPort(shape* port, unsigned accessPoint)
 {
     if (!port) return;
-    std::vector<pin*>& pinsOfPort = m_owner->m_portPins[port];
+    const auto [entry, isNew] = m_owner->m_portPins.try_emplace(port);
+    std::vector<pin*>& pinsOfPort = entry->second;
     if (std::find(pinsOfPort.begin(), pinsOfPort.end(), this) != pinsOfPort.end()) return;
+    // All that may fail comes first, so that a failure leaves the pin and the port as they were.
+    try {
+        cppReserveOneMore(pinsOfPort);
+        cppReserveOneMore(m_ports);
+        if (accessPoint != 0 || !m_accessPoints.empty()) m_accessPoints.reserve(m_ports.capacity());
+    } catch (...) {
+        if (isNew) m_owner->m_portPins.erase(entry);
+        throw;
+    }
     pinsOfPort.push_back(this);
     if (accessPoint != 0 && m_accessPoints.empty()) m_accessPoints.resize(m_ports.size());
     m_ports.push_back(port);

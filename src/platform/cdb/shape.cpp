@@ -9,9 +9,10 @@ void shape::setNet(net* newNet)
 {
     net* const oldNet = storedNet();
     if (newNet == oldNet) return;
+    // The one step that may fail comes first.
+    if (newNet) newNet->m_shapes.push_back(this);
     if (oldNet) eraseLast(oldNet->m_shapes, this);
     storeNet(newNet);
-    if (newNet) newNet->m_shapes.push_back(this);
 }
 
 } // namespace cdb

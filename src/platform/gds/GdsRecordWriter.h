@@ -14,6 +14,8 @@ class GdsRecordWriter {
 public:
     // The most points of a ring whose XY record, with the closing point, has a valid length.
     static constexpr size_t kMaxRingPoints = 8190;
+    // The most bytes of a text that a record holds.
+    static constexpr size_t kMaxTextLength = 65530;
 
     enum class Chain { Open, Closed };
 

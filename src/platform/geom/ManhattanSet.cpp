@@ -2,6 +2,8 @@
 
 #include <boost/polygon/polygon.hpp>
 
+#include <exception>
+
 namespace geom {
 
 namespace {
@@ -32,6 +34,9 @@ void addRing(Set& set, std::span<const Point> ring, int weight, const Rect& wind
 }
 
 // Stands in for the container of Boost's polygons, so that they need not all be held at once.
+//
+// Boost's sweep takes itself apart wrongly when an exception passes through it, so the first failure to take a polygon
+// waits here until the sweep has ended, and the polygons after it are dropped.
 class PolygonSink {
 public:
     using value_type = bp::polygon_90_with_holes_data<Coordinate>;
@@ -39,10 +44,20 @@ public:
     explicit PolygonSink(geom_EdgeLayer& target) : m_target(target) {}
 
     std::nullptr_t end() const { return nullptr; }
-    void insert(std::nullptr_t, const value_type& polygon)
+    void insert(std::nullptr_t, const value_type& polygon) noexcept
     {
-        append(polygon, RingKind::Outer);
-        for (auto hole = polygon.begin_holes(); hole != polygon.end_holes(); ++hole) append(*hole, RingKind::Hole);
+        if (m_failure) return;
+        try {
+            append(polygon, RingKind::Outer);
+            for (auto hole = polygon.begin_holes(); hole != polygon.end_holes(); ++hole) append(*hole, RingKind::Hole);
+        } catch (...) {
+            m_failure = std::current_exception();
+        }
+    }
+    // Raises the failure, if there was one.
+    void finish() const
+    {
+        if (m_failure) std::rethrow_exception(m_failure);
     }
 
 private:
@@ -57,6 +72,7 @@ private:
 
     geom_EdgeLayer& m_target;
     Ring m_ring;
+    std::exception_ptr m_failure;
 };
 
 // Boost's operators would copy the result, and sort and sweep it once more before it is read.
@@ -118,6 +134,7 @@ void ManhattanSet::appendPolygons(geom_EdgeLayer& target) const
 {
     PolygonSink sink(target);
     m_data->set.get(sink);
+    sink.finish();
 }
 
 void ManhattanSet::reserveFor(const Polygons& polygons)

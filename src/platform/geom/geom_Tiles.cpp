@@ -5,8 +5,12 @@
 #include "platform/utility/cppNumber.h"
 #include "platform/utility/cppScopeExit.h"
 
+#include <sched.h>
+
 #include <atomic>
+#include <cerrno>
 #include <future>
+#include <memory>
 #include <numeric>
 #include <thread>
 
@@ -15,6 +19,7 @@ using namespace geom;
 namespace {
 
 constexpr size_t kMaxThreads = 256;
+constexpr size_t kMaxProcessors = size_t{1} << 16;
 
 // How far outside a tile a shape, or the cut through one, can be and still show in the tile.
 int64_t haloFor(tiled_operation_type operation, int distance)
@@ -75,6 +80,19 @@ struct geom_Tiles::Tile {
     }
 };
 
+unsigned geom_Tiles::availableProcessors()
+{
+    // A set of the default size holds 1024 processors; a larger machine needs a larger one.
+    for (size_t count = CPU_SETSIZE; count <= kMaxProcessors; count *= 2) {
+        const std::unique_ptr<cpu_set_t, void (*)(cpu_set_t*)> set(CPU_ALLOC(count), [](cpu_set_t* s) { CPU_FREE(s); });
+        if (!set) break;
+        const size_t bytes = CPU_ALLOC_SIZE(count);
+        if (sched_getaffinity(0, bytes, set.get()) == 0) return std::max(1, CPU_COUNT_S(bytes, set.get()));
+        if (errno != EINVAL) break;
+    }
+    return std::max(1U, std::thread::hardware_concurrency());
+}
+
 unsigned geom_Tiles::Axis::tileOf(int coordinate) const
 {
     return static_cast<unsigned>(std::clamp<int64_t>((coordinate - origin) / step, 0, count - 1));
@@ -123,7 +141,7 @@ size_t geom_Tiles::TileBoolean(tiled_operation_type operation, geom_TilePolygonR
     const std::vector<Tile> tiles = distribute(haloFor(operation, options.distance));
     // Each worker writes the counts of its own tiles.
     std::vector<size_t> pastRange(tiles.size());
-    const size_t wanted = !threaded ? 1 : numThreads > 0 ? numThreads : std::thread::hardware_concurrency();
+    const size_t wanted = !threaded ? 1 : numThreads > 0 ? numThreads : availableProcessors();
     const auto compute = [&](size_t index) {
         geom_EdgeLayer result = tiles[index].compute(operation, options, pastRange[index]);
         if (options.trapezoids) result = trapezoids(result, options.slivers == geom_Boolean::Slivers::Mark);

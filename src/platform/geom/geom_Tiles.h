@@ -20,8 +20,12 @@ public:
     // The outer rows and columns reach to the ends of the plane, so nothing lies outside the tiles.
     geom_Tiles(unsigned nx, unsigned ny, int64_t x0, int64_t y0, int64_t tileWidth, int64_t tileHeight);
 
+    // The processors that this process may run on, which its CPU affinity (taskset, a container) may narrow to fewer
+    // than the machine has. At least 1.
+    static unsigned availableProcessors();
+
     bool threaded = true;
-    // As many as the processor has, when not positive.
+    // As many as availableProcessors(), when not positive.
     int numThreads = 0;
 
     // Merge and Size take the first operand alone; Invert is Not, with the frame as the first operand.

@@ -46,10 +46,10 @@ void MasterBinder::finishLibrary(std::span<cdb::cellView* const> others)
     cdb::cellView::optimiseTrees(cellViews);
 }
 
-void MasterBinder::reportRecursivePlacement(const cdb::inst& instance)
+void MasterBinder::reportRecursivePlacement(const cdb::inst& instance, db::MessageCap& cap)
 {
-    db::errorNoPrompt("Recursive placement of inst %s in cell %s!\n", instance.name().c_str(),
-                      instance.owner()->cellName().c_str());
+    cap.error("Recursive placement of inst %s in cell %s!\n", instance.name().c_str(),
+              instance.owner()->cellName().c_str());
 }
 
 cdb::cellView* MasterBinder::findMaster(const cdb::inst& instance) const
@@ -106,7 +106,7 @@ void MasterBinder::bind(cdb::inst& instance, cdb::cellView& master)
     }
     instance.setMaster(nullptr);
     if (m_options.reportRecursion)
-        m_options.reportRecursion(instance, master);
+        m_options.reportRecursion(instance, master, m_recursionCap);
     else
-        reportRecursivePlacement(instance);
+        reportRecursivePlacement(instance, m_recursionCap);
 }

@@ -22,8 +22,9 @@ public:
 
         // For an instance without a master. `cap` serves the whole pass, and gives one message less than the cap.
         std::function<void(const cdb::inst& instance, db::MessageCap& cap)> reportUnbound;
-        // In place of the error "Recursive placement of inst ... in cell ...!".
-        std::function<void(const cdb::inst& instance, const cdb::cellView& master)> reportRecursion;
+        // In place of the error "Recursive placement of inst ... in cell ...!". `cap` serves the whole pass.
+        std::function<void(const cdb::inst& instance, const cdb::cellView& master, db::MessageCap& cap)>
+            reportRecursion;
         // For each instance that this pass has bound or confirmed.
         std::function<void(cdb::inst& instance)> onBound;
     };
@@ -35,7 +36,7 @@ public:
     // Every cellView of the target library, then `others`: those that the read put into other libraries.
     void finishLibrary(std::span<cdb::cellView* const> others = {});
 
-    static void reportRecursivePlacement(const cdb::inst& instance);
+    static void reportRecursivePlacement(const cdb::inst& instance, db::MessageCap& cap);
 
 private:
     cdb::cellView* findMaster(const cdb::inst& instance) const;
@@ -52,4 +53,6 @@ private:
     std::unordered_set<const cdb::cellView*> m_inProgress;
     // A library of many cells may miss one master in each.
     db::MessageCap m_unboundCap{db::MessageCap::AtCap::Replaced};
+    // A cell may place itself many times over.
+    db::MessageCap m_recursionCap;
 };

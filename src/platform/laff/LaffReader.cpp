@@ -1,8 +1,8 @@
 #include "platform/laff/LaffReader.h"
 
 #include "platform/utility/cppNumber.h"
+#include "platform/utility/cppString.h"
 
-#include <climits>
 #include <utility>
 
 namespace {
@@ -19,8 +19,8 @@ std::optional<LaffTag> tagOf(std::string_view word)
     for (const auto& [keyword, tag] : kKeywords) {
         if (cppEqualsNoCase(word, keyword)) return tag;
     }
-    const int number = cppParseInt(word).value_or(0);
-    return number > 0 ? std::optional(static_cast<LaffTag>(number)) : std::nullopt;
+    const cppNumberRead<int> number = cppReadNumber<int>(word, 1, INT_MAX);
+    return number ? std::optional(static_cast<LaffTag>(number.value)) : std::nullopt;
 }
 
 } // namespace
@@ -29,11 +29,17 @@ LaffTag LaffReader::laffRead()
 {
     while (m_file.readLine(m_line)) {
         ++m_lineNumber;
-        m_problem = nullptr;
+        m_problem.clear();
+        // A NUL must not end a name, nor a number seem whole.
+        if (const size_t damage = cppFindDamage(m_line); damage != std::string::npos) {
+            m_onProblem(cppDamageText(m_line, damage));
+            continue;
+        }
         m_rest = cppTrim(m_line);
         if (m_rest.empty() || m_rest.starts_with('#')) continue;
-        if (const std::optional<LaffTag> tag = tagOf(takeWord())) return *tag;
-        m_onProblem("not a LAFF record");
+        const std::string_view word = takeWord();
+        if (const std::optional<LaffTag> tag = tagOf(word)) return *tag;
+        m_onProblem(cppFormat("'%.*s' is no LAFF record", static_cast<int>(word.size()), word.data()));
     }
     return LaffTag::End;
 }
@@ -42,7 +48,7 @@ LaffTag LaffReader::laffRead()
 
 std::optional<LaffRectangle> LaffReader::laffReadRectangle()
 {
-    return finish(LaffRectangle{takeLayer(), takeInt(), takeInt(), takeInt(), takeInt()});
+    return finish(LaffRectangle{takeLayer(), takeInt("x"), takeInt("y"), takeInt("x"), takeInt("y")});
 }
 
 std::optional<LaffChain> LaffReader::laffReadPoly()
@@ -52,29 +58,30 @@ std::optional<LaffChain> LaffReader::laffReadPoly()
 
 std::optional<LaffChain> LaffReader::laffReadClf()
 {
-    return finish(LaffChain{takeLayer(), takeInt(0, INT_MAX, "a width can't be negative"), takeCoordinates()});
+    return finish(LaffChain{takeLayer(), takeInt("width", 0), takeCoordinates()});
 }
 
 std::optional<LaffCircle> LaffReader::laffReadCircle()
 {
-    return finish(LaffCircle{takeLayer(), takeInt(0, INT_MAX, "a radius can't be negative"), takeInt(), takeInt()});
+    return finish(LaffCircle{takeLayer(), takeInt("radius", 0), takeInt("x"), takeInt("y")});
 }
 
 std::optional<LaffSignalName> LaffReader::laffReadSignalName()
 {
-    return finish(LaffSignalName{takeLayer(), takeInt(), takeInt(), takeInt(), takeInt(), takeName()});
+    return finish(
+        LaffSignalName{takeLayer(), takeInt("height"), takeInt("spare value"), takeInt("x"), takeInt("y"), takeName()});
 }
 
 std::optional<LaffInstance> LaffReader::laffReadInstance()
 {
-    const auto count = [this] { return takeInt(0, INT_MAX, "a count can't be negative"); };
-    return finish(LaffInstance{count(), count(), takeInt(1, 8, "an orientation code is 1 to 8"), takeInt(), takeInt(),
-                               takeInt(), takeInt(), takeName()});
+    return finish(LaffInstance{takeInt("column count", 0), takeInt("row count", 0), takeInt("orientation code"),
+                               takeInt("x"), takeInt("y"), takeInt("column spacing"), takeInt("row spacing"),
+                               takeName()});
 }
 
 std::optional<LaffName> LaffReader::laffReadName()
 {
-    return finish(LaffName{takeInt(), takeName()});
+    return finish(LaffName{takeInt("number"), takeName()});
 }
 
 std::string_view LaffReader::takeWord()
@@ -84,34 +91,31 @@ std::string_view LaffReader::takeWord()
     return word;
 }
 
-int LaffReader::takeInt()
+int LaffReader::takeInt(const char* field, int low, int high)
 {
-    const std::optional<int> value = cppParseInt(takeWord());
-    if (!value && !m_problem) m_problem = "a 32-bit integer is expected";
-    return value.value_or(0);
-}
-
-int LaffReader::takeInt(int low, int high, const char* outOfRange)
-{
-    const int value = takeInt();
-    if ((value < low || value > high) && !m_problem) m_problem = outOfRange;
-    return value;
+    const std::string_view word = takeWord();
+    const cppNumberRead<int> value = cppReadNumber<int>(word, low, high);
+    if (value || !m_problem.empty()) return value.value;
+    m_problem =
+        word.empty() ? cppFormat("the %s is missing", field) : cppNumberFaultText(field, word, value.fault, low, high);
+    return value.value;
 }
 
 int LaffReader::takeLayer()
 {
-    return takeInt(0, kMaxLayer, "a layer number is 0 to 65535");
+    return takeInt("layer", 0, kMaxLayer);
 }
 
 std::string LaffReader::takeName()
 {
-    if (m_rest.empty() && !m_problem) m_problem = "a name is expected";
+    if (m_rest.empty() && m_problem.empty()) m_problem = "a name is expected";
     return std::string(std::exchange(m_rest, {}));
 }
 
 std::vector<int> LaffReader::takeCoordinates()
 {
     std::vector<int> coordinates;
-    while (!m_rest.empty() && coordinates.size() < kMaxCoordinates) coordinates.push_back(takeInt());
+    while (!m_rest.empty() && coordinates.size() < kMaxCoordinates)
+        coordinates.push_back(takeInt(coordinates.size() % 2 == 0 ? "x" : "y"));
     return coordinates;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/utility/cppStreamReader.h"
 
+#include <climits>
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,7 +46,7 @@ struct LaffSignalName {
     std::string name;
 };
 
-// The orientation is a code of 1 to 8.
+// The orientation is a code, 1 to 8 when it is one that LAFF defines.
 struct LaffInstance {
     int columns, rows, orientation, x, y, columnSpacing, rowSpacing;
     std::string name;
@@ -63,10 +64,13 @@ public:
     static constexpr size_t kMaxCoordinates = 4096;
     static constexpr int kMaxLayer = 65535;
 
-    // Is told of each line that can't be read.
-    using ProblemHandler = std::function<void(const char* problem)>;
+    // Is told of each line that can't be read, and why: "the layer '70000' is out of its range, 0 to 65535".
+    using ProblemHandler = std::function<void(const std::string& problem)>;
 
-    LaffReader(cppStreamReader& file, ProblemHandler onProblem) : m_file(file), m_onProblem(std::move(onProblem)) {}
+    LaffReader(cppStreamReader& file, ProblemHandler onProblem) : m_file(file), m_onProblem(std::move(onProblem))
+    {
+        m_file.skipByteOrderMark();
+    }
 
     LaffTag laffRead();
     long lineNumber() const { return m_lineNumber; }
@@ -85,9 +89,8 @@ public:
 
 private:
     std::string_view takeWord();
-    int takeInt();
     // A value outside [low, high] is a problem of its own.
-    int takeInt(int low, int high, const char* outOfRange);
+    int takeInt(const char* field, int low = INT_MIN, int high = INT_MAX);
     int takeLayer();
     std::string takeName();
     std::vector<int> takeCoordinates();
@@ -95,8 +98,8 @@ private:
     template <class Record>
     std::optional<Record> finish(Record record)
     {
-        if (!m_problem && !m_rest.empty()) m_problem = "too many values";
-        if (!m_problem) return record;
+        if (m_problem.empty() && !m_rest.empty()) m_problem = "too many values";
+        if (m_problem.empty()) return record;
         m_onProblem(m_problem);
         return std::nullopt;
     }
@@ -107,5 +110,6 @@ private:
     // What is still unread of the line, trimmed.
     std::string_view m_rest;
     long m_lineNumber = 0;
-    const char* m_problem = nullptr;
+    // The first of the record's, or empty.
+    std::string m_problem;
 };

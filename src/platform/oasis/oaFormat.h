@@ -51,6 +51,20 @@ enum class Record : uint8_t {
     CBlock,
 };
 
+// As the standard names it.
+inline const char* recordName(Record record)
+{
+    static constexpr const char* kNames[] = {
+        "PAD",      "START",      "END",        "CELLNAME",   "CELLNAME",  "TEXTSTRING", "TEXTSTRING",
+        "PROPNAME", "PROPNAME",   "PROPSTRING", "PROPSTRING", "LAYERNAME", "LAYERNAME",  "CELL",
+        "CELL",     "XYABSOLUTE", "XYRELATIVE", "PLACEMENT",  "PLACEMENT", "TEXT",       "RECTANGLE",
+        "POLYGON",  "PATH",       "TRAPEZOID",  "TRAPEZOID",  "TRAPEZOID", "CTRAPEZOID", "CIRCLE",
+        "PROPERTY", "PROPERTY",   "XNAME",      "XNAME",      "XELEMENT",  "XGEOMETRY",  "CBLOCK",
+    };
+    static_assert(std::size(kNames) == static_cast<size_t>(Record::CBlock) + 1);
+    return kNames[static_cast<size_t>(record)];
+}
+
 // The name tables, in the order in which START or END lists their offsets.
 enum Table : uint8_t { kCellNames, kTextStrings, kPropNames, kPropStrings, kLayerNames, kXNames, kTableCount };
 

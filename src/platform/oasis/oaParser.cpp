@@ -195,6 +195,7 @@ Record oaParser::nextRecord()
 
 void oaParser::parseRecord(Record record)
 {
+    m_record = record;
     if (isProperty(record)) {
         propertyRecord(record);
         return deliverProperty();

@@ -95,6 +95,7 @@ private:
     void enterName(oa::Table table, std::optional<uint64_t> number);
     Interval interval();
     void name(oa::Table table, bool byNumber, std::string& text);
+    void cutAtNul(std::string& text);
     void cellRecord(bool byNumber);
     void propertyRecord(oa::Record record);
     void propertyValue(oaPropValue& value);
@@ -155,6 +156,8 @@ private:
     Pass m_pass = Pass::GatherNames;
     oaModals m_modal;
     std::optional<oa::Record> m_recordAhead;
+    // The one being parsed.
+    oa::Record m_record = oa::Record::Pad;
 
     std::string m_version;
     double m_unit = 0;

@@ -39,6 +39,7 @@ void oaParser::nameRecord(Record record)
     }
 
     m_in.string(m_text);
+    cutAtNul(m_text);
     charge(1, weightOf(m_text.size()));
     ++(m_pass == Pass::GatherNames ? m_names.recordCount : m_nameRecordsSeen);
     if (table == oa::kLayerNames) {
@@ -75,7 +76,10 @@ oaParser::Interval oaParser::interval()
 // A name given in place, or by its number in a table.
 void oaParser::name(oa::Table table, bool byNumber, std::string& text)
 {
-    if (!byNumber) return m_in.string(text);
+    if (!byNumber) {
+        m_in.string(text);
+        return cutAtNul(text);
+    }
     const uint64_t number = m_in.unsigned64();
     if (m_pass == Pass::GatherNames) return text.clear();
     const auto& names = m_names.tables[table].names;
@@ -83,6 +87,18 @@ void oaParser::name(oa::Table table, bool byNumber, std::string& text)
     const auto found = names.find(number);
     if (found == names.end()) m_in.fail("no %s record has the number %" PRIu64, kTableRecords[table], number);
     text = found->second;
+}
+
+// A name ends at a NUL for the client, which takes it as a C string; what comes after is lost, and the client hears of
+// it once, as the records are delivered. One in a table is cut where the table is read, so that every reference to it
+// gets the same name.
+void oaParser::cutAtNul(std::string& text)
+{
+    const size_t nul = text.find('\0');
+    if (nul == std::string::npos) [[likely]]
+        return;
+    text.resize(nul);
+    if (m_pass == Pass::Deliver) m_client.oaNameCut(oa::recordName(m_record), m_client.m_recordOffset, text);
 }
 
 void oaParser::cellRecord(bool byNumber)

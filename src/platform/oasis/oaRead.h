@@ -64,6 +64,8 @@ public:
                               unsigned type) = 0;
     virtual void oaCircle(unsigned layer, unsigned datatype, int x, int y, unsigned r) = 0;
     virtual void oaProperty(const char* name, const oaModalPropList* values, bool isStandard) = 0;
+    // A name or text that held a NUL byte keeps what came before it, `kept`; `offset` is that of oaRecordOffset.
+    virtual void oaNameCut(const char* record, uint64_t offset, const std::string& kept) = 0;
     virtual void oaInfo(const char* text) = 0;
     virtual void oaWarn(const char* text) = 0;
     virtual void oaError(const char* text) = 0;

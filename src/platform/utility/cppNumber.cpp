@@ -79,6 +79,16 @@ cppNumberRead<Number> readNumber(std::string_view text, Number min, Number max)
                                           text.size() > signLength + 1 && cppIsDigit(text[signLength + 1])));
     if (!startsAsNumber) return {{}, cppNumberFault::Word};
 
+    // An unsigned field takes no sign, but a negative number is a number out of its range.
+    if constexpr (std::is_unsigned_v<Number>) {
+        if (text[0] == '-') {
+            const cppNumberRead<long long> read = readNumber<long long>(text, std::numeric_limits<long long>::lowest(),
+                                                                        std::numeric_limits<long long>::max());
+            if (read.fault != cppNumberFault::None && read.fault != cppNumberFault::OutOfRange) return {{}, read.fault};
+            if (read.value == 0 && read.fault == cppNumberFault::None && min == 0) return {0, cppNumberFault::None};
+            return {{}, cppNumberFault::OutOfRange};
+        }
+    }
     Number value{};
     const auto result = std::from_chars(text.data() + (text[0] == '+'), text.data() + text.size(), value);
     if (result.ec == std::errc::result_out_of_range) {

@@ -48,6 +48,21 @@ TEST_F(Database, AreaQueriesAgreeWithBruteForceWhileShapesComeMoveAndGo)
     EXPECT_EQ(top->dbGetOverlaps(top->bBox(), 3).size(), top->getNumShapes());
 }
 
+TEST_F(Database, AnAreaQueryTellsTheFiguresInTheRoomOfDeletedOnesFromThem)
+{
+    // Indexed, then all deleted: the index still names their places, which the new figures take again.
+    for (const int again : {10, 100}) {
+        SCOPED_TRACE(again);
+        cellView* cv = open("reused" + std::to_string(again));
+        for (int i = 0; i < 200; ++i) cv->dbCreateRect({i, 0, i + 5, 5}, 1);
+        ASSERT_EQ(cv->dbGetOverlaps({0, 0, 300, 5}, 1).size(), 200U);
+        for (figure* object : cv->objectsOn(1)) cv->dbDeleteObj(object);
+        std::vector<figure*> made;
+        for (int i = 0; i < again; ++i) made.push_back(cv->dbCreateRect({i, 0, i + 5, 5}, 1));
+        EXPECT_EQ(cv->dbGetOverlaps({0, 0, 300, 5}, 1), made);
+    }
+}
+
 TEST_F(Database, AreaQueriesTakeAMillionIdenticalBoxes)
 {
     for (int i = 0; i < 1000000; ++i) top->dbCreateRect({0, 0, 10, 10}, 0);

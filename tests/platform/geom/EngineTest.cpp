@@ -2,8 +2,11 @@
 #include "platform/utility/cppException.h"
 #include "support/Fixture.h"
 
+#include <sched.h>
+
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <random>
 
 using cdb::Point;
@@ -468,6 +471,48 @@ TEST_F(Engine, AReportersExceptionEndsATiledRun)
     } reporter;
     EXPECT_EQ(test::raisedBy([&] { tilesOf({box(-500, -500, 500, 500)}, {}, 4).TileBoolean(Op::Merge, reporter, {}); }),
               "full");
+}
+
+// Runs `action` with the calling thread, and the threads it starts, allowed on `count` of the processors it may use.
+template <class Action>
+void onProcessors(int count, Action action)
+{
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    cpu_set_t narrowed;
+    CPU_ZERO(&narrowed);
+    for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&narrowed) < count; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) CPU_SET(cpu, &narrowed);
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof narrowed, &narrowed), 0);
+    action();
+    sched_setaffinity(0, sizeof allowed, &allowed);
+}
+
+size_t threadsOfProcess()
+{
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
+TEST_F(Engine, TilesGoToOneThreadForEachProcessorThatThisProcessMayUse)
+{
+    struct Counting : geom_PartitionReporter {
+        void operator()(std::span<const Point>, bool) override { most = std::max(most, threadsOfProcess()); }
+        size_t most = 0;
+    };
+    const int all = static_cast<int>(geom_Tiles::availableProcessors());
+    for (const int count : {1, 2, 3}) {
+        if (count > all) continue;
+        SCOPED_TRACE(count);
+        onProcessors(count, [count] {
+            EXPECT_EQ(geom_Tiles::availableProcessors(), static_cast<unsigned>(count));
+            const size_t before = threadsOfProcess();
+            Counting reporter;
+            tilesOf({box(-500, -500, 500, 500)}, {}, 0).TileBoolean(Op::Merge, reporter, {});
+            EXPECT_LE(reporter.most - before, static_cast<size_t>(count == 1 ? 0 : count));
+        });
+    }
 }
 
 TEST_F(Engine, HolesBecomeKeyholesOfThePolygonAroundThem)

@@ -95,6 +95,10 @@ protected:
     {
         note("property", name, values->value().size(), cppText(values->getStringProp()));
     }
+    void oaNameCut(const char* record, uint64_t offset, const std::string& kept) override
+    {
+        note("cut", record, offset, kept);
+    }
     void oaInfo(const char*) override {}
     void oaWarn(const char* text) override { warnings += text; }
     void oaError(const char* text) override { errors += text; }
@@ -254,6 +258,11 @@ TEST_F(OasisRecords, NamesMayFollowTheirUse)
     const std::string offsetsFirst =
         "%SEMI-OASIS\r\n" + oasisBytes("01 '1.0' 00 e8 07 00  01 29 01 30 01 00 01 00 01 33 01 00");
     EXPECT_EQ(parse(offsetsFirst + records + oasisEnd("")), expected);
+
+    // A name in a table ends at a NUL wherever it is used, and is reported where the table is: "C\0X" at byte 29 and
+    // "T\0" at 34.
+    EXPECT_EQ(parse(oasisFile("0d 00 13 63 00 01 00  03 03 43 00 58  05 02 54 00")),
+              "cell C;text T 0 0;cut CELLNAME 29 C;cut TEXTSTRING 34 T;");
 }
 
 TEST_F(OasisRecords, FaultsAndHostileCountsAreRefused)

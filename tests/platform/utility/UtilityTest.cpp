@@ -68,6 +68,9 @@ TEST(Numbers, AFieldIsANumberOrSaysWhyNot)
         EXPECT_EQ(cppReadNumber<double>(c.text).fault, c.asDouble) << c.text;
     }
     EXPECT_EQ(cppReadNumber<int>("-2147483648").value, INT_MIN);
+    EXPECT_EQ(cppReadNumber<unsigned short>("-1").fault, OutOfRange);
+    EXPECT_EQ(cppReadNumber<unsigned short>("-1x").fault, TrailingText);
+    EXPECT_EQ(cppReadNumber<unsigned>("-0").value, 0U);
     EXPECT_EQ(cppReadNumber<double>("-.5e1").value, -5.0);
 
     // Formats that write whole numbers as decimals.
