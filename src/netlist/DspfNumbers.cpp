@@ -1,33 +1,27 @@
 #include "netlist/DspfNumbers.h"
 
 #include "platform/utility/cppNumber.h"
-#include "platform/utility/cppString.h"
 
 #include <cmath>
 
 namespace netlist {
 
-namespace {
-
-double takeNumber(std::string_view& text)
+template <class Number>
+double DspfNumbers::fault(const char* field, std::string_view text, cppNumberFault fault, Number)
 {
-    if (const std::optional<double> number = cppTakeDouble(text)) return *number;
-    // Digits that gave no double are beyond its range, and must not pass for 0.
-    const size_t start = text.find_first_not_of("+-.");
-    return start != std::string_view::npos && cppIsDigit(text[start]) ? HUGE_VAL : 0;
+    if (m_fault.empty()) m_fault = cppNumberFaultText<Number>(field, text, fault);
+    m_allFit = false;
+    return 0;
 }
 
-} // namespace
+template double DspfNumbers::fault(const char*, std::string_view, cppNumberFault, double);
+template double DspfNumbers::fault(const char*, std::string_view, cppNumberFault, short);
 
-double DspfNumbers::plain(std::string_view text)
+double DspfNumbers::asWritten(const char* field, std::string_view text)
 {
-    return takeNumber(text);
-}
-
-double DspfNumbers::scaled(std::string_view text)
-{
-    const double number = takeNumber(text);
-    return number * takeScale(text);
+    const cppNumberRead<double> number = readSpiceNumber(text);
+    if (!number) return checked(field, text, number);
+    return cppReadNumber<double>(text.substr(0, cppNumberLength(text))).value;
 }
 
 template <class Number>
@@ -46,12 +40,15 @@ int DspfNumbers::toInt(double value)
 
 float DspfNumbers::toFloat(double value)
 {
-    return narrowed<float>(value);
+    const float narrow = narrowed<float>(value);
+    // A value too small for a float must not pass for 0.
+    if (narrow == 0 && value != 0) m_allFit = false;
+    return narrow;
 }
 
-short DspfNumbers::level(std::string_view text)
+short DspfNumbers::level(const char* field, std::string_view text)
 {
-    return narrowed<short>(cppAtoi(text));
+    return checked(field, text, cppReadNumber<short>(text));
 }
 
 } // namespace netlist

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/host/messages.h"
 #include "platform/utility/cppNumber.h"
 #include "platform/utility/cppStreamReader.h"
 
@@ -10,16 +11,20 @@ namespace netlist {
 using Tokens = std::span<const std::string_view>;
 
 // The logical lines of a SPICE-like file: a line, joined with those after it that have a '+' in the first column.
+// A mark of UTF-8 at the start is skipped. A logical line that holds a NUL or another control character, as a file cut
+// short by a crash does, is damaged: it is reported at its line and skipped, and the read goes on.
 class LineReader {
 public:
     // Whether a '+' line continues an empty line before it, or stands alone with its '+'.
     enum class EmptyLine { MayBeContinued, Skipped };
+    // Whether damaged lines are reported, or only skipped, as by a second pass over a file whose first pass did.
+    enum class Damage { Reported, Skipped };
 
-    explicit LineReader(cppText fileName, EmptyLine emptyLine = EmptyLine::MayBeContinued)
-        : m_file(fileName), m_emptyLine(emptyLine)
-    {}
+    explicit LineReader(cppText fileName, EmptyLine emptyLine = EmptyLine::MayBeContinued,
+                        Damage damage = Damage::Reported);
 
     bool atEnd() { return m_file.atEnd(); }
+    const std::string& fileName() const { return m_file.fileName(); }
     int64_t fileSize() const { return m_file.size(); }
 
     // The white-space separated tokens of the next line that has any, valid until the next call; none at the end.
@@ -33,9 +38,16 @@ public:
 
 private:
     void readPhysicalLine(std::string& line);
+    // Fills m_tokens from m_text; where its first damaged byte lies, or npos.
+    size_t split();
+    void reportDamage(size_t at);
 
     cppStreamReader m_file;
     EmptyLine m_emptyLine;
+    Damage m_damage;
+    db::MessageCap m_damaged;
+    // Where in m_text each continuation starts.
+    std::vector<size_t> m_lineStarts;
     std::string m_text;
     std::string m_continuation;
     std::vector<std::string_view> m_tokens;

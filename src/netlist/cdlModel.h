@@ -67,6 +67,8 @@ struct cdlElement : cdlNamed {
     // Filled once, as nets point into it.
     std::vector<cdlInstPin> m_instPins;
     std::vector<std::string> m_properties;
+    // Where the file gives it.
+    int m_lineNo = 0;
 };
 
 // A leaf device, and the base of subcircuits. Here and below, an add finds or creates.

@@ -65,6 +65,14 @@ void io_CDLFlatten::processLine()
         for (const std::string_view name : m_tokens.subspan(1)) cdlFindOrAdd(m_globals, name);
     } else if (cppEqualsNoCase(keyword, ".subckt")) {
         processSubCkt();
+    } else if (keyword.starts_with('.')) {
+        for (const char* withoutEffect : {".PARAM", ".INCLUDE", ".PIN", ".END"}) {
+            if (cppEqualsNoCase(keyword, withoutEffect)) return;
+        }
+        m_messages.warn("Unknown keyword %s at line %d\n", std::string(keyword).c_str(), m_inFile->lineNo());
+    } else if (!keyword.starts_with('*')) {
+        m_messages.warn("Unknown token %s at line %d (device outside .subckt?)\n", std::string(keyword).c_str(),
+                        m_inFile->lineNo());
     }
 }
 
@@ -102,7 +110,7 @@ void io_CDLFlatten::processSubCkt()
         else
             processElement(subckt);
     }
-    db::warn("Missing .ENDS for subckt %s at end of file\n", subckt.name().c_str());
+    m_messages.error("Missing .ENDS for subckt %s at line %d\n", subckt.name().c_str(), m_inFile->lineNo());
 }
 
 void io_CDLFlatten::processPinInfo(cdlSubckt& subckt) const
@@ -136,10 +144,22 @@ void io_CDLFlatten::processElement(cdlSubckt& subckt)
             m_messages.warn("Unsupported element %s at line %d\n", name.c_str(), m_inFile->lineNo());
         return;
     }
-    if (m_tokens.size() < kind->terminals + 2 || subckt.findElem(name))
+    if (m_tokens.size() < kind->terminals + 2)
         return m_messages.warn("Malformed element %s ignored at line %d\n", name.c_str(), m_inFile->lineNo());
+    if (const cdlElement* first = subckt.findElem(name)) {
+        return m_messages.error(
+            "Instance %s of cell %s is named twice, at line %d and at line %d; the second is skipped\n", name.c_str(),
+            subckt.name().c_str(), first->m_lineNo, m_inFile->lineNo());
+    }
+    // A resistor, capacitor or inductor has a value or a model there; a diode's model may start with a digit.
+    const std::string_view valueOrModel = withoutPrefix(m_tokens[kind->terminals + 1], kind->valuePrefix);
+    if (std::string_view("RCL").find(kind->letter[0]) != std::string_view::npos && isBrokenNumber(valueOrModel)) {
+        return m_messages.error("%s line %d: %s; the element %s is skipped\n", m_inFile->fileName().c_str(),
+                                m_inFile->lineNo(), brokenValueText(valueOrModel).c_str(), name.c_str());
+    }
 
     cdlElement& element = *subckt.addElem(name);
+    element.m_lineNo = m_inFile->lineNo();
     element.m_type = kind->type;
     if (kind->type == Type::Instance)
         readInstance(subckt, element);

@@ -88,6 +88,7 @@ void io_CDLIn::processSubCkt()
 bool io_CDLIn::openSubCkt(const std::string& name)
 {
     m_cellView = nullptr;
+    m_instanceLines.clear();
     resetOrigin();
     if (name.empty()) {
         m_messages.error("Missing .SUBCKT name at line %d\n", lineNo());

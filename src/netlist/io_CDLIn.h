@@ -35,6 +35,8 @@ private:
         std::optional<double> value;
         std::string_view model;
         size_t tokens = 0;
+        // A token that starts as a number but is none, and so is neither.
+        std::string_view broken;
     };
 
     // An X line whose subcircuit may be defined further down.
@@ -73,6 +75,8 @@ private:
     // The subcircuits and device masters of this file, which no later .SUBCKT may replace.
     std::unordered_set<const cdb::cellView*> m_defined;
     std::vector<WaitingCall> m_waitingCalls;
+    // The instances of the current subcircuit with the lines that made them, for an element named twice.
+    std::vector<std::pair<const cdb::inst*, int>> m_instanceLines;
     db::MessageCap m_ignoredTokens;
     // For the other faults that each line may repeat.
     db::MessageCaps m_messages;

@@ -37,8 +37,20 @@ inst* io_CDLIn::createInstance(std::string_view master)
 {
     inst* instance =
         m_cellView->dbCreateInst(m_lib->libName(), master, kNetlistView, m_origin, orient_t::R0, 1.0, m_tokens[0]);
-    if (!instance) m_messages.error("Duplicate element %s ignored at line %d\n", token(0).c_str(), lineNo());
-    return instance;
+    if (instance) {
+        m_instanceLines.emplace_back(instance, lineNo());
+        return instance;
+    }
+    const inst* first = m_cellView->dbFindInstByName(m_tokens[0]);
+    const auto made = std::find_if(m_instanceLines.begin(), m_instanceLines.end(),
+                                   [first](const auto& entry) { return entry.first == first; });
+    if (first && made != m_instanceLines.end()) {
+        m_messages.error("Instance %s of cell %s is named twice, at line %d and at line %d; the second is skipped\n",
+                         token(0).c_str(), m_cellView->cellName().c_str(), made->second, lineNo());
+    } else {
+        m_messages.error("Can't create instance %s at line %d\n", token(0).c_str(), lineNo());
+    }
+    return nullptr;
 }
 
 void io_CDLIn::createDevice(const DeviceKind& kind)
@@ -46,9 +58,13 @@ void io_CDLIn::createDevice(const DeviceKind& kind)
     if (!m_cellView) return m_messages.error("No current cellView for %s at line %d\n", kind.noun, lineNo());
 
     const Tokens afterNets = m_tokens.subspan(kind.modelToken());
-    const ValueAndModel given = !kind.plainMaster ? ValueAndModel{{}, afterNets[0], 1}
+    const ValueAndModel given = !kind.plainMaster ? ValueAndModel{{}, afterNets[0], 1, {}}
                                 : kind.valueProp  ? valueAndModel(afterNets)
                                                   : ValueAndModel();
+    if (!given.broken.empty()) {
+        return m_messages.error("%s line %d: %s; the element %s is skipped\n", m_file->fileName().c_str(), lineNo(),
+                                brokenValueText(given.broken).c_str(), token(0).c_str());
+    }
     const std::string_view masterName = given.model.empty() ? kind.plainMaster : given.model;
 
     const cellView* master = m_lib->dbFindCellViewByName(masterName, kNetlistView);
@@ -83,6 +99,10 @@ io_CDLIn::ValueAndModel io_CDLIn::valueAndModel(Tokens afterNets)
         std::string_view text = afterNets[given.tokens];
         if (hasEqualsSign(text)) break;
         const std::optional<double> number = getValue(text);
+        if (!number && isBrokenNumber(text)) {
+            given.broken = text;
+            break;
+        }
         if (text.size() > 3 && text.starts_with("$[") && text.ends_with(']')) text = text.substr(2, text.size() - 3);
         if (number && !given.value)
             given.value = number;

@@ -286,25 +286,51 @@ void io_CDLOut::writeModelName(std::string_view model)
     out() << ' ' << model;
 }
 
+// The parameters that a device line names first, in this order, scaled as their dimension says; the others follow
+// in the order that the device holds them, as they stand.
 void io_CDLOut::writeParameters(const inst& instance, std::string_view kind)
 {
+    static constexpr const char* kFirst[] = {"w", "l", "ps", "pd", "perim", "pj", "m", "as", "ad", "area"};
+    // What describes the master to a netlister, and is no parameter of the device.
+    static constexpr const char* kMasterProps[] = {"type", "modelName", "pinorder", "nlAction", "defaultParams"};
     // A PCell's submaster holds the parameters, which the instance may override.
     const cellView* pcell = instance.getMaster()->isPCellSubMaster() ? instance.getMaster() : nullptr;
+    std::vector<const prop*> parameters;
     if (pcell) {
         for (const prop& inherited : pcell->dbGetPropList()) {
+            const auto isNamed = [&inherited](const char* name) { return inherited.name() == name; };
+            if (std::any_of(std::begin(kMasterProps), std::end(kMasterProps), isNamed)) continue;
             const prop* own = instance.dbGetProp(inherited.name());
-            writeParameter(own ? *own : inherited, kind);
+            parameters.push_back(own ? own : &inherited);
         }
     }
     for (const prop& own : instance.dbGetPropList()) {
-        if (!pcell || !pcell->dbFindProp(own.name())) writeParameter(own, kind);
+        if (!pcell || !pcell->dbFindProp(own.name())) parameters.push_back(&own);
+    }
+
+    // The value has its own place on the line, also when the reader kept it under the name the file gave it too.
+    const std::optional<ValueRule> rule = valueRule(kind);
+    const dbObj& valueHolder = pcell ? static_cast<const dbObj&>(*pcell) : instance;
+    const prop* value = rule ? valueHolder.dbGetProp(rule->property) : nullptr;
+    std::vector<bool> written(parameters.size());
+    for (size_t i = 0; i < parameters.size(); ++i)
+        written[i] = value && cppEqualsNoCase(parameters[i]->name(), rule->property);
+    for (const char* name : kFirst) {
+        for (size_t i = 0; i < parameters.size(); ++i) {
+            if (written[i] || !cppEqualsNoCase(parameters[i]->name(), name)) continue;
+            const std::optional<int> dimension = parameterDimension(name, kind, m_options.spiceStyle);
+            if (!dimension) continue;
+            writeParameter(*parameters[i], *dimension);
+            written[i] = true;
+        }
+    }
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        if (!written[i]) writeParameter(*parameters[i], 0);
     }
 }
 
-void io_CDLOut::writeParameter(const prop& property, std::string_view kind)
+void io_CDLOut::writeParameter(const prop& property, int dimension)
 {
-    const std::optional<int> dimension = parameterDimension(property.name(), kind, m_options.spiceStyle);
-    if (!dimension) return;
     out() << ' ' << property.name();
     if (property.type() == propType::Bool) return;
     out() << '=';
@@ -312,9 +338,9 @@ void io_CDLOut::writeParameter(const prop& property, std::string_view kind)
         out() << property.stringValue();
         return;
     }
-    double value = *numericValue(&property);
-    for (int i = 0; m_options.useMicrons && i < *dimension; ++i) value *= kMicronsPerMetre;
-    writeReal(value);
+    double scaled = *numericValue(&property);
+    for (int i = 0; m_options.useMicrons && i < dimension; ++i) scaled *= kMicronsPerMetre;
+    writeReal(scaled);
 }
 
 void io_CDLOut::writeCoordinate(const char* prefix, int coordinate, const cellView& cv)

@@ -57,7 +57,8 @@ private:
     static std::string_view modelOf(const cdb::inst& instance);
     void writeModelName(std::string_view model);
     void writeParameters(const cdb::inst& instance, std::string_view kind);
-    void writeParameter(const cdb::prop& property, std::string_view kind);
+    // A dimension of 1 is a length, 2 an area and 0 a plain number.
+    void writeParameter(const cdb::prop& property, int dimension);
     void writeCoordinate(const char* prefix, int coordinate, const cdb::cellView& cv);
 
     Options m_options;

@@ -46,11 +46,11 @@ io_DSPFIn::io_DSPFIn(const char* fileName, const char* libName, Options options)
     openReader();
 }
 
-void io_DSPFIn::openReader()
+void io_DSPFIn::openReader(LineReader::Damage damage)
 {
     m_reader.reset();
     try {
-        m_reader = std::make_unique<LineReader>(m_fileName);
+        m_reader = std::make_unique<LineReader>(m_fileName, LineReader::EmptyLine::MayBeContinued, damage);
     } catch (...) {
         db::errorNoPrompt("Unable to open dspf file %s for read\n", m_fileName.c_str());
         throw;
@@ -62,16 +62,14 @@ void io_DSPFIn::read()
     if (!m_reader) return;
     try {
         readPass(&io_DSPFIn::parseLine);
-        if (m_isCutOff) {
-            db::error("Dspf file %s ends within line %d without .ENDS, and that line is not read\n", m_fileName.c_str(),
-                      m_lineNo);
-        } else if (m_inSubckt) {
-            db::error("Dspf file %s ends at line %d without .ENDS\n", m_fileName.c_str(), m_lineNo);
-        }
+        if (m_isCutOff)
+            db::error("Dspf file %s ends within line %d, and that line is not read\n", m_fileName.c_str(), m_lineNo);
+        if (m_inSubckt) db::error("Missing .ENDS for subckt %s at line %d\n", m_subcktName.c_str(), m_lineNo);
         // Devices come last in the file, so their pins can only be joined to the nets in a second pass.
         if (m_options.readDevices) {
             const int lineCount = m_reader->lineNo();
-            openReader();
+            // The first pass has reported the damaged lines.
+            openReader(LineReader::Damage::Skipped);
             db::info("Reading pass 2\n");
             readPass(&io_DSPFIn::parseLinePass2);
             // A pipe, for one, is empty the second time.
@@ -105,7 +103,10 @@ void io_DSPFIn::readPass(void (io_DSPFIn::*parse)())
 bool io_DSPFIn::isCutOff()
 {
     const std::string_view first = m_tokens[0];
-    if (first.starts_with(".SUBCKT")) m_inSubckt = true;
+    if (first.starts_with(".SUBCKT")) {
+        m_inSubckt = true;
+        m_subcktName = m_tokens.size() > 1 ? without('"', m_tokens[1]) : "";
+    }
     if (first.starts_with(".ENDS")) m_inSubckt = false;
     m_isCutOff = m_inSubckt && !m_reader->endsLine() && m_reader->atEnd();
     return m_isCutOff;
@@ -165,6 +166,13 @@ void io_DSPFIn::parseLinePass2()
 void io_DSPFIn::reportBadLine(const char* what) const
 {
     m_messages.error("Bad %s (line %d) ignored.\n", what, m_lineNo);
+}
+
+void io_DSPFIn::reportBadNumbers(const DspfNumbers& numbers, const char* what) const
+{
+    if (numbers.fault().empty()) return reportBadLine(what);
+    m_messages.error("%s line %d: %s; the %s is skipped\n", m_fileName.c_str(), m_lineNo, numbers.fault().c_str(),
+                     what);
 }
 
 void io_DSPFIn::processKeyword()
@@ -251,8 +259,8 @@ void io_DSPFIn::processNet()
     if (m_tokens.size() < 3 || !m_cellView) return reportBadLine("*|NET");
 
     DspfNumbers numbers(m_dbuPerUU);
-    const float total = numbers.toFloat(DspfNumbers::plain(m_tokens[2]));
-    if (!numbers.allFit()) return reportBadLine("*|NET");
+    const float total = numbers.toFloat(numbers.asWritten("total capacitance", m_tokens[2]));
+    if (!numbers.allFit()) return reportBadNumbers(numbers, "*|NET");
     m_currentNet = m_cellView->dbCreateNet(m_tokens[1]);
     m_currentNet->totalCapacitance(total);
     declareNode(*m_currentNet, m_tokens[1]);
@@ -296,10 +304,13 @@ subNet* io_DSPFIn::processNode(const char* keyword, size_t xToken, std::string_v
 {
     DspfNumbers numbers(m_dbuPerUU);
     std::optional<Point> place;
-    if (m_tokens.size() > xToken + 1)
-        place = Point(numbers.coordinate(m_tokens[xToken]), numbers.coordinate(m_tokens[xToken + 1]));
+    if (m_tokens.size() > xToken + 1) {
+        std::string_view y = m_tokens[xToken + 1];
+        y = y.substr(0, y.find_last_not_of(')') + 1);
+        place = Point(numbers.coordinate("x coordinate", m_tokens[xToken]), numbers.coordinate("y coordinate", y));
+    }
     if (!m_currentNet || !numbers.allFit()) {
-        reportBadLine(keyword);
+        reportBadNumbers(numbers, keyword);
         return nullptr;
     }
     subNet* node = declareNode(*m_currentNet, name);

@@ -43,7 +43,7 @@ private:
         cdb::net* currentNet;
     };
 
-    void openReader();
+    void openReader(netlist::LineReader::Damage damage = netlist::LineReader::Damage::Reported);
     void readPass(void (io_DSPFIn::*parse)());
     bool isCutOff();
     void readLine();
@@ -51,6 +51,8 @@ private:
     void parseLine();
     void parseLinePass2();
     void reportBadLine(const char* what) const;
+    // Names the field that held no number, if one did.
+    void reportBadNumbers(const netlist::DspfNumbers& numbers, const char* what) const;
 
     void processKeyword();
     void processHeaderKeyword();
@@ -86,6 +88,7 @@ private:
     int m_lineNo = 0;
     // Between a .SUBCKT line and its .ENDS.
     bool m_inSubckt = false;
+    std::string m_subcktName;
     bool m_isCutOff = false;
 
     char m_divider = '/';

@@ -137,15 +137,15 @@ std::optional<io_DSPFIn::ResistorFields> io_DSPFIn::readResistorFields(DspfNumbe
         const bool isBareLayer = equals == std::string_view::npos;
         const std::string_view name = isBareLayer ? "$LAYER" : text.substr(0, equals);
         const std::string_view value = text.substr(isBareLayer ? 1 : equals + 1);
-        if (name == "$L") fields.length = numbers.coordinate(value);
-        if (name == "$W") fields.width = numbers.coordinate(value);
-        if (name == "$X") fields.x = numbers.coordinate(value);
-        if (name == "$Y") fields.y = numbers.coordinate(value);
-        if (name == "$A") fields.area = DspfNumbers::plain(value);
-        if (name == "$LLX") fields.corners.left = numbers.coordinate(value);
-        if (name == "$LLY") fields.corners.bottom = numbers.coordinate(value);
-        if (name == "$URX") fields.corners.right = numbers.coordinate(value);
-        if (name == "$URY") fields.corners.top = numbers.coordinate(value);
+        if (name == "$L") fields.length = numbers.coordinate("length $L", value);
+        if (name == "$W") fields.width = numbers.coordinate("width $W", value);
+        if (name == "$X") fields.x = numbers.coordinate("centre $X", value);
+        if (name == "$Y") fields.y = numbers.coordinate("centre $Y", value);
+        if (name == "$A") fields.area = numbers.plain("area $A", value);
+        if (name == "$LLX") fields.corners.left = numbers.coordinate("corner $LLX", value);
+        if (name == "$LLY") fields.corners.bottom = numbers.coordinate("corner $LLY", value);
+        if (name == "$URX") fields.corners.right = numbers.coordinate("corner $URX", value);
+        if (name == "$URY") fields.corners.top = numbers.coordinate("corner $URY", value);
         if (name == "$LAYER") {
             if (value.empty()) return std::nullopt;
             if (!m_options.layerPurpose.empty())
@@ -160,11 +160,11 @@ void io_DSPFIn::processResistor()
     resistor record;
     if (!findNodes(record)) return;
     DspfNumbers numbers(m_dbuPerUU);
+    record.value = numbers.toFloat(numbers.scaled("value", m_tokens[3]));
     const std::optional<ResistorFields> fields = readResistorFields(numbers);
-    if (!fields) return reportBadLine("resistor");
+    if (!fields || !numbers.fault().empty()) return reportBadNumbers(numbers, "resistor");
 
     record.name = m_tokens[0];
-    record.value = numbers.toFloat(DspfNumbers::scaled(m_tokens[3]));
     record.origin = {fields->x.value_or(0), fields->y.value_or(0)};
     record.layer = fields->layer;
     const std::optional<Rect> box = fields->shape(record.first->origin, record.second->origin, numbers);
@@ -174,7 +174,7 @@ void io_DSPFIn::processResistor()
         record.width = numbers.toInt(static_cast<double>(box->width()));
         record.height = numbers.toInt(static_cast<double>(box->height()));
     }
-    if (!numbers.allFit()) return reportBadLine("resistor");
+    if (!numbers.allFit()) return reportBadNumbers(numbers, "resistor");
 
     // The record stays also when its shape is reported as bad.
     m_cellView->parasitics().add(std::move(record));
@@ -198,11 +198,13 @@ void io_DSPFIn::processCapacitor(const char* noun)
 
     DspfNumbers numbers(m_dbuPerUU);
     capacitor record;
-    record.value = numbers.toFloat(DspfNumbers::scaled(m_tokens[3]));
-    if (count > 1) record.origin = {numbers.coordinate(values[0]), numbers.coordinate(values[1])};
-    if (count > 2) record.firstLevel = numbers.level(values[2]);
-    if (count > 3) record.secondLevel = numbers.level(values[3]);
-    if (!numbers.allFit()) return reportBadLine(noun);
+    record.value = numbers.toFloat(numbers.scaled("value", m_tokens[3]));
+    if (count > 1) {
+        record.origin = {numbers.coordinate("x coordinate", values[0]), numbers.coordinate("y coordinate", values[1])};
+    }
+    if (count > 2) record.firstLevel = numbers.level("first level", values[2]);
+    if (count > 3) record.secondLevel = numbers.level("second level", values[3]);
+    if (!numbers.allFit()) return reportBadNumbers(numbers, noun);
     if (!findNodes(record)) return;
     record.name = m_tokens[0];
     m_cellView->parasitics().add(std::move(record));
@@ -230,12 +232,12 @@ void io_DSPFIn::processInst()
     int width = 0;
     Point origin;
     for (const std::string_view text : m_tokens.subspan(5)) {
-        if (text.starts_with("L=")) length = numbers.fromMetres(DspfNumbers::scaled(text.substr(2)));
-        if (text.starts_with("W=")) width = numbers.fromMetres(DspfNumbers::scaled(text.substr(2)));
-        if (text.starts_with("$X=")) origin.x = numbers.coordinate(text.substr(3));
-        if (text.starts_with("$Y=")) origin.y = numbers.coordinate(text.substr(3));
+        if (text.starts_with("L=")) length = numbers.fromMetres(numbers.scaled("length L", text.substr(2)));
+        if (text.starts_with("W=")) width = numbers.fromMetres(numbers.scaled("width W", text.substr(2)));
+        if (text.starts_with("$X=")) origin.x = numbers.coordinate("x coordinate $X", text.substr(3));
+        if (text.starts_with("$Y=")) origin.y = numbers.coordinate("y coordinate $Y", text.substr(3));
     }
-    if (!m_cellView || !numbers.allFit()) return reportBadLine("device");
+    if (!m_cellView || !numbers.allFit()) return reportBadNumbers(numbers, "device");
     if (m_cellView->dbFindInstByName(m_tokens[0]))
         return m_messages.error("Duplicate element %s ignored at line %d\n", token(0).c_str(), m_lineNo);
     m_cellView->dbCreateInst(deviceMaster(*form, length, width, origin), origin, orient_t::R0, 1.0, m_tokens[0]);

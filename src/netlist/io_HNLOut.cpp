@@ -68,8 +68,8 @@ void io_HNLOut::buildSubCktList()
         if (isNew) {
             m_subckts.push_back(body);
         } else if (entry->second) {
-            db::error("Subckt %s contains itself through instance %s\n", body->cellName().c_str(),
-                      instance->name().c_str());
+            db::error("Recursive placement of inst %s in cell %s!\n", instance->name().c_str(),
+                      instance->owner()->cellName().c_str());
         }
         return isNew;
     };

@@ -1,8 +1,8 @@
 #include "netlist/spiceNumber.h"
 
-#include "platform/utility/cppNumber.h"
 #include "platform/utility/cppString.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace netlist {
@@ -21,13 +21,38 @@ double takeScale(std::string_view& text)
     return 1;
 }
 
+cppNumberRead<double> readSpiceNumber(std::string_view text)
+{
+    // Without a letter at its end, a value is a plain number or none.
+    if (text.empty() || !cppIsAlpha(text.back())) return cppReadNumber<double>(text);
+    const size_t length = cppNumberLength(text);
+    if (length == 0) return {{}, cppNumberFault::Word};
+    cppNumberRead<double> number = cppReadNumber<double>(text.substr(0, length));
+    if (!number) return number;
+    std::string_view unit = text.substr(length);
+    const double scaled = number.value * takeScale(unit);
+    if (!std::all_of(unit.begin(), unit.end(), [](char c) { return cppIsAlpha(c); }))
+        return {{}, cppNumberFault::TrailingText};
+    if (!std::isfinite(scaled)) return {{}, cppNumberFault::OutOfRange};
+    if (scaled == 0 && number.value != 0) return {{}, cppNumberFault::Underflow};
+    return {scaled, cppNumberFault::None};
+}
+
 std::optional<double> getValue(std::string_view text)
 {
-    text = cppTrim(text);
-    const std::optional<double> number = cppTakeDouble(text);
-    if (!number) return std::nullopt;
-    const double value = *number * takeScale(text);
-    return text.empty() && std::isfinite(value) ? std::optional(value) : std::nullopt;
+    const cppNumberRead<double> number = readSpiceNumber(cppTrim(text));
+    return number ? std::optional(number.value) : std::nullopt;
+}
+
+bool isBrokenNumber(std::string_view text)
+{
+    const cppNumberFault fault = readSpiceNumber(text).fault;
+    return fault != cppNumberFault::None && fault != cppNumberFault::Word && fault != cppNumberFault::Empty;
+}
+
+std::string brokenValueText(std::string_view text)
+{
+    return cppNumberFaultText<double>("value", text, readSpiceNumber(text).fault);
 }
 
 } // namespace netlist

@@ -24,7 +24,19 @@ bool DrcResultsReader::readLine()
     if (++m_linesRead == 1) m_stream->skipByteOrderMark();
     m_atEnd = !m_stream->readLine(m_line);
     if (m_atEnd) m_line.clear();
+    const size_t damage = cppFindDamage(m_line);
+    m_damaged = damage != std::string::npos;
+    if (m_damaged) {
+        m_messages.of("damage").error("%s%s; the line is skipped\n", where().c_str(),
+                                      cppDamageText(m_line[damage], damage).c_str());
+        m_line.clear();
+    }
     return !m_atEnd;
+}
+
+std::string DrcResultsReader::where() const
+{
+    return cppFormat("%s line %ld: ", fileName().c_str(), m_linesRead);
 }
 
 void DrcResultsReader::setMarkerText(const std::string& text)

@@ -14,8 +14,11 @@ protected:
     DrcResultsReader(cppText fileName, cppText libName, cppText cellName, cppText viewName);
     ~DrcResultsReader() = default;
 
-    // False at the end of the file, where the line is empty.
+    // False at the end of the file, where the line is empty. A line that holds a NUL or another control character is
+    // reported as damage and read as an empty one, with `m_damaged` set.
     bool readLine();
+    // "FILE line N: ", for a message about the current line.
+    std::string where() const;
     // The reason that the next markers carry.
     void setMarkerText(const std::string& text);
     // Null is ignored.
@@ -25,6 +28,7 @@ protected:
     cdb::cellView* m_cv;
     std::string m_line;
     bool m_atEnd = false;
+    bool m_damaged = false;
     long m_linesRead = 0;
     // For the faults that each line may repeat.
     db::MessageCaps m_messages;

@@ -12,11 +12,15 @@ bool isDigits(std::string_view word)
     return !word.empty() && std::all_of(word.begin(), word.end(), cppIsDigit);
 }
 
+// Also one beyond 32 bits.
 bool isInteger(std::string_view word)
 {
-    if (word.starts_with('+') || word.starts_with('-')) word.remove_prefix(1);
-    return isDigits(word);
+    const cppNumberFault fault = cppReadNumber<int>(word).fault;
+    return fault == cppNumberFault::None || fault == cppNumberFault::OutOfRange;
 }
+
+constexpr const char* kTransformFields[] = {"transform's a", "transform's b",        "transform's c",
+                                            "transform's d", "transform's x offset", "transform's y offset"};
 
 } // namespace
 
@@ -45,19 +49,18 @@ bool io_CalibreIn::nextLine()
     return !m_atEnd;
 }
 
-std::optional<int> io_CalibreIn::integerAt(size_t word) const
+std::optional<int> io_CalibreIn::integerAt(size_t word, const char* field)
 {
     const std::string_view text = m_words[word];
-    if (const std::optional<int> value = cppParseInt(text)) return value;
-    if (isInteger(text)) return std::nullopt;
-    return 0;
+    const cppNumberRead<int> number = cppReadNumber<int>(text);
+    if (number) return number.value;
+    m_messages.error("%s%s\n", where().c_str(), cppNumberFaultText<int>(field, text, number.fault).c_str());
+    return std::nullopt;
 }
 
 int io_CalibreIn::countAt(size_t word)
 {
-    const std::optional<int> count = integerAt(word);
-    if (!count) m_messages.error("Count out of range on line %ld: %s\n", m_linesRead, m_line.c_str());
-    return count.value_or(0);
+    return integerAt(word, "count").value_or(0);
 }
 
 void io_CalibreIn::reportOutOfRange()
@@ -88,10 +91,13 @@ bool io_CalibreIn::parseHeader()
     m_sawFormat = !nameDiffers || (m_words.size() >= 2 && isInteger(m_words[1]));
     if (nameDiffers)
         db::warn("Calibre cell name %s does not match current cell %s\n", name.c_str(), m_cv->cellName().c_str());
-    if (m_words.size() < 2 || number(1) == m_cv->dbuPerUU()) return true;
+    if (m_words.size() < 2) return true;
+    // After another cell's name, a word is no unit, and needs no message of its own.
+    const std::optional<int> unit = !nameDiffers || isInteger(m_words[1]) ? integerAt(1, "unit") : 0;
+    if (!unit || *unit == m_cv->dbuPerUU()) return true;
 
-    db::warn("Calibre dbu %d does not match current cell %d\n", number(1), m_cv->dbuPerUU());
-    if (number(1) > 0) m_fileUnit = number(1);
+    db::warn("Calibre dbu %d does not match current cell %d\n", *unit, m_cv->dbuPerUU());
+    if (*unit > 0) m_fileUnit = *unit;
     if (!nameDiffers) return true;
     db::warn("This does not appear to be a Calibre error file... aborting.\n");
     db::error("Nothing was read from %s\n", fileName().c_str());
@@ -163,18 +169,19 @@ void io_CalibreIn::parseCellName()
     m_transform = {};
     m_transformUnknown = false;
     if (m_words.size() >= 9) {
-        m_transformUnknown = std::any_of(m_words.begin() + 3, m_words.begin() + 9,
-                                         [](std::string_view word) { return !cppParseInt(word) && isInteger(word); });
-        if (m_transformUnknown) {
-            m_messages.error("Coordinate out of range on line %ld, and the results that it places are skipped: %s\n",
-                             m_linesRead, m_line.c_str());
+        std::array<int, std::size(kTransformFields)> values{};
+        for (size_t i = 0; i < values.size() && !m_transformUnknown; ++i) {
+            const std::optional<int> value = integerAt(i + 3, kTransformFields[i]);
+            m_transformUnknown = !value;
+            values[i] = value.value_or(0);
         }
-        m_transform.a = number(3);
-        m_transform.b = number(4);
-        m_transform.c = number(5);
-        m_transform.d = number(6);
-        m_transform.tx = scaled(number(7));
-        m_transform.ty = scaled(number(8));
+        if (m_transformUnknown) m_messages.error("%sthe results that this line places are skipped\n", where().c_str());
+        m_transform.a = values[0];
+        m_transform.b = values[1];
+        m_transform.c = values[2];
+        m_transform.d = values[3];
+        m_transform.tx = scaled(values[4]);
+        m_transform.ty = scaled(values[5]);
         m_transform.identity = false;
     }
     nextLine();
@@ -186,12 +193,14 @@ double io_CalibreIn::scaled(int coordinate) const
     return std::round(static_cast<double>(coordinate) * m_cv->dbuPerUU() / m_fileUnit);
 }
 
-io_CalibreIn::Fault io_CalibreIn::pointAt(size_t word, cdb::Point& point) const
+io_CalibreIn::Fault io_CalibreIn::pointAt(size_t word, cdb::Point& point)
 {
+    // Reported as it was read.
+    if (m_damaged) return Fault::Unreadable;
     if (m_words.size() < word + 2) return Fault::Missing;
-    const std::optional<int> x = integerAt(word);
-    const std::optional<int> y = integerAt(word + 1);
-    if (!x || !y) return Fault::OutOfRange;
+    const std::optional<int> x = integerAt(word, "x coordinate");
+    const std::optional<int> y = x ? integerAt(word + 1, "y coordinate") : std::nullopt;
+    if (!x || !y) return Fault::Unreadable;
     if (m_transformUnknown) return Fault::Unplaced;
     const double scaledX = scaled(*x);
     const double scaledY = scaled(*y);

@@ -12,13 +12,12 @@ public:
 
 private:
     // Why a point could not be had; a later one outweighs an earlier.
-    enum class Fault { None, Missing, OutOfRange, Unplaced };
+    enum class Fault { None, Missing, OutOfRange, Unreadable, Unplaced };
 
     bool nextLine();
-    // Nothing for an integer beyond 32 bits; a word that is no integer counts as 0.
-    std::optional<int> integerAt(size_t word) const;
-    int number(size_t word) const { return integerAt(word).value_or(0); }
-    // The count of a count or result line, with an error when it is out of range.
+    // Nothing for a word that is no 32-bit integer, which is reported as a fault of the field named.
+    std::optional<int> integerAt(size_t word, const char* field);
+    // The count of a count or result line; 0 when it is not one, with an error.
     int countAt(size_t word);
     bool isCountLine() const;
     bool isResultLine() const;
@@ -30,7 +29,7 @@ private:
     void parseEdges(int count);
     void parseCellName();
     double scaled(int coordinate) const;
-    Fault pointAt(size_t word, cdb::Point& point) const;
+    Fault pointAt(size_t word, cdb::Point& point);
     void reportOutOfRange();
 
     // Those of the current line. White space at either end of it makes an empty word.

@@ -12,27 +12,7 @@ std::string_view withoutIndent(std::string_view line)
     return line.substr(std::min(line.find_first_not_of(' '), line.size()));
 }
 
-// Whether a word that a double can't hold has the form of a decimal number that is too large for one, rather than
-// too small (which counts as 0) or a word.
-bool isTooLarge(std::string_view word)
-{
-    const auto takeDigits = [&word] {
-        const std::string_view digits = word.substr(0, std::min(word.find_first_not_of("0123456789"), word.size()));
-        word.remove_prefix(digits.size());
-        return digits;
-    };
-    if (word.starts_with('+') || word.starts_with('-')) word.remove_prefix(1);
-    const std::string_view whole = takeDigits();
-    if (word.starts_with('.')) word.remove_prefix(1);
-    const std::string_view fraction = takeDigits();
-    if (whole.empty() && fraction.empty()) return false;
-    if (word.empty()) return whole.find_first_not_of('0') != std::string_view::npos;
-    if (!word.starts_with('e') && !word.starts_with('E')) return false;
-    word.remove_prefix(1);
-    const bool isSmall = word.starts_with('-');
-    if (isSmall || word.starts_with('+')) word.remove_prefix(1);
-    return !takeDigits().empty() && word.empty() && !isSmall;
-}
+constexpr const char* kCornerFields[] = {"lower left x", "lower left y", "upper right x", "upper right y"};
 
 } // namespace
 
@@ -79,7 +59,9 @@ void io_HercIn::parseComment()
 
 void io_HercIn::parseErrorFlag()
 {
-    while (readLine() && !withoutIndent(m_line).empty()) {
+    while (readLine() && (m_damaged || !withoutIndent(m_line).empty())) {
+        // Reported as it was read.
+        if (m_damaged) continue;
         const Record record = addRecord();
         if (record == Record::TooFewWords)
             m_messages.error("Expecting a cell name and 4 coordinates on line %ld: %s\n", m_linesRead, m_line.c_str());
@@ -88,7 +70,7 @@ void io_HercIn::parseErrorFlag()
     }
 }
 
-// "cell (x1, y1) (x2, y2)", in user units. A word that is no number counts as 0.
+// "cell (x1, y1) (x2, y2)", in user units.
 io_HercIn::Record io_HercIn::addRecord()
 {
     const std::vector<std::string_view> words = cppSplit(m_line);
@@ -97,9 +79,13 @@ io_HercIn::Record io_HercIn::addRecord()
     for (size_t i = 0; i < values.size(); ++i) {
         std::string number(words[i + 1]);
         std::erase_if(number, [](char c) { return c == '(' || c == ')' || c == ','; });
-        const std::optional<double> read = cppParseDouble(number);
-        if (!read && isTooLarge(number)) return Record::OutOfRange;
-        const double value = std::round(read.value_or(0) * m_cv->lib()->dbuPerUU);
+        const cppNumberRead<double> read = cppReadNumber<double>(number);
+        if (!read) {
+            m_messages.error("%s%s; the record is skipped\n", where().c_str(),
+                             cppNumberFaultText<double>(kCornerFields[i], number, read.fault).c_str());
+            return Record::Unreadable;
+        }
+        const double value = std::round(read.value * m_cv->lib()->dbuPerUU);
         if (!cppFitsInt(value)) return Record::OutOfRange;
         values[i] = static_cast<int>(value);
     }

@@ -16,7 +16,8 @@ private:
     void parseLine();
     void parseComment();
     void parseErrorFlag();
-    enum class Record { Read, TooFewWords, OutOfRange };
+    // A record that is unreadable has been reported.
+    enum class Record { Read, TooFewWords, OutOfRange, Unreadable };
     Record addRecord();
 
     // Whether a line showed the format: a library, structure or error line, or the header of a table.

@@ -24,7 +24,7 @@ TEST_F(EdifSteps, ACycleOfCellsFailsEveryNetlistWriter)
     const std::pair<const char*, const char*> cases[] = {
         {"write-verilog", "Recursive placement of cell A in cell B is left out (instance a)!\n"},
         {"write-edif", "Recursive placement of cell A in cell B is left out (instance a)!\n"},
-        {"write-netlist", "Subckt A contains itself through instance a\n"},
+        {"write-netlist", "Recursive placement of inst a in cell B!\n"},
     };
     for (const auto& [step, error] : cases) {
         const test::ProgramResult result = runHost({"read-edif", "cycle.edif", step, "out", "--cell", "A"});

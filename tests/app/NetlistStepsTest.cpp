@@ -34,6 +34,25 @@ TEST_F(NetlistSteps, CdlIsReadAndWritten)
     EXPECT_EQ(runHost({"read-cdl", "in.cdl", "write-cdl", "/dev/full", "--cell", "inv"}).status, 1);
 }
 
+TEST_F(NetlistSteps, DamagedNetlistFailsItsStepAndNamesTheLine)
+{
+    writeFile("cut.cdl", std::string(".SUBCKT inv a y\nM1 y a n n nch w=1u\n\0\0\0\0", 38));
+    writeFile("cut.dspf", ".SUBCKT top a\n*|NET a 1\n*|S (a:1 2 x)\n.ENDS\n");
+    const std::pair<const char*, std::string> cases[] = {
+        {"read-cdl", "cut.cdl line 3: the file is damaged: it holds a NUL byte at column 1; the line is skipped\n"},
+        {"flatten-cdl", "cut.cdl line 3: the file is damaged: it holds a NUL byte at column 1; the line is skipped\n"},
+        {"read-dspf", "cut.dspf line 3: the y coordinate 'x' is not a number; the *|S is skipped\n"},
+    };
+    for (const auto& [step, error] : cases) {
+        const bool isFlattening = std::string_view(step) == "flatten-cdl";
+        const char* file = std::string_view(step) == "read-dspf" ? "cut.dspf" : "cut.cdl";
+        const test::ProgramResult result =
+            isFlattening ? runHost({step, file, "flat.cdl", "--cell", "inv"}) : runHost({step, file});
+        EXPECT_EQ(result.status, 1) << step;
+        EXPECT_THAT(result.err, HasSubstr(error)) << step;
+    }
+}
+
 TEST_F(NetlistSteps, CdlIsFlattenedAndDumped)
 {
     const test::ProgramResult result = runHost({"flatten-cdl", "in.cdl", "flat.cdl", "--cell", "top", "--separator",

@@ -1,5 +1,4 @@
 #include "circuit.h"
-#include "netlist/spiceNumber.h"
 
 using namespace cdb;
 using namespace testing;
@@ -8,16 +7,6 @@ using test::describe;
 namespace {
 
 using CdlIn = test::NetlistFixture;
-
-TEST_F(CdlIn, NumbersTakeOneScaleSuffix)
-{
-    const std::pair<const char*, double> numbers[] = {{"1.5u", 1.5e-6}, {"10MEG", 1e7}, {"3M", 3e-3}, {"-2.2k", -2200},
-                                                      {"1e3", 1e3},     {".5T", 5e11},  {"+2g", 2e9}, {"1e2n", 1e-7},
-                                                      {"4p", 4e-12},    {"5F", 5e-15},  {"6a", 6e-18}};
-    for (const auto& [text, value] : numbers) EXPECT_DOUBLE_EQ(netlist::getValue(text).value_or(0), value) << text;
-    for (const char* text : {"", "u", "10uF", "1x", "inf", "nan", "1e308t"})
-        EXPECT_FALSE(netlist::getValue(text)) << text;
-}
 
 TEST_F(CdlIn, SubcircuitGivesPinsDirectionsAndAGridOfInstances)
 {
@@ -159,7 +148,8 @@ TEST_F(CdlIn, FaultsAreReportedAndTheReadGoesOn)
                                "Missing subckt name after '/' at line 11\n"
                                "Too few fields for element X2 at line 12\n"
                                "Bad parameter = at line 13\n"
-                               "Duplicate element M2 ignored at line 14\n"
+                               "Instance M2 of cell top is named twice, at line 13 and at line 14; the second is "
+                               "skipped\n"
                                "Instance X3 has 1 nets but subckt nch has 4 pins at line 15\n"
                                "Subckt loop contains itself through instance M3 at line 21\n"
                                "Missing .ENDS for subckt loop at line 22\n"

@@ -135,7 +135,7 @@ TEST_F(Dspf, ResistorShapes)
         {"$W=1", {}, 1, true},
         {"$ $W=1", {}, 0, true},
         {"$m $A=-1", {}, 0, true},
-        {"$m $W=1 $X=1e999", {}, 0, true},
+        {"$m $W=1 $X=1e9", {}, 0, true},
         {"$m $A=4 $X=2147483", {}, 0, true},
     };
     io_DSPFIn::Options options;
@@ -202,9 +202,7 @@ TEST_F(Dspf, FileWithoutItsEndsIsAnErrorAndKeepsWhatCameBefore)
 {
     const std::string whole = ".SUBCKT inv a\n*|NET a 0\nC1 a 0 1e-15\n*|NET b 0\nC2 b 0 2e-15\n.ENDS\n";
     const auto cutAt = [&whole](std::string_view piece) { return whole.find(piece) + piece.size(); };
-    const auto endsAt = [this](int line) {
-        return cppFormat("Dspf file %s ends at line %d without .ENDS\n", path("in.dspf").c_str(), line);
-    };
+    const auto endsAt = [](int line) { return cppFormat("Missing .ENDS for subckt inv at line %d\n", line); };
     const struct {
         size_t length;
         size_t capacitors;
@@ -214,8 +212,8 @@ TEST_F(Dspf, FileWithoutItsEndsIsAnErrorAndKeepsWhatCameBefore)
         {whole.size() - 1, 2, ""},
         {cutAt("2e-15\n"), 2, endsAt(5)},
         {cutAt("2e-1"), 1,
-         cppFormat("Dspf file %s ends within line 5 without .ENDS, and that line is not read\n",
-                   path("in.dspf").c_str())},
+         cppFormat("Dspf file %s ends within line 5, and that line is not read\n", path("in.dspf").c_str()) +
+             endsAt(5)},
         {cutAt("*|NET b 0\n"), 1, endsAt(4)},
     };
     io_DSPFIn::Options options;

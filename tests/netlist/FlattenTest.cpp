@@ -105,14 +105,15 @@ TEST_F(Flatten, FaultyLinesAreReportedAndLeftOut)
     EXPECT_EQ(messages.warnings, "*.SCALE with no units ignored at line 1\n"
                                  "Empty .subckt ignored at line 3\n"
                                  "pin b not found for subckt top pininfo list\n"
-                                 "Malformed element R1 ignored at line 7\n"
                                  "Malformed element R2 ignored at line 8\n"
                                  "Unsupported element V1 at line 9\n"
                                  "Unsupported element .SUBCKT at line 12\n"
                                  "Unsupported element + at line 16\n"
-                                 "Duplicate .subckt top ignored at line 18\n"
-                                 "Missing .ENDS for subckt top at end of file\n");
-    EXPECT_EQ(messages.errors, "No master for instance X1\nCan't find master nowhere for instance X2\n");
+                                 "Duplicate .subckt top ignored at line 18\n");
+    EXPECT_EQ(messages.errors,
+              "Instance R1 of cell top is named twice, at line 6 and at line 7; the second is skipped\n"
+              "Missing .ENDS for subckt top at line 20\n"
+              "No master for instance X1\nCan't find master nowhere for instance X2\n");
 }
 
 TEST_F(Flatten, FailedWriteIsFalseAndSparesTheOldFile)

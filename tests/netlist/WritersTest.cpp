@@ -92,7 +92,7 @@ TEST_F(Writers, CdlFileIsExact)
               stars + "\n*.SCALE MICRONS\n.GLOBAL vdd gnd \n\n" + stars +
                   "* Library Name: work\n* Cell Name:    buf\n* View Name:    netlist\n" + stars +
                   "\n.SUBCKT buf in y\n*.PININFO y:O in:I\n\n"
-                  "MI1 mid in gnd gnd nch w=0.5 L=0.18 m=2 as=0.25 pd=x ps $X=0u $Y=0u\n"
+                  "MI1 mid in gnd gnd nch w=0.5 L=0.18 ps pd=x m=2 as=0.25 nf=3 $X=0u $Y=0u\n"
                   "XI2 mid y inv $X=12500000u $Y=-3000000u\n"
                   "RI3 y gnd rp R=1000 $X=0u $Y=0u\n"
                   "CP0 mid y C=3e-15\n.ENDS\n");
@@ -127,14 +127,15 @@ TEST_F(Writers, CdlValuesModelsAndStyles)
 
     place(top, "6", cell("resistor", "netlist", "", {{"type", "res"}}), "p=a", {{"r", 2}});
     EXPECT_EQ(cdl(top), ".SUBCKT top\nR1 a rp R=50 area=1e-12\nR2 a rp R=rval\nR3 a rp\n"
-                        "C4 a cmim C=1e-12 w=3e-06 l=2e-06 m=2\nS5 a sw\nR6 a R=2\n.ENDS\n");
+                        "C4 a cmim C=1e-12 w=3e-06 l=2e-06 m=2\nS5 a sw w=1\nR6 a R=2\n.ENDS\n");
     io_CDLOut::Options options;
     options.writeCoordinates = options.resistorAsModel = options.capacitorAsModel = true;
     EXPECT_THAT(cdl(top, options), AllOf(HasSubstr("R1 a rp R=50 area=1e-12 $X=1e-06 $Y=0\n"),
                                          HasSubstr("C4 a cmim C=1e-12 w="), HasSubstr("R6 a resistor R=2 $X")));
     options.spiceStyle = true;
     options.resistorAsModel = false;
-    EXPECT_THAT(cdl(top, options), AllOf(HasSubstr("R1 a 50 rp\n"), HasSubstr("R6 a 2\n")));
+    // Outside the list of the style, a parameter is written as it stands.
+    EXPECT_THAT(cdl(top, options), AllOf(HasSubstr("R1 a 50 rp area=1e-12\n"), HasSubstr("R6 a 2\n")));
 }
 
 TEST_F(Writers, CdlCallsFollowThePinOrderOfTheCellsNetlist)
@@ -398,6 +399,15 @@ TEST_F(Writers, CdlDevicesModelledBySubcircuitsKeepTheirNetsAndSizes)
     EXPECT_EQ(messages.all, "");
 }
 
+TEST_F(Writers, CdlKeepsEveryParameterOfADeviceListedOnesFirst)
+{
+    readCdl(".SUBCKT top\nM1 d g s b nch ng=16 m=2 sa=0.1u l=0.05u w=1u geo=edge nf\n"
+            "R1 a b 10k rpoly R=10k sq=4 $W=0.2\nD1 a b dn area=2p w=1u\n.ENDS\n");
+    EXPECT_EQ(cdl(netlist("top")), ".SUBCKT top\nMM1 d g s b nch w=1e-06 l=5e-08 m=2 ng=16 sa=1e-07 geo=edge\n"
+                                   "RR1 a b rpoly R=10000 sq=4 $W=0.2\nDD1 a b dn area=2e-12 w=1e-06\n.ENDS\n");
+    EXPECT_EQ(messages.errors, "");
+}
+
 TEST_F(Writers, CdlWarnsOfConnectionsThatItCannotWrite)
 {
     cellView* top = cell("top", "schematic", "a<1:0> b<1:0>");
@@ -419,7 +429,7 @@ TEST_F(Writers, HierarchyFaultsAreReported)
     io_HNLOut::Options options;
     options.topAsSubckt = true;
     EXPECT_EQ(hnl(top, options), ".SUBCKT top a\n*.PININFO a:I\nXself a  top\n.ENDS\n");
-    EXPECT_EQ(messages.all, "Subckt top contains itself through instance self\nInst master unbound for inst lost!\n"
+    EXPECT_EQ(messages.all, "Recursive placement of inst self in cell top!\nInst master unbound for inst lost!\n"
                             "Pin z not a cellView pin name!\n"
                             "Can't find a stop view for instance bare, check stop view list.\n");
     // A leaf that has its stop view is written all the same.

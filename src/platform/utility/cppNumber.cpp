@@ -175,7 +175,13 @@ std::string cppNumberFaultText(std::string_view field, std::string_view text, cp
     case cppNumberFault::Empty: return cppFormat("the %.*s is empty", static_cast<int>(field.size()), field.data());
     case cppNumberFault::Word: return quoted + " is not a number";
     case cppNumberFault::TrailingText: {
-        const std::string_view rest = text.substr(numberLength(text));
+        std::string_view rest = text.substr(numberLength(text));
+        // A decimal in a field of whole numbers, such as "4.0": what follows its digits.
+        if (rest.empty()) {
+            size_t digits = text.starts_with('+') || text.starts_with('-') ? 1 : 0;
+            while (digits < text.size() && cppIsDigit(text[digits])) ++digits;
+            rest = text.substr(digits);
+        }
         return quoted + cppFormat(" has '%.*s' after its number", static_cast<int>(rest.size()), rest.data());
     }
     case cppNumberFault::Fraction: return quoted + " is not a whole number";
@@ -186,6 +192,11 @@ std::string cppNumberFaultText(std::string_view field, std::string_view text, cp
     case cppNumberFault::Underflow: return quoted + " is too small to be told from 0";
     }
     return quoted;
+}
+
+size_t cppNumberLength(std::string_view text)
+{
+    return numberLength(text);
 }
 
 std::optional<int> cppParseInt(std::string_view text)

@@ -65,6 +65,10 @@ std::string cppNumberFaultText(std::string_view field, std::string_view text, cp
     return cppNumberFaultText(field, text, fault, static_cast<double>(min), static_cast<double>(max));
 }
 
+// The length of the decimal number, with sign, point and exponent, that `text` starts with, whatever its range; 0 for
+// none. For formats that write a unit right after a number.
+size_t cppNumberLength(std::string_view text);
+
 // As atoi and atof: leading white space is skipped, the rest ignored, and no number gives 0. An int saturates.
 int cppAtoi(std::string_view text);
 double cppAtof(std::string_view text);

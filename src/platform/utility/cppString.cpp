@@ -56,19 +56,19 @@ std::string_view cppTrim(std::string_view text)
 
 size_t cppFindDamage(std::string_view text)
 {
-    // Eight bytes are looked at a time, as most text holds no control character at all, and tabs only seldom: a byte
-    // below 0x20 borrows into its own high bit, which it has not set.
-    constexpr uint64_t kSpaces = 0x2020202020202020;
-    constexpr uint64_t kHighBits = 0x8080808080808080;
-    size_t from = 0;
-    for (; from + sizeof(uint64_t) <= text.size(); from += sizeof(uint64_t)) {
+    // Most lines hold no control character at all, so eight bytes at a time are first tested for one below 0x20:
+    // subtracting 0x20 from each byte borrows into its top bit only where the byte was smaller.
+    constexpr uint64_t kOnes = 0x0101010101010101;
+    constexpr uint64_t kTops = 0x8080808080808080;
+    size_t i = 0;
+    for (; i + sizeof(uint64_t) <= text.size(); i += sizeof(uint64_t)) {
         uint64_t word;
-        std::memcpy(&word, text.data() + from, sizeof word);
-        if (!((word - kSpaces) & ~word & kHighBits)) continue;
-        for (size_t i = from; i < from + sizeof word; ++i)
-            if (cppIsDamage(text[i])) return i;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if (((word - kOnes * 0x20) & ~word & kTops) == 0) continue;
+        for (size_t j = i; j < i + sizeof word; ++j)
+            if (cppIsDamage(text[j])) return j;
     }
-    for (size_t i = from; i < text.size(); ++i)
+    for (; i < text.size(); ++i)
         if (cppIsDamage(text[i])) return i;
     return std::string_view::npos;
 }

@@ -103,7 +103,16 @@ TEST(Strings, DamageInTextIsFoundAndQuotedAsEscapes)
     EXPECT_EQ(cppFindDamage("a\tb\r\n\fc"), std::string_view::npos);
     EXPECT_EQ(cppFindDamage(std::string_view("co\0re", 5)), 2U);
     EXPECT_EQ(cppFindDamage("a\vb"), 1U);
-    EXPECT_EQ(cppFindDamage("a long line with no control character but for the last\x1f"), 54U);
+    // Long lines are searched eight bytes at a time: a byte at any place, after tabs and bytes of UTF-8, is found.
+    const std::string clean = "R1 a b 10k\t$X=\xC3\xA4 \x7f\xff x y z + - 0123456789 ~!";
+    EXPECT_EQ(cppFindDamage(clean), std::string_view::npos);
+    for (size_t at = 0; at < clean.size(); ++at) {
+        for (const char c : {'\0', '\x01', '\x1f'}) {
+            std::string damaged = clean;
+            damaged[at] = c;
+            EXPECT_EQ(cppFindDamage(damaged), at) << at;
+        }
+    }
     EXPECT_EQ(cppDamageText('\0', 2), "the file is damaged: it holds a NUL byte at column 3");
     EXPECT_EQ(cppDamageText('\x01', 1), "the file is damaged: it holds the control character 0x01 at column 2");
     EXPECT_EQ(cppEscapeControls("a\x1b[1m\tb\r\x7f\n"), "a\\x1b[1m\tb\\r\\x7f\n");
