@@ -30,6 +30,7 @@ public:
     // The origin that the LEF reader stored for the master.
     static void masterOrigin(const cdb::library* lib, const cdb::cellView* master, int& originX, int& originY);
 
+    const std::string& fileName() const { return m_fileName; }
     cdb::library& lib() const { return *m_lib; }
     cdb::techFile& tech() const { return *m_lib->tech(); }
     io_Omissions& omissions() { return m_omissions; }
@@ -69,7 +70,6 @@ protected:
 
     // Opens the file, hands it to the parser and reports every failure. False when it can't be opened.
     bool readFile(const char* format, bool gz, const std::function<void(cppStreamReader&)>& parser) const;
-    const std::string& fileName() const { return m_fileName; }
 
     // Database units per unit of the file.
     double m_UnitsScale = 1;

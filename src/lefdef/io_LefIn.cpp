@@ -110,7 +110,30 @@ void io_LefIn::parsePropEnd()
 
 void io_LefIn::parseLayer(const LefDefParser::lefiLayer& layer)
 {
+    if (!isFirstDefinition(m_layerLines, "LAYER", layer.name, layer.line)) return;
+    if (layer.type.empty())
+        messages().warn("%s line %ld: LAYER %s has no TYPE\n", fileName().c_str(), layer.line, layer.name.c_str());
+    else if (layer.type == "ROUTING" && !layer.width)
+        messages().warn("%s line %ld: routing LAYER %s has no WIDTH\n", fileName().c_str(), layer.line,
+                        layer.name.c_str());
     io_LefInLayer(*this, layer).parse();
+}
+
+bool io_LefIn::isFirstDefinition(std::unordered_map<std::string, long>& lines, const char* kind,
+                                 const std::string& name, long line, const char* owner)
+{
+    const auto [first, isNew] = lines.try_emplace(name, line);
+    if (isNew) return true;
+    const std::string of = owner ? cppFormat(" of macro %s", owner) : std::string();
+    messages().warn("%s line %ld: %s %s%s is defined twice, at line %ld and at line %ld; the second is skipped\n",
+                    fileName().c_str(), line, kind, name.c_str(), of.c_str(), first->second, line);
+    return false;
+}
+
+void io_LefIn::parseUnknownStatement(std::string_view block, std::string_view keyword, long line)
+{
+    messages().warn("%s line %ld: unknown %.*s statement %.*s is skipped\n", fileName().c_str(), line,
+                    static_cast<int>(block.size()), block.data(), static_cast<int>(keyword.size()), keyword.data());
 }
 
 void io_LefIn::parseVia(const LefDefParser::lefiVia& via)
@@ -120,7 +143,7 @@ void io_LefIn::parseVia(const LefDefParser::lefiVia& via)
 
 void io_LefIn::parseNonDef(const LefDefParser::lefiNonDefault& rule)
 {
-    io_LefInNonDef(*this).parse(rule);
+    if (isFirstDefinition(m_ruleLines, "NONDEFAULTRULE", rule.name, rule.line)) io_LefInNonDef(*this).parse(rule);
 }
 
 void io_LefIn::parseSite(const LefDefParser::lefiSite& site)
@@ -132,6 +155,7 @@ void io_LefIn::parseMacroBegin(const std::string& name)
 {
     m_macro = nullptr;
     m_boundary = nullptr;
+    m_pinLines.clear();
     if (lib().dbFindCellViewByName(name, "abstract"))
         messages().warn("Ignoring duplicate definition of macro %s\n", name.c_str());
     else
@@ -167,7 +191,8 @@ void io_LefIn::parseSize(LefDefParser::Point size)
 
 void io_LefIn::parsePin(const LefDefParser::lefiPin& pin)
 {
-    if (m_macro) m_pinReader->parse(*m_macro, pin);
+    if (m_macro && isFirstDefinition(m_pinLines, "PIN", pin.name, pin.line, m_macro->cellName().c_str()))
+        m_pinReader->parse(*m_macro, pin);
 }
 
 void io_LefIn::parseGeomObs(const LefDefParser::lefiGeometries& items)

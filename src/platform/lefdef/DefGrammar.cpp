@@ -39,6 +39,7 @@ bool DefGrammar::nextOption()
 {
     while (!accept("+")) {
         if (accept(";")) return false;
+        checkNotGluedOption();
         if (!skipDirective()) fail("+ or ;");
     }
     return true;
@@ -56,6 +57,7 @@ void DefGrammar::skipToOption()
     while (!at("+") && !at(";")) {
         // An item whose ';' is missing must not swallow the next.
         if (atEnd() || at("-")) fail("+ or ;");
+        checkNotGluedOption();
         if (accept("("))
             skipPast(")");
         else

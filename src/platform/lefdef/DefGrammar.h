@@ -8,7 +8,10 @@ namespace LefDefParser {
 // The productions behind defrRead. Each starts after its keyword.
 class DefGrammar : private Tokenizer {
 public:
-    DefGrammar(cppStreamReader& file, defrCallbacks& callbacks) : Tokenizer(file), m_callbacks(callbacks) {}
+    DefGrammar(cppStreamReader& file, defrCallbacks& callbacks) : Tokenizer(file), m_callbacks(callbacks)
+    {
+        refuseGluedOptions();
+    }
 
     void design();
 

@@ -2,6 +2,8 @@
 
 #include "platform/lefdef/lefiRecords.h"
 
+#include <string_view>
+
 class cppStreamReader;
 
 namespace LefDefParser {
@@ -31,9 +33,13 @@ public:
     virtual void parsePin(const lefiPin&) {}
     virtual void parseGeomObs(const lefiGeometries&) {}
     virtual void parseMacro(const lefiMacro&) {}
+
+    // A statement of `block` that the grammar doesn't know, at `line`: it is skipped to its ';'.
+    virtual void parseUnknownStatement(std::string_view /*block*/, std::string_view /*keyword*/, long /*line*/) {}
 };
 
-// Reads LEF up to version 5.8, and throws a SyntaxError at the first fault. The callbacks' exceptions pass through.
+// Reads LEF up to version 5.8, skipping a statement that it doesn't know, and throws a SyntaxError at the first fault.
+// The callbacks' exceptions pass through.
 void lefrRead(cppStreamReader& file, lefrCallbacks& callbacks);
 
 } // namespace LefDefParser

@@ -50,6 +50,8 @@ struct lefiLayer {
     };
 
     std::string name;
+    // Of its name.
+    long line = 0;
     std::string type;
     std::string direction;
     std::optional<double> width;
@@ -97,6 +99,8 @@ struct lefiSite {
 
 struct lefiNonDefault {
     std::string name;
+    // Of its name.
+    long line = 0;
     std::vector<RuleLayer> layers;
     std::vector<lefiVia> vias;
 };
@@ -121,6 +125,8 @@ using lefiGeometries = std::vector<lefiGeometry>;
 
 struct lefiPin {
     std::string name;
+    // Of its name.
+    long line = 0;
     std::string direction;
     std::string use;
     std::string shape;
