@@ -110,6 +110,12 @@ private:
     cppStringSet m_designVias;
     cppStringMap<std::string> m_ownVias;
     db::MessageCaps m_viaMessages;
+    // Where each name of these kinds was defined.
+    cppStringMap<long> m_pinLines;
+    cppStringMap<long> m_regionLines;
+    cppStringMap<long> m_groupLines;
+    cppStringMap<long> m_netLines;
+    cppStringMap<long> m_specialNetLines;
 
     // Of the section being read.
     bool m_skipSection = false;

@@ -76,6 +76,17 @@ void io_LefDefBase::addNonDefRule(const std::string& name, const std::vector<Lef
     }
 }
 
+bool io_LefDefBase::isFirstDefinition(cppStringMap<long>& lines, const char* kind, const std::string& name, long line,
+                                      const char* owner)
+{
+    const auto [first, isNew] = lines.try_emplace(name, line);
+    if (isNew) return true;
+    const std::string of = owner ? cppFormat(" of macro %s", owner) : std::string();
+    m_messages.warn("%s line %ld: %s %s%s is defined twice, at line %ld and at line %ld; the second is skipped\n",
+                    m_fileName.c_str(), line, kind, name.c_str(), of.c_str(), first->second, line);
+    return false;
+}
+
 std::optional<cdb::SigType> io_LefDefBase::parseUse(const std::string& word)
 {
     const std::optional<cdb::SigType> use = cdb::fromKeyword<cdb::SigType>(word);

@@ -4,6 +4,7 @@
 #include "platform/cdb/cdb.h"
 #include "platform/host/messages.h"
 #include "platform/lefdef/coordinates.h"
+#include "platform/utility/cppStringMap.h"
 
 #include <functional>
 
@@ -44,6 +45,10 @@ public:
     // False, with a warning, when the library has a via of that name.
     bool isNewVia(const std::string& name) const;
     void addNonDefRule(const std::string& name, const std::vector<LefDefParser::RuleLayer>& layers);
+    // False, with a warning that gives both lines, when the file defined the name before: the first definition wins.
+    // `lines` holds where each name of that kind was defined.
+    bool isFirstDefinition(cppStringMap<long>& lines, const char* kind, const std::string& name, long line,
+                           const char* owner = nullptr);
     // The USE of a pin or a special net, neither of which can be tied high or low.
     static std::optional<cdb::SigType> parseUse(const std::string& word);
 

@@ -119,17 +119,6 @@ void io_LefIn::parseLayer(const LefDefParser::lefiLayer& layer)
     io_LefInLayer(*this, layer).parse();
 }
 
-bool io_LefIn::isFirstDefinition(std::unordered_map<std::string, long>& lines, const char* kind,
-                                 const std::string& name, long line, const char* owner)
-{
-    const auto [first, isNew] = lines.try_emplace(name, line);
-    if (isNew) return true;
-    const std::string of = owner ? cppFormat(" of macro %s", owner) : std::string();
-    messages().warn("%s line %ld: %s %s%s is defined twice, at line %ld and at line %ld; the second is skipped\n",
-                    fileName().c_str(), line, kind, name.c_str(), of.c_str(), first->second, line);
-    return false;
-}
-
 void io_LefIn::parseUnknownStatement(std::string_view block, std::string_view keyword, long line)
 {
     messages().warn("%s line %ld: unknown %.*s statement %.*s is skipped\n", fileName().c_str(), line,

@@ -3,8 +3,6 @@
 #include "lefdef/io_LefDefBase.h"
 #include "platform/lefdef/LefParser.h"
 
-#include <unordered_map>
-
 class io_LefInGeomObs;
 class io_LefInPin;
 
@@ -55,9 +53,6 @@ private:
     void parseGeomObs(const LefDefParser::lefiGeometries& items) override;
     void parseMacro(const LefDefParser::lefiMacro& macro) override;
     void parseUnknownStatement(std::string_view block, std::string_view keyword, long line) override;
-    // False, with a warning, when the name was defined before in the file; the first definition wins.
-    bool isFirstDefinition(std::unordered_map<std::string, long>& lines, const char* kind, const std::string& name,
-                           long line, const char* owner = nullptr);
 
     Options m_options;
     std::unique_ptr<io_LefInPin> m_pinReader;
@@ -67,7 +62,7 @@ private:
     // Held until an ORIGIN has moved it.
     cdb::dbObj* m_boundary = nullptr;
     // Where each layer of the file, and each pin of the macro, was defined.
-    std::unordered_map<std::string, long> m_layerLines;
-    std::unordered_map<std::string, long> m_ruleLines;
-    std::unordered_map<std::string, long> m_pinLines;
+    cppStringMap<long> m_layerLines;
+    cppStringMap<long> m_ruleLines;
+    cppStringMap<long> m_pinLines;
 };

@@ -65,6 +65,7 @@ void DefGrammar::nonDefaultRule()
 void DefGrammar::region()
 {
     defiRegion record;
+    record.line = line();
     record.name = name();
     while (at("(")) record.rects.push_back({point(), point()});
     while (nextOption()) {
@@ -98,6 +99,7 @@ void DefGrammar::component()
 void DefGrammar::pin()
 {
     defiPin record;
+    record.line = line();
     record.name = name();
     expect("+");
     expect("NET");
@@ -167,6 +169,7 @@ void DefGrammar::blockage()
 void DefGrammar::group()
 {
     defiGroup record;
+    record.line = line();
     record.name = name();
     while (!at("+") && !at(";")) record.members.emplace_back(name());
     while (nextOption()) {

@@ -18,6 +18,7 @@ void DefGrammar::startNet()
     m_net.shapes.clear();
     m_net.vias.clear();
 
+    m_net.line = line();
     m_net.name = name();
     while (accept("(")) {
         m_net.connections.push_back({std::string(name()), std::string(name())});

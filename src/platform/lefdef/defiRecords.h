@@ -51,12 +51,15 @@ struct defiGrid {
 
 struct defiRegion {
     std::string name;
+    // Of its name; so for the others.
+    long line = 0;
     std::vector<Box> rects;
     std::string type;
 };
 
 struct defiGroup {
     std::string name;
+    long line = 0;
     std::vector<std::string> members;
     std::string region;
 };
@@ -81,6 +84,7 @@ struct defiPinPort {
 
 struct defiPin {
     std::string name;
+    long line = 0;
     std::string net;
     std::string direction;
     std::string use;
@@ -178,6 +182,7 @@ struct defiNet {
 
     // Empty for a MUSTJOIN entry, which is no net.
     std::string name;
+    long line = 0;
     std::vector<Connection> connections;
     std::string use;
     std::string source;
