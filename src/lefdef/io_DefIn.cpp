@@ -291,7 +291,7 @@ void io_DefIn::parseComponent(const defiComponent& component)
 
 void io_DefIn::parsePin(const defiPin& pin)
 {
-    if (countItem() && isFirstDefinition(m_pinLines, "PIN", pin.name, pin.line)) m_pinReader->parse(pin);
+    if (countItem() && isFirstDefinition(m_pinLines, pin.name, pin.line, "PIN", pin.name)) m_pinReader->parse(pin);
 }
 
 void io_DefIn::parseBlockage(const defiBlockage& blockage)
@@ -301,17 +301,16 @@ void io_DefIn::parseBlockage(const defiBlockage& blockage)
 
 void io_DefIn::parseSpecialNet(const defiNet& net)
 {
-    if (countItem() && (net.name.empty() || isFirstDefinition(m_specialNetLines, "SPECIALNET", net.name, net.line)))
-        m_specialNetReader->parse(net);
+    if (countItem()) m_specialNetReader->parse(net);
 }
 
 void io_DefIn::parseNet(const defiNet& net)
 {
-    if (countItem() && (net.name.empty() || isFirstDefinition(m_netLines, "NET", net.name, net.line)))
-        m_netReader->parse(net);
+    if (countItem()) m_netReader->parse(net);
 }
 
 void io_DefIn::parseGroup(const defiGroup& group)
 {
-    if (countItem() && isFirstDefinition(m_groupLines, "GROUP", group.name, group.line)) m_groupReader->parse(group);
+    if (countItem() && isFirstDefinition(m_groupLines, group.name, group.line, "GROUP", group.name))
+        m_groupReader->parse(group);
 }

@@ -114,8 +114,6 @@ private:
     cppStringMap<long> m_pinLines;
     cppStringMap<long> m_regionLines;
     cppStringMap<long> m_groupLines;
-    cppStringMap<long> m_netLines;
-    cppStringMap<long> m_specialNetLines;
 
     // Of the section being read.
     bool m_skipSection = false;

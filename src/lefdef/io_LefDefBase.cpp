@@ -76,15 +76,12 @@ void io_LefDefBase::addNonDefRule(const std::string& name, const std::vector<Lef
     }
 }
 
-bool io_LefDefBase::isFirstDefinition(cppStringMap<long>& lines, const char* kind, const std::string& name, long line,
-                                      const char* owner)
+void io_LefDefBase::warnOfSecondDefinition(const char* kind, const std::string& name, const char* owner, long first,
+                                           long second)
 {
-    const auto [first, isNew] = lines.try_emplace(name, line);
-    if (isNew) return true;
     const std::string of = owner ? cppFormat(" of macro %s", owner) : std::string();
     m_messages.warn("%s line %ld: %s %s%s is defined twice, at line %ld and at line %ld; the second is skipped\n",
-                    m_fileName.c_str(), line, kind, name.c_str(), of.c_str(), first->second, line);
-    return false;
+                    m_fileName.c_str(), second, kind, name.c_str(), of.c_str(), first, second);
 }
 
 std::optional<cdb::SigType> io_LefDefBase::parseUse(const std::string& word)

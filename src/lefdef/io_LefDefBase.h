@@ -46,9 +46,15 @@ public:
     bool isNewVia(const std::string& name) const;
     void addNonDefRule(const std::string& name, const std::vector<LefDefParser::RuleLayer>& layers);
     // False, with a warning that gives both lines, when the file defined the name before: the first definition wins.
-    // `lines` holds where each name of that kind was defined.
-    bool isFirstDefinition(cppStringMap<long>& lines, const char* kind, const std::string& name, long line,
-                           const char* owner = nullptr);
+    // `lines` holds where each of that kind was defined, by its name or by what was made of it.
+    template <class Lines, class Key>
+    bool isFirstDefinition(Lines& lines, const Key& key, long line, const char* kind, const std::string& name,
+                           const char* owner = nullptr)
+    {
+        const auto [first, isNew] = lines.try_emplace(key, line);
+        if (!isNew) warnOfSecondDefinition(kind, name, owner, first->second, line);
+        return isNew;
+    }
     // The USE of a pin or a special net, neither of which can be tied high or low.
     static std::optional<cdb::SigType> parseUse(const std::string& word);
 
@@ -72,6 +78,7 @@ public:
 
 protected:
     io_LefDefBase(const char* fileName, cdb::library* lib);
+    void warnOfSecondDefinition(const char* kind, const std::string& name, const char* owner, long first, long second);
 
     // Opens the file, hands it to the parser and reports every failure. False when it can't be opened.
     bool readFile(const char* format, bool gz, const std::function<void(cppStreamReader&)>& parser) const;

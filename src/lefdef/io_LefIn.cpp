@@ -110,7 +110,7 @@ void io_LefIn::parsePropEnd()
 
 void io_LefIn::parseLayer(const LefDefParser::lefiLayer& layer)
 {
-    if (!isFirstDefinition(m_layerLines, "LAYER", layer.name, layer.line)) return;
+    if (!isFirstDefinition(m_layerLines, layer.name, layer.line, "LAYER", layer.name)) return;
     if (layer.type.empty())
         messages().warn("%s line %ld: LAYER %s has no TYPE\n", fileName().c_str(), layer.line, layer.name.c_str());
     else if (layer.type == "ROUTING" && !layer.width)
@@ -132,7 +132,8 @@ void io_LefIn::parseVia(const LefDefParser::lefiVia& via)
 
 void io_LefIn::parseNonDef(const LefDefParser::lefiNonDefault& rule)
 {
-    if (isFirstDefinition(m_ruleLines, "NONDEFAULTRULE", rule.name, rule.line)) io_LefInNonDef(*this).parse(rule);
+    if (isFirstDefinition(m_ruleLines, rule.name, rule.line, "NONDEFAULTRULE", rule.name))
+        io_LefInNonDef(*this).parse(rule);
 }
 
 void io_LefIn::parseSite(const LefDefParser::lefiSite& site)
@@ -180,7 +181,7 @@ void io_LefIn::parseSize(LefDefParser::Point size)
 
 void io_LefIn::parsePin(const LefDefParser::lefiPin& pin)
 {
-    if (m_macro && isFirstDefinition(m_pinLines, "PIN", pin.name, pin.line, m_macro->cellName().c_str()))
+    if (m_macro && isFirstDefinition(m_pinLines, pin.name, pin.line, "PIN", pin.name, m_macro->cellName().c_str()))
         m_pinReader->parse(*m_macro, pin);
 }
 

@@ -171,7 +171,10 @@ void DefGrammar::group()
     defiGroup record;
     record.line = line();
     record.name = name();
-    while (!at("+") && !at(";")) record.members.emplace_back(name());
+    while (!at("+") && !at(";")) {
+        checkNotGluedOption();
+        record.members.emplace_back(name());
+    }
     while (nextOption()) {
         if (!accept("REGION"))
             skipOption({"SOFT", "PROPERTY"}, "an option of a group");

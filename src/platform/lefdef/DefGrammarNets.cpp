@@ -186,6 +186,7 @@ void DefGrammar::routingPoints()
 
 void DefGrammar::routingVia()
 {
+    checkNotGluedOption();
     defiPathElement& element = addElement(Kind::Via);
     element.name = name();
     element.orient = acceptOrient().value_or(defiOrient::N);

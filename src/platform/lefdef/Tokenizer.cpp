@@ -146,7 +146,6 @@ bool Tokenizer::atNumber()
 std::string_view Tokenizer::name()
 {
     if (atEnd() || at(";")) fail("a name");
-    checkNotGluedOption();
     return std::exchange(m_word, {});
 }
 
@@ -158,11 +157,9 @@ std::string Tokenizer::text()
 
 double Tokenizer::number()
 {
-    // Nearly all numbers of a DEF file are whole, and read fastest as such.
-    const cppNumberRead<int> whole = cppReadNumber<int>(peek());
-    if (whole) {
+    if (const std::optional<int> whole = cppReadShortInt(peek())) {
         drop();
-        return whole.value;
+        return *whole;
     }
     const cppNumberRead<double> read = cppReadNumber<double>(m_word);
     if (!read) failNumber("a number", read.fault);
