@@ -303,6 +303,7 @@ TEST_F(Lef, AnUnknownStatementIsNamedAndSkipped)
         {"MACRO b PIN p\nCOLOR red ; DIRECTION OUTPUT ; PORT LAYER m ; RECT 0 0 1 1 ; END END p END b",
          "line 2: unknown PIN statement COLOR"},
         {"NONDEFAULTRULE r\nFOO ; LAYER m WIDTH 0.3 ; END m END r", "line 2: unknown NONDEFAULTRULE statement FOO"},
+        {"NONDEFAULTRULE q LAYER m\nBAR 1 ; END m END q", "line 2: unknown NONDEFAULTRULE LAYER statement BAR"},
         {"LAYER q TYPE CUT ; MINSTEP 0.05 MAXEDGES 2 ; CURRENTDEN 1 ; ANTENNAMODEL OXIDE1 ; ; END q", ""},
     };
     for (const auto& [text, warning] : cases) {

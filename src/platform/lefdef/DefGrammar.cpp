@@ -172,7 +172,7 @@ void DefGrammar::statement()
     } else if (accept("UNITS")) {
         expect("DISTANCE");
         expect("MICRONS");
-        m_callbacks.parseUnits(number());
+        m_callbacks.parseUnits(integer());
         expect(";");
     } else if (accept("DIEAREA")) {
         m_callbacks.parseDieArea(points(2));

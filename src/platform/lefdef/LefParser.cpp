@@ -109,6 +109,8 @@ constexpr std::string_view kViaStatements[] = {
     "ROWCOL",  "ORIGIN",     "OFFSET", "PATTERN", "GENERATED", "TOPOFSTACKONLY", "POLYGON", "PROPERTY",   "FOREIGN"};
 constexpr std::string_view kRuleStatements[] = {"LAYER",  "VIA",        "SPACING", "HARDSPACING",
                                                 "USEVIA", "USEVIARULE", "MINCUTS", "PROPERTY"};
+constexpr std::string_view kRuleLayerStatements[] = {"WIDTH",      "DIAGWIDTH",   "SPACING",        "WIREEXTENSION",
+                                                     "RESISTANCE", "CAPACITANCE", "EDGECAPACITANCE"};
 constexpr std::string_view kSiteStatements[] = {"CLASS", "SYMMETRY", "SIZE", "ROWPATTERN", "PROPERTY"};
 constexpr std::string_view kMacroStatements[] = {
     "PIN",      "OBS",       "CLASS", "ORIGIN", "SIZE",   "SYMMETRY", "SITE",      "FOREIGN",  "DENSITY",  "TIMING",
@@ -370,7 +372,9 @@ void LefParser::units()
         const bool database = accept("DATABASE");
         if (!database) drop();
         std::string unit = keyword();
-        const double factor = value();
+        // Database units per micron are whole; the other factors need not be.
+        const double factor = database ? integer() : number();
+        expect(";");
         if (database) record = {std::move(unit), factor};
     }
     expect("UNITS");
@@ -557,20 +561,25 @@ void LefParser::nonDefaultRule()
     record.line = line();
     record.name = name();
     while (!accept("END")) {
-        if (accept("LAYER"))
+        if (accept("LAYER")) {
             record.layers.push_back(ruleLayer());
-        else if (accept("VIA"))
+        } else if (accept("VIA")) {
             record.vias.push_back(via());
-        else if (accept("SPACING"))
+        } else if (accept("SPACING")) {
             skipPastEnd("SPACING");
-        else if (atAnyOf({"USEVIA", "USEVIARULE"}))
+        } else if (atAnyOf({"USEVIA", "USEVIARULE"})) {
             nameStatement();
-        else if (accept("PROPERTY"))
+        } else if (accept("MINCUTS")) {
+            name();
+            integer();
+            expect(";");
+        } else if (accept("PROPERTY")) {
             properties(nullptr, kRuleStatements);
-        else if (atAnyOf(kRuleStatements))
+        } else if (atAnyOf(kRuleStatements)) {
             skipStatementOf(kRuleStatements);
-        else
+        } else {
             skipUnknown("NONDEFAULTRULE", kRuleStatements, "a rule's statement or END");
+        }
     }
     // Old files leave the name out here.
     accept(cppToUpper(record.name));
@@ -597,7 +606,7 @@ RuleLayer LefParser::ruleLayer()
         else if (accept("EDGECAPACITANCE"))
             value();
         else
-            fail("a value of the rule's layer or END");
+            skipUnknown("NONDEFAULTRULE LAYER", kRuleLayerStatements, "a value of the rule's layer or END");
     }
     expectName(record.name);
     return record;

@@ -151,7 +151,7 @@ TEST_F(LefDefParsers, LefNamesMaySpellKeywordsAndStatementsTakeAllTheirWords)
         "MACRO m FOREIGN A 0 0 R90 ; FOREIGN B 0 0 MXR90 ; FOREIGN C ( 1 1 ) MY ; FOREIGN D R0 ; END m",
         "VIA v FOREIGN A 0 0 R180 ; LAYER POWER ; RECT 0 0 1 1 ; PROPERTY LAYER 1 ; END v",
         "SITE s ROWPATTERN a N b FS ; PROPERTY CLASS \"x\" ; END s",
-        "NONDEFAULTRULE r USEVIA LAYER ; USEVIARULE VIA ; PROPERTY LAYER 1 ; END r",
+        "NONDEFAULTRULE r USEVIA LAYER ; USEVIARULE VIA ; MINCUTS VIA 2 ; PROPERTY LAYER 1 ; END r",
         "MACRO m DENSITY LAYER RECT ; RECT 0 0 1 1 50 ; END END m",
         "LAYER m SPACING 0.1 LAYER SPACING ; PROPERTY TYPE 1 ; END m",
     };
@@ -215,7 +215,8 @@ TEST_F(LefDefParsers, ADefOptionGluedToItsPlusIsAFault)
     for (const auto& [text, fault] : cases) EXPECT_EQ(faultOf(defrRead, text), fault) << text;
 }
 
-// A number too large for a double, or too small to be told from 0, is named as such in both formats.
+// A number too large for a double, or too small to be told from 0, is named as such in both formats, and a whole
+// number is one.
 TEST_F(LefDefParsers, ANumberPastItsRangeIsNamed)
 {
     const std::tuple<bool, const char*, const char*> cases[] = {
@@ -225,6 +226,8 @@ TEST_F(LefDefParsers, ANumberPastItsRangeIsNamed)
         {true, "LAYER m TYPE ROUT\x7fING ; END m", "line 1: expected a layer type but found 'ROUT\\x7fING'\n"},
         {false, "DIEAREA ( 0 0 ) ( 1e999 1 ) ;", "line 1: expected a number but the value '1e999' is out of range\n"},
         {false, "ROW r s 0 0 N DO 1e30 BY 1 ;", "line 1: expected a whole number but found '1e30'\n"},
+        {true, "UNITS DATABASE MICRONS 1000.5 ; END UNITS", "line 1: expected a 32-bit integer but found '1000.5'\n"},
+        {false, "UNITS DISTANCE MICRONS 2000.5 ;", "line 1: expected a 32-bit integer but found '2000.5'\n"},
     };
     for (const auto& [lef, text, fault] : cases)
         EXPECT_EQ(lef ? faultOf(lefrRead, text) : faultOf(defrRead, text), fault) << text;
