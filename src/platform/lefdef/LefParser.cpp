@@ -283,12 +283,11 @@ void LefParser::nameStatement()
 // the ';' was lost.
 void LefParser::properties(std::vector<lefiLayer::Property>* kept, KeywordTable statements)
 {
-    while (true) {
+    for (bool first = true; !accept(";"); first = false) {
+        if (!first && atStatementOf(statements)) fail(";");
         std::string propertyName(name());
         std::string value = text();
         if (kept) kept->push_back({std::move(propertyName), std::move(value)});
-        if (accept(";")) return;
-        if (atStatementOf(statements)) fail(";");
     }
 }
 
@@ -441,7 +440,7 @@ void LefParser::layerStatement(lefiLayer& record)
         if (record.enclosedAreas.back().hasWidth) number();
         expect(";");
     } else if (accept("PROPERTY")) {
-        if (!accept(";")) properties(&record.properties, kLayerStatements);
+        properties(&record.properties, kLayerStatements);
     } else if (accept("ACCURRENTDENSITY") || accept("DCCURRENTDENSITY")) {
         skipCurrentDensity();
     } else if (atAnyOf(kLayerNumbers)) {
