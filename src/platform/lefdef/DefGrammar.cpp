@@ -34,12 +34,19 @@ void defrRead(cppStreamReader& file, defrCallbacks& callbacks)
     DefGrammar(file, callbacks).design();
 }
 
+// A '+' stands apart from its option: "+PLACED" is neither a name nor an option.
+void DefGrammar::refuseGluedOption()
+{
+    const std::string_view word = peek();
+    if (word.size() > 1 && word[0] == '+' && cppIsAlpha(word[1])) fail("a blank after +");
+}
+
 // Moves past a '+', or past the ';' that ends the options.
 bool DefGrammar::nextOption()
 {
     while (!accept("+")) {
         if (accept(";")) return false;
-        checkNotGluedOption();
+        refuseGluedOption();
         if (!skipDirective()) fail("+ or ;");
     }
     return true;
@@ -57,7 +64,7 @@ void DefGrammar::skipToOption()
     while (!at("+") && !at(";")) {
         // An item whose ';' is missing must not swallow the next.
         if (atEnd() || at("-")) fail("+ or ;");
-        checkNotGluedOption();
+        refuseGluedOption();
         if (accept("("))
             skipPast(")");
         else

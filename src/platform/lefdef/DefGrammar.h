@@ -8,15 +8,13 @@ namespace LefDefParser {
 // The productions behind defrRead. Each starts after its keyword.
 class DefGrammar : private Tokenizer {
 public:
-    DefGrammar(cppStreamReader& file, defrCallbacks& callbacks) : Tokenizer(file), m_callbacks(callbacks)
-    {
-        refuseGluedOptions();
-    }
+    DefGrammar(cppStreamReader& file, defrCallbacks& callbacks) : Tokenizer(file), m_callbacks(callbacks) {}
 
     void design();
 
 private:
     bool nextOption();
+    void refuseGluedOption();
     void skipOption(Keywords options, std::string_view expected);
     void skipToOption();
     std::string lastText();

@@ -65,8 +65,8 @@ void DefGrammar::nonDefaultRule()
 void DefGrammar::region()
 {
     defiRegion record;
-    record.line = line();
     record.name = name();
+    record.line = line();
     while (at("(")) record.rects.push_back({point(), point()});
     while (nextOption()) {
         if (accept("TYPE"))
@@ -99,8 +99,8 @@ void DefGrammar::component()
 void DefGrammar::pin()
 {
     defiPin record;
-    record.line = line();
     record.name = name();
+    record.line = line();
     expect("+");
     expect("NET");
     record.net = name();
@@ -169,10 +169,10 @@ void DefGrammar::blockage()
 void DefGrammar::group()
 {
     defiGroup record;
-    record.line = line();
     record.name = name();
+    record.line = line();
     while (!at("+") && !at(";")) {
-        checkNotGluedOption();
+        refuseGluedOption();
         record.members.emplace_back(name());
     }
     while (nextOption()) {

@@ -18,8 +18,8 @@ void DefGrammar::startNet()
     m_net.shapes.clear();
     m_net.vias.clear();
 
-    m_net.line = line();
     m_net.name = name();
+    m_net.line = line();
     while (accept("(")) {
         m_net.connections.push_back({std::string(name()), std::string(name())});
         if (accept("+")) expect("SYNTHESIZED");
@@ -186,7 +186,7 @@ void DefGrammar::routingPoints()
 
 void DefGrammar::routingVia()
 {
-    checkNotGluedOption();
+    refuseGluedOption();
     defiPathElement& element = addElement(Kind::Via);
     element.name = name();
     element.orient = acceptOrient().value_or(defiOrient::N);

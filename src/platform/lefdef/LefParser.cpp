@@ -404,8 +404,8 @@ void LefParser::propertyDefinitions()
 void LefParser::layer()
 {
     lefiLayer record;
-    record.line = line();
     record.name = name();
+    record.line = line();
     while (!accept("END")) layerStatement(record);
     expectName(record.name);
     m_callbacks.parseLayer(record);
@@ -557,8 +557,8 @@ lefiVia LefParser::via()
 void LefParser::nonDefaultRule()
 {
     lefiNonDefault record;
-    record.line = line();
     record.name = name();
+    record.line = line();
     while (!accept("END")) {
         if (accept("LAYER")) {
             record.layers.push_back(ruleLayer());
@@ -735,8 +735,8 @@ Point LefParser::foreign(bool inPin)
 void LefParser::pin()
 {
     lefiPin record;
-    record.line = line();
     record.name = name();
+    record.line = line();
     while (!accept("END")) {
         if (accept("PORT")) {
             record.ports.push_back(geometries());

@@ -11,6 +11,8 @@ namespace LefDefParser {
 namespace {
 
 constexpr ptrdiff_t kLongestWord = 16 << 20;
+// Of a word that a message quotes.
+constexpr size_t kShown = 60;
 
 bool isBlank(char c)
 {
@@ -236,7 +238,6 @@ bool Tokenizer::skipDirective()
 
 void Tokenizer::fail(std::string_view expected)
 {
-    constexpr size_t kShown = 60;
     const std::string found =
         m_word.empty() ? "the end of the file" : "'" + cppEscapeControls(m_word.substr(0, kShown)) + "'";
     throw SyntaxError{cppFormat("%s line %ld: expected %s but found %s\n", m_file.fileName().c_str(), m_line,
@@ -249,7 +250,7 @@ void Tokenizer::failNumber(std::string_view expected, cppNumberFault fault)
 {
     if (fault != cppNumberFault::OutOfRange && fault != cppNumberFault::Underflow) fail(expected);
     const std::string problem =
-        cppNumberFaultText("value", cppEscapeControls(m_word.substr(0, 60)), fault,
+        cppNumberFaultText("value", cppEscapeControls(m_word.substr(0, kShown)), fault,
                            std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max());
     throw SyntaxError{cppFormat("%s line %ld: expected %s but %s\n", m_file.fileName().c_str(), m_line,
                                 std::string(expected).c_str(), problem.c_str())};

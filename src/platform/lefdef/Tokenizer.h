@@ -37,7 +37,7 @@ public:
     // A byte-order mark at the start of the file is skipped.
     explicit Tokenizer(cppStreamReader& file);
 
-    // The line of the word looked at last.
+    // The line of the word looked at last, also once it is taken.
     long line() const { return m_line; }
     const std::string& fileName() const;
 
@@ -103,15 +103,6 @@ public:
 
     [[noreturn]] void fail(std::string_view expected);
 
-protected:
-    // In DEF a '+' stands apart from its option: "+PLACED" is a fault, not a name.
-    void refuseGluedOptions() { m_refuseGluedOptions = true; }
-    void checkNotGluedOption()
-    {
-        if (m_refuseGluedOptions && m_word.size() > 1 && m_word[0] == '+' && cppIsAlpha(m_word[1]))
-            fail("a blank after +");
-    }
-
 private:
     [[noreturn]] void failNumber(std::string_view expected, cppNumberFault fault);
     // A control character that has no place in a text file, at `at` in the buffer.
@@ -126,7 +117,6 @@ private:
     const char* m_end;
     std::string_view m_word;
     long m_line = 1;
-    bool m_refuseGluedOptions = false;
 };
 
 } // namespace LefDefParser
