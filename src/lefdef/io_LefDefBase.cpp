@@ -53,10 +53,11 @@ short io_LefDefBase::openLayer(cppText name, cppText purpose)
     return layer;
 }
 
-bool io_LefDefBase::isNewVia(const std::string& name) const
+bool io_LefDefBase::isNewVia(const std::string& name, long line) const
 {
     if (!m_lib->getViaByName(name)) return true;
-    m_messages.warn("Via %s already exists in library - ignored.\n", name.c_str());
+    m_messages.warn("%s line %ld: Via %s already exists in library - ignored.\n", m_fileName.c_str(), line,
+                    name.c_str());
     return false;
 }
 

@@ -42,8 +42,8 @@ public:
     // Adds the boxes of a generated via; raises OutOfRange for too many cuts. wholeHalves halves the size of the
     // array in whole units of the file, as DEF readers do.
     void generateVia(const LefDefParser::ViaRule& rule, cdb::via& via, bool wholeHalves);
-    // False, with a warning, when the library has a via of that name.
-    bool isNewVia(const std::string& name) const;
+    // False, with a warning at the line of its name, when the library has a via of that name.
+    bool isNewVia(const std::string& name, long line) const;
     void addNonDefRule(const std::string& name, const std::vector<LefDefParser::RuleLayer>& layers);
     // False, with a warning that gives both lines, when the file defined the name before: the first definition wins.
     // `lines` holds where each of that kind was defined, by its name or by what was made of it.

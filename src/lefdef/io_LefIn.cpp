@@ -141,13 +141,14 @@ void io_LefIn::parseSite(const LefDefParser::lefiSite& site)
     io_LefInSite(*this).parse(site);
 }
 
-void io_LefIn::parseMacroBegin(const std::string& name)
+void io_LefIn::parseMacroBegin(const std::string& name, long line)
 {
     m_macro = nullptr;
     m_boundary = nullptr;
     m_pinLines.clear();
     if (lib().dbFindCellViewByName(name, "abstract"))
-        messages().warn("Ignoring duplicate definition of macro %s\n", name.c_str());
+        messages().warn("%s line %ld: Ignoring duplicate definition of macro %s\n", fileName().c_str(), line,
+                        name.c_str());
     else
         m_macro = createCellView(name, "abstract");
 }

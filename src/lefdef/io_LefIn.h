@@ -45,7 +45,7 @@ private:
     void parseVia(const LefDefParser::lefiVia& via) override;
     void parseNonDef(const LefDefParser::lefiNonDefault& rule) override;
     void parseSite(const LefDefParser::lefiSite& site) override;
-    void parseMacroBegin(const std::string& name) override;
+    void parseMacroBegin(const std::string& name, long line) override;
     void parseClassType(const std::string& text) override;
     void parseOrigin(LefDefParser::Point origin) override;
     void parseSize(LefDefParser::Point size) override;

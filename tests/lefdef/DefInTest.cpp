@@ -292,7 +292,8 @@ TEST_F(DefIn, FaultsAreReported)
         {"COMPONENTS 3 ; - a top ; - b x ; - c x ; END COMPONENTS",
          "Master cell top not found in library work\nFurther errors will be suppressed\n"
          "Suppressed 2 more errors like: Master cell x not found in library work\n"},
-        {"COMPONENTS 2 ; - a inv ; - a inv ; END COMPONENTS", "Component a already exists in design - ignored\n"},
+        {"COMPONENTS 2 ; - a inv ; - a inv ; END COMPONENTS",
+         "@ line 2: Component a already exists in design - ignored\n"},
         {"NETS 1 ; - n + ROUTED m1 ( 0 0 ) x y z ; END NETS",
          "Via x not found for net n - ignored\nSuppressed 2 more errors like: Via y not found for net n - ignored\n"
          "Further warnings will be suppressed\n"},
@@ -322,7 +323,7 @@ TEST_F(DefIn, FaultsAreReported)
     for (const auto& [text, expected] : cases) {
         messages = {};
         const cdb::cellView* top = readDef(text);
-        EXPECT_EQ(messages.errors + messages.warnings, expected);
+        EXPECT_EQ(messages.errors + messages.warnings, inFile(expected, "in.def"));
         EXPECT_EQ(top->getNumShapes(), 0U) << text;
         lib->dbDeleteCellView("top", "autoLayout");
     }

@@ -71,8 +71,8 @@ TEST_F(Lef, AMacroBecomesAnAbstract)
         MACRO b ORIGIN 0.5 1 ; SIZE 4 BY 2 ; END b
         MACRO a SIZE 9 BY 9 ; PIN Q END Q END a)",
             options);
-    EXPECT_EQ(messages.all,
-              "Undefined vias are left out of macros (first: via unknown)\nIgnoring duplicate definition of macro a\n");
+    EXPECT_EQ(messages.all, "Undefined vias are left out of macros (first: via unknown)\n" + path("in.lef") +
+                                " line 8: Ignoring duplicate definition of macro a\n");
 
     const cdb::cellView& a = *lib->dbFindCellViewByName("a", "abstract");
     EXPECT_EQ(a.getBoundary(), Rect(-500, -1000, 3500, 1000));
@@ -115,12 +115,12 @@ TEST_F(Lef, FaultsAreReportedAndTheRestIsRead)
         {"UNITS DATABASE MILS 2 ; END UNITS", "Bad units type MILS, using default 1000\n"},
         {"UNITS TIME NANOSECONDS 1 ; END UNITS", "Ignoring UNITS without DATABASE\n"},
         {"MANUFACTURINGGRID 0 ;", "Ignoring bad MANUFACTURINGGRID 0\n"},
-        {"VIA v END v VIA v END v", "Via v has no layers!\nVia v already exists in library - ignored.\n"},
+        {"VIA v END v VIA v END v", "Via v has no layers!\n@ line 1: Via v already exists in library - ignored.\n"},
         {"VIA p LAYER l ; POLYGON 0 0 1 0 1 1 ; END p VIA q LAYER l ; POLYGON 0 0 1 0 1 1 ; END q",
          "The polygons of vias are not read (first: via p)\n"},
         {"VIA g VIARULE r ; CUTSIZE 1 1 ; LAYERS l v l ; ROWCOL 99999 99999 ; END g",
          "Via g is out of range - ignored\n"},
-        {"SITE s END s SITE s END s", "Ignoring duplicate definition of site s\n"},
+        {"SITE s END s SITE s END s", "@ line 1: Ignoring duplicate definition of site s\n"},
         {"LAYER l TYPE ROUTING ; WIDTH 1 ; AREA 2200 ; END l", "A rule of layer l is out of range - ignored\n"},
         {"NONDEFAULTRULE r LAYER x WIDTH 1 ; END x END r", "Layer x of NONDEFAULT rule r not found - ignored\n"},
         {"MACRO a OBS RECT 0 0 1 1 ; END END a", "A shape of macro a has no LAYER - ignored\n"},
@@ -132,7 +132,7 @@ TEST_F(Lef, FaultsAreReportedAndTheRestIsRead)
     for (const auto& [text, expected] : cases) {
         messages = {};
         readLef(text + std::string(" BUSBITCHARS \"<>\" ;"));
-        EXPECT_EQ(messages.all, expected);
+        EXPECT_EQ(messages.all, inFile(expected, "in.lef"));
         EXPECT_EQ(std::exchange(lib->lefBusBitChars, ""), "<>") << text;
     }
     for (const cdb::cellView* cv : lib->cellViews()) EXPECT_EQ(cv->getNumShapes(), 0U);

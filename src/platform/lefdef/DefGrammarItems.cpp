@@ -81,6 +81,7 @@ void DefGrammar::component()
 {
     defiComponent record;
     record.name = name();
+    record.line = line();
     record.model = name();
     // Old files list the component's nets here.
     skipToOption();

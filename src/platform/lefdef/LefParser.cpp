@@ -521,6 +521,7 @@ lefiVia LefParser::via()
     ViaRule rule;
     bool generated = false;
     record.name = name();
+    record.line = line();
     while (!accept("END")) {
         if (accept("DEFAULT")) {
             record.isDefault = true;
@@ -615,6 +616,7 @@ void LefParser::site()
 {
     lefiSite record;
     record.name = name();
+    record.line = line();
     while (!accept("END")) {
         if (accept("CLASS"))
             record.siteClass = words(kSiteClasses, "a class of site");
@@ -636,7 +638,7 @@ void LefParser::site()
 void LefParser::macro()
 {
     const std::string macroName(name());
-    m_callbacks.parseMacroBegin(macroName);
+    m_callbacks.parseMacroBegin(macroName, line());
     lefiMacro record;
     while (!accept("END")) macroStatement(record);
     expectName(macroName);

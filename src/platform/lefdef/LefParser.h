@@ -25,8 +25,8 @@ public:
     virtual void parseNonDef(const lefiNonDefault&) {}
     virtual void parseSite(const lefiSite&) {}
 
-    // A macro: its name, then these five as they are met, then the rest of it.
-    virtual void parseMacroBegin(const std::string&) {}
+    // A macro: its name and the line of it, then these five as they are met, then the rest of it.
+    virtual void parseMacroBegin(const std::string&, long /*line*/) {}
     virtual void parseClassType(const std::string&) {}
     virtual void parseOrigin(Point) {}
     virtual void parseSize(Point) {}

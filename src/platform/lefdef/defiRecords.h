@@ -66,6 +66,7 @@ struct defiGroup {
 
 struct defiComponent {
     std::string name;
+    long line = 0;
     std::string model;
     std::string source;
     defiPlacement placement;

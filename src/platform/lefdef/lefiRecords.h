@@ -75,6 +75,8 @@ struct lefiVia {
     };
 
     std::string name;
+    // Of its name.
+    long line = 0;
     bool isDefault = false;
     std::optional<double> resistance;
     std::vector<Layer> layers;
@@ -92,6 +94,8 @@ struct lefiSymmetry {
 
 struct lefiSite {
     std::string name;
+    // Of its name.
+    long line = 0;
     std::string siteClass;
     lefiSymmetry symmetry;
     std::optional<Point> size;
