@@ -291,7 +291,7 @@ void io_DefIn::parseComponent(const defiComponent& component)
 
 void io_DefIn::parsePin(const defiPin& pin)
 {
-    if (countItem()) m_pinReader->parse(pin);
+    if (countItem() && isFirstDefinition(m_pinLines, pin.name, pin.line, "PIN", pin.name)) m_pinReader->parse(pin);
 }
 
 void io_DefIn::parseBlockage(const defiBlockage& blockage)
@@ -311,5 +311,6 @@ void io_DefIn::parseNet(const defiNet& net)
 
 void io_DefIn::parseGroup(const defiGroup& group)
 {
-    if (countItem()) m_groupReader->parse(group);
+    if (countItem() && isFirstDefinition(m_groupLines, group.name, group.line, "GROUP", group.name))
+        m_groupReader->parse(group);
 }

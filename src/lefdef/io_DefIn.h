@@ -110,6 +110,10 @@ private:
     cppStringSet m_designVias;
     cppStringMap<std::string> m_ownVias;
     db::MessageCaps m_viaMessages;
+    // Where each name of these kinds was defined.
+    cppStringMap<long> m_pinLines;
+    cppStringMap<long> m_regionLines;
+    cppStringMap<long> m_groupLines;
 
     // Of the section being read.
     bool m_skipSection = false;

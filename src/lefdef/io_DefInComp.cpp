@@ -71,7 +71,9 @@ cdb::inst* io_DefInComp::createInst(const defiComponent& component)
     }
     cdb::inst* instance = m_cellView.dbCreateInst(master.cv, originOf(master, component.placement),
                                                   io_DefIn::toOrient(component.placement.orient), 1.0, component.name);
-    if (!instance) m_duplicates.error("Component %s already exists in design - ignored\n", component.name.c_str());
+    if (!instance)
+        m_duplicates.error("%s line %ld: Component %s already exists in design - ignored\n",
+                           m_reader.fileName().c_str(), component.line, component.name.c_str());
     return instance;
 }
 

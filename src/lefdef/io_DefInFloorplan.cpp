@@ -85,7 +85,7 @@ void io_DefIn::parseGcellGrid(const LefDefParser::defiGrid& grid)
 
 void io_DefIn::parseRegion(const LefDefParser::defiRegion& region)
 {
-    if (!countItem()) return;
+    if (!countItem() || !isFirstDefinition(m_regionLines, region.name, region.line, "REGION", region.name)) return;
     for (const LefDefParser::Box& rect : region.rects) {
         ifInRange("A rectangle of region", region.name, [&] {
             cdb::rectangle* box = cellView().dbCreateRect(toBox(rect.from, rect.to), cdb::kRegionLayer);

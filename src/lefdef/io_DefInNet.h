@@ -2,6 +2,8 @@
 
 #include "lefdef/io_DefInWiring.h"
 
+#include <unordered_map>
+
 // Reads the nets of the NETS section. Each straight piece of routing becomes a segment, or a path of two points
 // where it is diagonal or has extensions of its own.
 class io_DefInNet : private io_DefInWiring {
@@ -32,6 +34,8 @@ private:
     void addVia(const LefDefParser::defiPathElement& element);
     void addRect(const LefDefParser::defiPathElement& element);
 
+    // Where each net was defined.
+    std::unordered_map<const cdb::net*, long> m_lines;
     const cdb::nonDefRule* m_netRule = nullptr;
     // Of the path being read: the rule that gives the widths, and whether a TAPERRULE named it.
     const cdb::nonDefRule* m_rule = nullptr;

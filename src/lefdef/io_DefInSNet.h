@@ -2,6 +2,8 @@
 
 #include "lefdef/io_DefInWiring.h"
 
+#include <unordered_map>
+
 // Reads the nets of the SPECIALNETS section. The points from one via to the next become one shape.
 class io_DefInSNet : private io_DefInWiring {
 public:
@@ -23,6 +25,8 @@ private:
     cdb::shape* createWire();
     void markSpecial(cdb::shape* shape) const;
 
+    // Where each special net was defined.
+    std::unordered_map<const cdb::net*, long> m_lines;
     cdb::WiringType m_wiringType = cdb::WiringType::Routed;
     cdb::WireShape m_wireShape = cdb::WireShape::None;
     int m_statedWidth = 0;

@@ -53,10 +53,11 @@ short io_LefDefBase::openLayer(cppText name, cppText purpose)
     return layer;
 }
 
-bool io_LefDefBase::isNewVia(const std::string& name) const
+bool io_LefDefBase::isNewVia(const std::string& name, long line) const
 {
     if (!m_lib->getViaByName(name)) return true;
-    m_messages.warn("Via %s already exists in library - ignored.\n", name.c_str());
+    m_messages.warn("%s line %ld: Via %s already exists in library - ignored.\n", m_fileName.c_str(), line,
+                    name.c_str());
     return false;
 }
 
@@ -74,6 +75,14 @@ void io_LefDefBase::addNonDefRule(const std::string& name, const std::vector<Lef
                                       unitsToDBU(entry.spacing), unitsToDBU(entry.extension));
         });
     }
+}
+
+void io_LefDefBase::warnOfSecondDefinition(const char* kind, const std::string& name, const char* owner, long first,
+                                           long second)
+{
+    const std::string of = owner ? cppFormat(" of macro %s", owner) : std::string();
+    m_messages.warn("%s line %ld: %s %s%s is defined twice, at line %ld and at line %ld; the second is skipped\n",
+                    m_fileName.c_str(), second, kind, name.c_str(), of.c_str(), first, second);
 }
 
 std::optional<cdb::SigType> io_LefDefBase::parseUse(const std::string& word)

@@ -4,6 +4,7 @@
 #include "platform/cdb/cdb.h"
 #include "platform/host/messages.h"
 #include "platform/lefdef/coordinates.h"
+#include "platform/utility/cppStringMap.h"
 
 #include <functional>
 
@@ -30,6 +31,7 @@ public:
     // The origin that the LEF reader stored for the master.
     static void masterOrigin(const cdb::library* lib, const cdb::cellView* master, int& originX, int& originY);
 
+    const std::string& fileName() const { return m_fileName; }
     cdb::library& lib() const { return *m_lib; }
     cdb::techFile& tech() const { return *m_lib->tech(); }
     io_Omissions& omissions() { return m_omissions; }
@@ -40,9 +42,19 @@ public:
     // Adds the boxes of a generated via; raises OutOfRange for too many cuts. wholeHalves halves the size of the
     // array in whole units of the file, as DEF readers do.
     void generateVia(const LefDefParser::ViaRule& rule, cdb::via& via, bool wholeHalves);
-    // False, with a warning, when the library has a via of that name.
-    bool isNewVia(const std::string& name) const;
+    // False, with a warning at the line of its name, when the library has a via of that name.
+    bool isNewVia(const std::string& name, long line) const;
     void addNonDefRule(const std::string& name, const std::vector<LefDefParser::RuleLayer>& layers);
+    // False, with a warning that gives both lines, when the file defined the name before: the first definition wins.
+    // `lines` holds where each of that kind was defined, by its name or by what was made of it.
+    template <class Lines, class Key>
+    bool isFirstDefinition(Lines& lines, const Key& key, long line, const char* kind, const std::string& name,
+                           const char* owner = nullptr)
+    {
+        const auto [first, isNew] = lines.try_emplace(key, line);
+        if (!isNew) warnOfSecondDefinition(kind, name, owner, first->second, line);
+        return isNew;
+    }
     // The USE of a pin or a special net, neither of which can be tied high or low.
     static std::optional<cdb::SigType> parseUse(const std::string& word);
 
@@ -66,10 +78,10 @@ public:
 
 protected:
     io_LefDefBase(const char* fileName, cdb::library* lib);
+    void warnOfSecondDefinition(const char* kind, const std::string& name, const char* owner, long first, long second);
 
     // Opens the file, hands it to the parser and reports every failure. False when it can't be opened.
     bool readFile(const char* format, bool gz, const std::function<void(cppStreamReader&)>& parser) const;
-    const std::string& fileName() const { return m_fileName; }
 
     // Database units per unit of the file.
     double m_UnitsScale = 1;

@@ -110,7 +110,19 @@ void io_LefIn::parsePropEnd()
 
 void io_LefIn::parseLayer(const LefDefParser::lefiLayer& layer)
 {
+    if (!isFirstDefinition(m_layerLines, layer.name, layer.line, "LAYER", layer.name)) return;
+    if (layer.type.empty())
+        messages().warn("%s line %ld: LAYER %s has no TYPE\n", fileName().c_str(), layer.line, layer.name.c_str());
+    else if (layer.type == "ROUTING" && !layer.width)
+        messages().warn("%s line %ld: routing LAYER %s has no WIDTH\n", fileName().c_str(), layer.line,
+                        layer.name.c_str());
     io_LefInLayer(*this, layer).parse();
+}
+
+void io_LefIn::parseUnknownStatement(std::string_view block, std::string_view keyword, long line)
+{
+    messages().warn("%s line %ld: unknown %.*s statement %.*s is skipped\n", fileName().c_str(), line,
+                    static_cast<int>(block.size()), block.data(), static_cast<int>(keyword.size()), keyword.data());
 }
 
 void io_LefIn::parseVia(const LefDefParser::lefiVia& via)
@@ -120,7 +132,8 @@ void io_LefIn::parseVia(const LefDefParser::lefiVia& via)
 
 void io_LefIn::parseNonDef(const LefDefParser::lefiNonDefault& rule)
 {
-    io_LefInNonDef(*this).parse(rule);
+    if (isFirstDefinition(m_ruleLines, rule.name, rule.line, "NONDEFAULTRULE", rule.name))
+        io_LefInNonDef(*this).parse(rule);
 }
 
 void io_LefIn::parseSite(const LefDefParser::lefiSite& site)
@@ -128,12 +141,14 @@ void io_LefIn::parseSite(const LefDefParser::lefiSite& site)
     io_LefInSite(*this).parse(site);
 }
 
-void io_LefIn::parseMacroBegin(const std::string& name)
+void io_LefIn::parseMacroBegin(const std::string& name, long line)
 {
     m_macro = nullptr;
     m_boundary = nullptr;
+    m_pinLines.clear();
     if (lib().dbFindCellViewByName(name, "abstract"))
-        messages().warn("Ignoring duplicate definition of macro %s\n", name.c_str());
+        messages().warn("%s line %ld: Ignoring duplicate definition of macro %s\n", fileName().c_str(), line,
+                        name.c_str());
     else
         m_macro = createCellView(name, "abstract");
 }
@@ -167,7 +182,8 @@ void io_LefIn::parseSize(LefDefParser::Point size)
 
 void io_LefIn::parsePin(const LefDefParser::lefiPin& pin)
 {
-    if (m_macro) m_pinReader->parse(*m_macro, pin);
+    if (m_macro && isFirstDefinition(m_pinLines, pin.name, pin.line, "PIN", pin.name, m_macro->cellName().c_str()))
+        m_pinReader->parse(*m_macro, pin);
 }
 
 void io_LefIn::parseGeomObs(const LefDefParser::lefiGeometries& items)

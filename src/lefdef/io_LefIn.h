@@ -45,13 +45,14 @@ private:
     void parseVia(const LefDefParser::lefiVia& via) override;
     void parseNonDef(const LefDefParser::lefiNonDefault& rule) override;
     void parseSite(const LefDefParser::lefiSite& site) override;
-    void parseMacroBegin(const std::string& name) override;
+    void parseMacroBegin(const std::string& name, long line) override;
     void parseClassType(const std::string& text) override;
     void parseOrigin(LefDefParser::Point origin) override;
     void parseSize(LefDefParser::Point size) override;
     void parsePin(const LefDefParser::lefiPin& pin) override;
     void parseGeomObs(const LefDefParser::lefiGeometries& items) override;
     void parseMacro(const LefDefParser::lefiMacro& macro) override;
+    void parseUnknownStatement(std::string_view block, std::string_view keyword, long line) override;
 
     Options m_options;
     std::unique_ptr<io_LefInPin> m_pinReader;
@@ -60,4 +61,8 @@ private:
     cdb::cellView* m_macro = nullptr;
     // Held until an ORIGIN has moved it.
     cdb::dbObj* m_boundary = nullptr;
+    // Where each layer of the file, and each pin of the macro, was defined.
+    cppStringMap<long> m_layerLines;
+    cppStringMap<long> m_ruleLines;
+    cppStringMap<long> m_pinLines;
 };

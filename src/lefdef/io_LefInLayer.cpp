@@ -201,10 +201,15 @@ void io_LefInLayer::parseWidthTable(std::string_view text)
         std::erase(line, ';');
         const std::vector<std::string_view> words = cppSplit(line);
         if (words.size() < 2 || words[0] != "WIDTHTABLE") continue;
-        const std::optional<double> width = cppParseDouble(words[1]);
-        if (!width) continue;
+        const cppNumberRead<double> width = cppReadNumber<double>(words[1]);
+        if (!width) {
+            m_reader.messages().warn("%s line %ld: in LAYER %s, %s; that WIDTHTABLE is skipped\n",
+                                     m_reader.fileName().c_str(), m_layer.line, m_layer.name.c_str(),
+                                     cppNumberFaultText<double>("width", words[1], width.fault).c_str());
+            continue;
+        }
         int Layer::*rule = words.back() == "WRONGDIRECTION" ? &Layer::wrongWayWidth : &Layer::width;
         m_reader.ifInRange(kRuleOfLayer, m_layer.name,
-                           [&] { m_tech.edit(m_net).*rule = m_reader.micronsToDBU(*width); });
+                           [&] { m_tech.edit(m_net).*rule = m_reader.micronsToDBU(width.value); });
     }
 }

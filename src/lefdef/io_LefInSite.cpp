@@ -3,7 +3,8 @@
 void io_LefInSite::parse(const LefDefParser::lefiSite& site)
 {
     if (m_reader.lib().dbFindCellViewByName(site.name, "site"))
-        return m_reader.messages().warn("Ignoring duplicate definition of site %s\n", site.name.c_str());
+        return m_reader.messages().warn("%s line %ld: Ignoring duplicate definition of site %s\n",
+                                        m_reader.fileName().c_str(), site.line, site.name.c_str());
 
     cdb::cellView* cv = m_reader.createCellView(site.name, "site");
     cv->dbAddProp("site", true);

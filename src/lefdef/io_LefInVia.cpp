@@ -2,7 +2,7 @@
 
 void io_LefInVia::parse(const LefDefParser::lefiVia& record, const std::string& ruleName)
 {
-    if (!m_reader.isNewVia(record.name)) return;
+    if (!m_reader.isNewVia(record.name, record.line)) return;
     cdb::via via(record.name);
     via.setViaDefault(record.isDefault && ruleName.empty());
     via.ruleName = ruleName;

@@ -110,6 +110,7 @@ void io_LefOut::writeTechnology(const std::vector<const cdb::cellView*>& macros)
     out.print("UNITS\n    DATABASE MICRONS %d ;\nEND UNITS\n", std::max(m_library->defUnits, m_library->dbuPerUU));
 
     const cdb::techFile& tech = *m_library->tech();
+    if (tech.manufacturingGrid > 0) out << "MANUFACTURINGGRID " << cppShortestText(tech.manufacturingGrid) << " ;\n";
     std::vector<short> layers;
     for (short layer = 0; layer < tech.numUserLayers(); ++layer) {
         if (typeWord(tech.getLayerType(layer)) && m_definedLayers.emplace(tech.getLayerName(layer)).second)
@@ -144,20 +145,21 @@ void io_LefOut::writeLayer(short layer)
     const cdb::Layer& rules = tech.layerTable(layer);
     const char* name = tech.getLayerName(layer);
     out << "LAYER " << name << "\n    TYPE " << typeWord(rules.type) << " ;\n";
+    // Only what was given: a rule of 0 is one that no file stated.
     if (rules.type == cdb::lyrType::Routing) {
-        out << "    WIDTH " << microns(rules.width) << " ;\n";
-        out << "    SPACING " << microns(rules.spacing) << " ;\n";
+        if (rules.width > 0) out << "    WIDTH " << microns(rules.width) << " ;\n";
+        if (rules.spacing > 0) out << "    SPACING " << microns(rules.spacing) << " ;\n";
         writeSpacingRules(layer);
-        out << "    PITCH " << microns(rules.pitch) << " ;\n";
-        out << "    OFFSET " << microns(rules.offset) << " ;\n";
+        if (rules.pitch > 0) out << "    PITCH " << microns(rules.pitch) << " ;\n";
+        if (rules.pitch > 0 || rules.offset != 0) out << "    OFFSET " << microns(rules.offset) << " ;\n";
         out.print("    DIRECTION %s ;\n", tech.getLayerDirAsStr(layer));
         if (rules.direction == cdb::db_RouteDir::None)
             m_omissions.report("Routing layers without a direction are written HORIZONTAL", "layer", name);
         if (rules.area > 0) out << "    AREA " << squareMicrons(rules.area) << " ;\n";
         if (rules.holeArea > 0) out << "    MINENCLOSEDAREA " << squareMicrons(rules.holeArea) << " ;\n";
-        out << "    RESISTANCE RPERSQ " << cppShortestText(rules.resistance) << " ;\n";
-        out << "    CAPACITANCE CPERSQDIST " << cppShortestText(rules.areaCap) << " ;\n";
-        out << "    EDGECAPACITANCE " << cppShortestText(rules.edgeCap) << " ;\n";
+        if (rules.resistance != 0) out << "    RESISTANCE RPERSQ " << cppShortestText(rules.resistance) << " ;\n";
+        if (rules.areaCap != 0) out << "    CAPACITANCE CPERSQDIST " << cppShortestText(rules.areaCap) << " ;\n";
+        if (rules.edgeCap != 0) out << "    EDGECAPACITANCE " << cppShortestText(rules.edgeCap) << " ;\n";
     } else if (rules.type == cdb::lyrType::Cut) {
         if (rules.width > 0) out << "    WIDTH " << microns(rules.width) << " ;\n";
         if (rules.spacing > 0) out << "    SPACING " << microns(rules.spacing) << " ;\n";
@@ -224,7 +226,7 @@ bool io_LefOut::admit(const cdb::via& via)
 
 void io_LefOut::writeViaBody(const cdb::via& via, const char* indent)
 {
-    *m_out << "    RESISTANCE " << cppShortestText(via.resistance) << " ;\n";
+    if (via.resistance != 0) *m_out << "    RESISTANCE " << cppShortestText(via.resistance) << " ;\n";
     short layer = cdb::kNoLayer;
     for (const cdb::viaLayer& entry : via.layers()) {
         // A reader counts the LAYER statements, and takes more than three for a fault.

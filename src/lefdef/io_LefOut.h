@@ -56,6 +56,7 @@ private:
 
     // In io_LefOutMacros.cpp.
     void writeSite(const cdb::cellView& site);
+    void writeSize(const cdb::Rect& box);
     void writeMacro(const cdb::cellView& macro);
     bool admit(const cdb::figure& shape, const cdb::cellView& macro);
     void writePin(const cdb::pin& pin);

@@ -14,12 +14,17 @@ const char* pinUseWord(cdb::SigType use)
     return cdb::keyword(use <= cdb::SigType::Power ? use : cdb::SigType::Signal);
 }
 
-// Writes the statement if the cellView has the property or there is a fallback.
-void writeProperty(cppStreamWriter& out, const char* keyword, const cdb::cellView& cv, const char* property,
-                   const char* fallback = nullptr)
+// Writes the statement if the cellView has the property.
+void writeProperty(cppStreamWriter& out, const char* keyword, const cdb::cellView& cv, const char* property)
 {
-    const char* value = cv.dbGetStringProp(property);
-    if (value || fallback) out << "    " << keyword << ' ' << (value ? value : fallback) << " ;\n";
+    if (const char* value = cv.dbGetStringProp(property)) out << "    " << keyword << ' ' << value << " ;\n";
+}
+
+// The words of a CLASS are keywords, which LEF spells in upper case.
+void writeClass(cppStreamWriter& out, const cdb::cellView& cv)
+{
+    const char* value = cv.dbGetStringProp("class");
+    out << "    CLASS " << (value ? cppToUpper(value) : std::string("CORE")) << " ;\n";
 }
 
 } // namespace
@@ -30,9 +35,16 @@ void io_LefOut::writeSite(const cdb::cellView& site)
     const cdb::Rect box = site.getBoundary();
     out << "SITE " << site.cellName() << '\n';
     writeProperty(out, "SYMMETRY", site, "symmetry");
-    writeProperty(out, "CLASS", site, "class", "CORE");
-    out << "    SIZE " << microns(box.width()) << " BY " << microns(box.height()) << " ;\n";
+    writeClass(out, site);
+    writeSize(box);
     out << "END " << site.cellName() << "\n\n";
+}
+
+// A box of no size is one that no file gave.
+void io_LefOut::writeSize(const cdb::Rect& box)
+{
+    if (box.width() > 0 || box.height() > 0)
+        *m_out << "    SIZE " << microns(box.width()) << " BY " << microns(box.height()) << " ;\n";
 }
 
 void io_LefOut::writeMacro(const cdb::cellView& macro)
@@ -40,10 +52,10 @@ void io_LefOut::writeMacro(const cdb::cellView& macro)
     cppStreamWriter& out = *m_out;
     const cdb::Rect box = macro.getBoundary();
     out << "MACRO " << macro.cellName() << '\n';
-    writeProperty(out, "CLASS", macro, "class", "core");
+    writeClass(out, macro);
     out << "    FOREIGN " << macro.cellName() << ' ' << microns(box.left) << ' ' << microns(box.bottom) << " ;\n";
     out << "    ORIGIN " << microns(-int64_t{box.left}) << ' ' << microns(-int64_t{box.bottom}) << " ;\n";
-    out << "    SIZE " << microns(box.width()) << " BY " << microns(box.height()) << " ;\n";
+    writeSize(box);
     writeProperty(out, "SYMMETRY", macro, "symmetry");
     writeProperty(out, "SITE", macro, "site");
 

@@ -292,7 +292,8 @@ TEST_F(DefIn, FaultsAreReported)
         {"COMPONENTS 3 ; - a top ; - b x ; - c x ; END COMPONENTS",
          "Master cell top not found in library work\nFurther errors will be suppressed\n"
          "Suppressed 2 more errors like: Master cell x not found in library work\n"},
-        {"COMPONENTS 2 ; - a inv ; - a inv ; END COMPONENTS", "Component a already exists in design - ignored\n"},
+        {"COMPONENTS 2 ; - a inv ; - a inv ; END COMPONENTS",
+         "@ line 2: Component a already exists in design - ignored\n"},
         {"NETS 1 ; - n + ROUTED m1 ( 0 0 ) x y z ; END NETS",
          "Via x not found for net n - ignored\nSuppressed 2 more errors like: Via y not found for net n - ignored\n"
          "Further warnings will be suppressed\n"},
@@ -322,7 +323,7 @@ TEST_F(DefIn, FaultsAreReported)
     for (const auto& [text, expected] : cases) {
         messages = {};
         const cdb::cellView* top = readDef(text);
-        EXPECT_EQ(messages.errors + messages.warnings, expected);
+        EXPECT_EQ(messages.errors + messages.warnings, inFile(expected, "in.def"));
         EXPECT_EQ(top->getNumShapes(), 0U) << text;
         lib->dbDeleteCellView("top", "autoLayout");
     }
@@ -330,6 +331,31 @@ TEST_F(DefIn, FaultsAreReported)
     messages = {};
     io_DefIn(writeFile("early.def", "DIEAREA ( 0 0 ) ( 1 1 ) ; DESIGN d ; END DESIGN").c_str(), lib, "v").parse({});
     EXPECT_EQ(messages.all, "DEF statement before DESIGN!\n");
+}
+
+// The first definition of a name in a section wins, and the second is named with both lines; a net may still be in
+// NETS and in SPECIALNETS.
+TEST_F(DefIn, ADefinitionGivenTwiceKeepsTheFirst)
+{
+    const cdb::cellView& top =
+        *readDef("COMPONENTS 2 ; - u1 inv ; - u2 inv ; END COMPONENTS\n"
+                 "PINS 2 ; - p + NET n + DIRECTION INPUT ;\n- p + NET m + DIRECTION OUTPUT ; END PINS\n"
+                 "NETS 2 ; - n ( u1 A ) ;\n- n ( u2 A ) ; END NETS\n"
+                 "SPECIALNETS 2 ; - n ( u1 VDD ) ;\n- n ( u2 VDD ) ; END SPECIALNETS\n"
+                 "REGIONS 2 ; - r ( 0 0 ) ( 10 10 ) ;\n- r ( 20 20 ) ( 30 30 ) ; END REGIONS\n"
+                 "GROUPS 2 ; - g u1 ;\n- g u2 ; END GROUPS");
+    std::string expected;
+    for (const auto& [line, kind] : std::initializer_list<std::pair<int, const char*>>{
+             {4, "PIN p"}, {6, "NET n"}, {8, "SPECIALNET n"}, {10, "REGION r"}, {12, "GROUP g"}})
+        expected += cppFormat("%s line %d: %s is defined twice, at line %d and at line %d; the second is skipped\n",
+                              path("in.def").c_str(), line, kind, line - 1, line);
+    EXPECT_EQ(messages.warnings, expected);
+    EXPECT_EQ(top.dbFindPinByName("p")->pinDir(), cdb::db_PinDirection::Input);
+    EXPECT_EQ(top.dbFindPinByName("p")->getNet()->name(), "n");
+    Texts connected;
+    for (const cdb::instPin* pin : top.dbFindNetByName("n")->instPins())
+        connected.push_back(pin->getInst()->name() + " " + pin->name());
+    EXPECT_EQ(connected, (Texts{"u1 A", "u1 VDD"}));
 }
 
 } // namespace

@@ -204,7 +204,7 @@ TEST_F(DefOut, APairOfWrittenFilesHoldsEveryViaAndWidthOfTheWiring)
     EXPECT_EQ(sectionOf(def, "VIAS"), "");
     EXPECT_THAT(def, HasSubstr("  + ROUTED m1 ( 0 0 ) V12_2CUT\n  NEW m3 ( 0 0 ) ( * 1000 )"));
     const std::string lef = writtenLef();
-    EXPECT_THAT(lef, HasSubstr("\nVIA V12_2CUT\n    RESISTANCE 0 ;\n"
+    EXPECT_THAT(lef, HasSubstr("\nVIA V12_2CUT\n"
                                "    LAYER v1 ;\n    RECT -0.100 -0.020 -0.060 0.020 ;\n"
                                "    RECT 0.060 -0.020 0.100 0.020 ;\n"
                                "    LAYER m1 ;\n    RECT -0.130 -0.050 0.130 0.050 ;\n"

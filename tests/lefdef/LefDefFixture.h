@@ -22,6 +22,13 @@ protected:
     std::string writtenLef(const io_LefOut::Options& options = {}, const char* cell = nullptr);
     std::string writtenDef(const io_DefOut::Options& options = {});
 
+    // The messages of a table of cases, with '@' for the path of the file read.
+    std::string inFile(std::string text, const char* file) const
+    {
+        if (const size_t at = text.find('@'); at != std::string::npos) text.replace(at, 1, path(file));
+        return text;
+    }
+
     short layer(const char* name, const char* purpose) const { return lib->tech()->getLayerNum(name, purpose); }
 };
 

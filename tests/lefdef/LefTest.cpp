@@ -71,8 +71,8 @@ TEST_F(Lef, AMacroBecomesAnAbstract)
         MACRO b ORIGIN 0.5 1 ; SIZE 4 BY 2 ; END b
         MACRO a SIZE 9 BY 9 ; PIN Q END Q END a)",
             options);
-    EXPECT_EQ(messages.all,
-              "Undefined vias are left out of macros (first: via unknown)\nIgnoring duplicate definition of macro a\n");
+    EXPECT_EQ(messages.all, "Undefined vias are left out of macros (first: via unknown)\n" + path("in.lef") +
+                                " line 8: Ignoring duplicate definition of macro a\n");
 
     const cdb::cellView& a = *lib->dbFindCellViewByName("a", "abstract");
     EXPECT_EQ(a.getBoundary(), Rect(-500, -1000, 3500, 1000));
@@ -94,7 +94,8 @@ TEST_F(Lef, AMacroBecomesAnAbstract)
 
 TEST_F(Lef, AViaOfARuleGetsTheBoxesOfItsParameters)
 {
-    readLef(R"(LAYER m1 TYPE ROUTING ; END m1 LAYER v1 TYPE CUT ; END v1 LAYER m2 TYPE ROUTING ; END m2
+    readLef(R"(LAYER m1 TYPE ROUTING ; WIDTH 0.1 ; END m1 LAYER v1 TYPE CUT ; END v1
+        LAYER m2 TYPE ROUTING ; WIDTH 0.1 ; END m2
         VIA g VIARULE rule ; CUTSIZE 0.1 0.1 ; LAYERS m1 v1 m2 ; CUTSPACING 0.1 0.1 ;
           ENCLOSURE 0.05 0.02 0.06 0.03 ; ROWCOL 2 2 ; ORIGIN 1 0 ; OFFSET 0.01 0 0 0 ; END g)");
     EXPECT_EQ(messages.all, "");
@@ -114,13 +115,13 @@ TEST_F(Lef, FaultsAreReportedAndTheRestIsRead)
         {"UNITS DATABASE MILS 2 ; END UNITS", "Bad units type MILS, using default 1000\n"},
         {"UNITS TIME NANOSECONDS 1 ; END UNITS", "Ignoring UNITS without DATABASE\n"},
         {"MANUFACTURINGGRID 0 ;", "Ignoring bad MANUFACTURINGGRID 0\n"},
-        {"VIA v END v VIA v END v", "Via v has no layers!\nVia v already exists in library - ignored.\n"},
+        {"VIA v END v VIA v END v", "Via v has no layers!\n@ line 1: Via v already exists in library - ignored.\n"},
         {"VIA p LAYER l ; POLYGON 0 0 1 0 1 1 ; END p VIA q LAYER l ; POLYGON 0 0 1 0 1 1 ; END q",
          "The polygons of vias are not read (first: via p)\n"},
         {"VIA g VIARULE r ; CUTSIZE 1 1 ; LAYERS l v l ; ROWCOL 99999 99999 ; END g",
          "Via g is out of range - ignored\n"},
-        {"SITE s END s SITE s END s", "Ignoring duplicate definition of site s\n"},
-        {"LAYER l TYPE ROUTING ; AREA 2200 ; END l", "A rule of layer l is out of range - ignored\n"},
+        {"SITE s END s SITE s END s", "@ line 1: Ignoring duplicate definition of site s\n"},
+        {"LAYER l TYPE ROUTING ; WIDTH 1 ; AREA 2200 ; END l", "A rule of layer l is out of range - ignored\n"},
         {"NONDEFAULTRULE r LAYER x WIDTH 1 ; END x END r", "Layer x of NONDEFAULT rule r not found - ignored\n"},
         {"MACRO a OBS RECT 0 0 1 1 ; END END a", "A shape of macro a has no LAYER - ignored\n"},
         {"MACRO b OBS LAYER l ; RECT 0 0 3e6 1 ; END END b", "A shape of macro b is out of range - ignored\n"},
@@ -131,7 +132,7 @@ TEST_F(Lef, FaultsAreReportedAndTheRestIsRead)
     for (const auto& [text, expected] : cases) {
         messages = {};
         readLef(text + std::string(" BUSBITCHARS \"<>\" ;"));
-        EXPECT_EQ(messages.all, expected);
+        EXPECT_EQ(messages.all, inFile(expected, "in.lef"));
         EXPECT_EQ(std::exchange(lib->lefBusBitChars, ""), "<>") << text;
     }
     for (const cdb::cellView* cv : lib->cellViews()) EXPECT_EQ(cv->getNumShapes(), 0U);
@@ -169,16 +170,15 @@ TEST_F(Lef, IsWrittenWithEverythingThatItsMacrosUse)
         writtenLef(options),
         "VERSION 5.8 ;\nBUSBITCHARS \"[]\" ;\nDIVIDERCHAR \"/\" ;\n"
         "UNITS\n    DATABASE MICRONS 1000 ;\nEND UNITS\n"
-        "LAYER m1\n    TYPE ROUTING ;\n    WIDTH 0.100 ;\n    SPACING 0.000 ;\n    PITCH 0.000 ;\n"
-        "    OFFSET 0.000 ;\n    DIRECTION VERTICAL ;\n    RESISTANCE RPERSQ 0.3816 ;\n    CAPACITANCE CPERSQDIST 0 ;\n"
-        "    EDGECAPACITANCE 0 ;\nEND m1\n\n"
+        "LAYER m1\n    TYPE ROUTING ;\n    WIDTH 0.100 ;\n"
+        "    DIRECTION VERTICAL ;\n    RESISTANCE RPERSQ 0.3816 ;\nEND m1\n\n"
         "VIA used\n    RESISTANCE 2 ;\n    LAYER m1 ;\n    RECT 0.000 0.000 1.000 1.000 ;\nEND used\n\n"
-        "VIA unused\n    RESISTANCE 0 ;\n    LAYER m1 ;\n    RECT 0.000 0.000 1.000 1.000 ;\nEND unused\n\n"
+        "VIA unused\n    LAYER m1 ;\n    RECT 0.000 0.000 1.000 1.000 ;\nEND unused\n\n"
         "NONDEFAULTRULE wide\n    LAYER m1\n        WIDTH 0.200 ;\n        WIREEXTENSION 0.300 ;\n    END m1\n\n"
-        "    VIA own\n    RESISTANCE 0 ;\n        LAYER m1 ;\n        RECT 0.000 0.000 2.000 2.000 ;\n"
+        "    VIA own\n        LAYER m1 ;\n        RECT 0.000 0.000 2.000 2.000 ;\n"
         "    END own\n\nEND wide\n\n\n"
         "SITE core\n    SYMMETRY Y  ;\n    CLASS CORE ;\n    SIZE 0.200 BY 1.000 ;\nEND core\n\n"
-        "MACRO a\n    CLASS core ;\n    FOREIGN a -0.500 -1.000 ;\n    ORIGIN 0.500 1.000 ;\n"
+        "MACRO a\n    CLASS CORE ;\n    FOREIGN a -0.500 -1.000 ;\n    ORIGIN 0.500 1.000 ;\n"
         "    SIZE 4.000 BY 2.000 ;\n    SITE core ;\n"
         "    PIN VDD\n        DIRECTION INPUT ;\n        USE POWER ;\n    END VDD\n"
         "    PIN Z\n        DIRECTION OUTPUT ;\n        SHAPE RING ;\n        USE SIGNAL ;\n        PORT\n"
@@ -289,6 +289,96 @@ TEST_F(Lef, OptionsSelectWhatIsWritten)
     options.allMacros = true;
     EXPECT_THAT(writtenLef(options, "a"), HasSubstr("MACRO b"));
     EXPECT_EQ(test::raisedBy([] { io_LefOut(nullptr, "x", "", ""); }), "NULL Pointer: library\n");
+}
+
+// A statement that the grammar doesn't know is named with its file and line and skipped to its ';', and the rest of
+// the block is read; the statements that LEF has but the reader leaves out stay quiet.
+TEST_F(Lef, AnUnknownStatementIsNamedAndSkipped)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"LAYER m TYPE ROUTING ;\n WIDTHX 0.1 ; WIDTH 0.2 ; END m", "line 2: unknown LAYER statement WIDTHX"},
+        {"SITE s\nSIZE 1 BY 1 ; FOO 1 ; END s", "line 2: unknown SITE statement FOO"},
+        {"VIA v LAYER m ; RECT 0 0 1 1 ;\n\nCUTCLASS a ; END v", "line 3: unknown VIA statement CUTCLASS"},
+        {"MACRO a\nSIZE 1 BY 1 ; WEIRD x y ; END a", "line 2: unknown MACRO statement WEIRD"},
+        {"MACRO b PIN p\nCOLOR red ; DIRECTION OUTPUT ; PORT LAYER m ; RECT 0 0 1 1 ; END END p END b",
+         "line 2: unknown PIN statement COLOR"},
+        {"NONDEFAULTRULE r\nFOO ; LAYER m WIDTH 0.3 ; END m END r", "line 2: unknown NONDEFAULTRULE statement FOO"},
+        {"NONDEFAULTRULE q LAYER m\nBAR 1 ; END m END q", "line 2: unknown NONDEFAULTRULE LAYER statement BAR"},
+        {"LAYER q TYPE CUT ; MINSTEP 0.05 MAXEDGES 2 ; CURRENTDEN 1 ; ANTENNAMODEL OXIDE1 ; ; END q", ""},
+    };
+    for (const auto& [text, warning] : cases) {
+        messages = {};
+        readLef(text + std::string(" BUSBITCHARS \"<>\" ;"));
+        EXPECT_EQ(messages.errors, "") << text;
+        EXPECT_EQ(messages.warnings, *warning ? path("in.lef") + " " + warning + " is skipped\n" : "") << text;
+        EXPECT_EQ(std::exchange(lib->lefBusBitChars, ""), "<>") << text;
+    }
+    EXPECT_EQ(lib->tech()->getLayerWidth(layer("m", "net")), 200);
+    EXPECT_EQ(lib->dbFindCellViewByName("b", "abstract")->dbFindPinByName("p")->pinDir(), cdb::db_PinDirection::Output);
+    EXPECT_TRUE(lib->getNonDefRule("r"));
+
+    messages = {};
+    std::string many = "LAYER n TYPE CUT ;";
+    for (int i = 0; i <= db::m_MaxErrCount; ++i) many += cppFormat(" RULE%d ;", i);
+    readLef(many + " END n");
+    // The cap's own last line quotes the first one left out.
+    EXPECT_EQ(test::countOf(messages.warnings, "unknown LAYER statement"), size_t(db::m_MaxErrCount) + 1);
+    EXPECT_THAT(messages.warnings, HasSubstr("Further warnings will be suppressed"));
+    EXPECT_THAT(messages.warnings, HasSubstr("unknown LAYER statement RULE0 "));
+}
+
+// The first definition of a name in a file wins, and the second is named with both lines.
+TEST_F(Lef, ADefinitionGivenTwiceKeepsTheFirst)
+{
+    readLef(R"(LAYER m1 TYPE ROUTING ; WIDTH 0.1 ; END m1
+        LAYER m1 TYPE ROUTING ; WIDTH 0.3 ; SPACING 0.2 ; END m1
+        NONDEFAULTRULE r LAYER m1 WIDTH 0.2 ; END m1 END r
+        NONDEFAULTRULE r LAYER m1 WIDTH 0.4 ; SPACING 0.5 ; END m1 END r
+        MACRO a
+          PIN A DIRECTION INPUT ; PORT LAYER m1 ; RECT 0 0 1 1 ; END END A
+          PIN A DIRECTION OUTPUT ; PORT LAYER m1 ; RECT 2 2 3 3 ; END END A
+        END a
+        MACRO b PIN A DIRECTION OUTPUT ; END A END b)");
+    const std::string file = path("in.lef");
+    EXPECT_EQ(messages.warnings,
+              file + " line 2: LAYER m1 is defined twice, at line 1 and at line 2; the second is skipped\n" + file +
+                  " line 4: NONDEFAULTRULE r is defined twice, at line 3 and at line 4; the second is skipped\n" +
+                  file +
+                  " line 7: PIN A of macro a is defined twice, at line 6 and at line 7; the second is skipped\n"
+                  "LEF macro b : pin A has no port shapes!\n");
+    EXPECT_EQ(lib->tech()->getLayerWidth(layer("m1", "net")), 100);
+    EXPECT_EQ(lib->tech()->layerTable(layer("m1", "net")).spacing, 0);
+    const cdb::nonDefRule* rule = lib->getNonDefRule("r");
+    ASSERT_EQ(rule->layers.size(), 1U);
+    EXPECT_EQ(rule->layers[0].width, 200);
+    EXPECT_EQ(rule->layers[0].spacing, 0);
+    const cdb::cellView& a = *lib->dbFindCellViewByName("a", "abstract");
+    EXPECT_EQ(a.dbFindPinByName("A")->pinDir(), cdb::db_PinDirection::Input);
+    EXPECT_EQ(describeAll(a, a.objectsOn(layer("m1", "pin"))), Texts{"m1:pin rect 0 0 1000 1000"});
+    EXPECT_EQ(lib->dbFindCellViewByName("b", "abstract")->dbFindPinByName("A")->pinDir(), cdb::db_PinDirection::Output);
+}
+
+// The writer gives what was read, and only that: a rule of 0 was never stated, and LEF spells its keywords in
+// upper case.
+TEST_F(Lef, OnlyWhatWasReadIsWritten)
+{
+    readLef(R"(MANUFACTURINGGRID 0.0025 ;
+        LAYER bare TYPE ROUTING ; DIRECTION VERTICAL ; END bare
+        LAYER what END what
+        SITE empty END empty
+        MACRO m END m)");
+    EXPECT_EQ(messages.warnings, path("in.lef") + " line 2: routing LAYER bare has no WIDTH\n" + path("in.lef") +
+                                     " line 3: LAYER what has no TYPE\n");
+    lib->dbFindCellViewByName("m", "abstract")->dbAddProp("class", "core spacer");
+    EXPECT_EQ(writtenLef(), "VERSION 5.8 ;\nBUSBITCHARS \"[]\" ;\nDIVIDERCHAR \"/\" ;\n"
+                            "UNITS\n    DATABASE MICRONS 1000 ;\nEND UNITS\nMANUFACTURINGGRID 0.0025 ;\n"
+                            "LAYER bare\n    TYPE ROUTING ;\n    DIRECTION VERTICAL ;\nEND bare\n\n\n\n"
+                            "SITE empty\n    CLASS CORE ;\nEND empty\n\n"
+                            "MACRO m\n    CLASS CORE SPACER ;\n    FOREIGN m 0.000 0.000 ;\n    ORIGIN 0.000 0.000 ;\n"
+                            "    OBS\n    END\nEND m\n\nEND LIBRARY\n");
+    lib = db::createLib("copy");
+    io_LefIn(path("out.lef").c_str(), lib).parse({});
+    EXPECT_DOUBLE_EQ(lib->tech()->manufacturingGrid, 0.0025);
 }
 
 } // namespace

@@ -34,11 +34,19 @@ void defrRead(cppStreamReader& file, defrCallbacks& callbacks)
     DefGrammar(file, callbacks).design();
 }
 
+// A '+' stands apart from its option: "+PLACED" is neither a name nor an option.
+void DefGrammar::refuseGluedOption()
+{
+    const std::string_view word = peek();
+    if (word.size() > 1 && word[0] == '+' && cppIsAlpha(word[1])) fail("a blank after +");
+}
+
 // Moves past a '+', or past the ';' that ends the options.
 bool DefGrammar::nextOption()
 {
     while (!accept("+")) {
         if (accept(";")) return false;
+        refuseGluedOption();
         if (!skipDirective()) fail("+ or ;");
     }
     return true;
@@ -56,6 +64,7 @@ void DefGrammar::skipToOption()
     while (!at("+") && !at(";")) {
         // An item whose ';' is missing must not swallow the next.
         if (atEnd() || at("-")) fail("+ or ;");
+        refuseGluedOption();
         if (accept("("))
             skipPast(")");
         else
@@ -170,7 +179,7 @@ void DefGrammar::statement()
     } else if (accept("UNITS")) {
         expect("DISTANCE");
         expect("MICRONS");
-        m_callbacks.parseUnits(number());
+        m_callbacks.parseUnits(integer());
         expect(";");
     } else if (accept("DIEAREA")) {
         m_callbacks.parseDieArea(points(2));

@@ -14,6 +14,7 @@ public:
 
 private:
     bool nextOption();
+    void refuseGluedOption();
     void skipOption(Keywords options, std::string_view expected);
     void skipToOption();
     std::string lastText();

@@ -66,6 +66,7 @@ void DefGrammar::region()
 {
     defiRegion record;
     record.name = name();
+    record.line = line();
     while (at("(")) record.rects.push_back({point(), point()});
     while (nextOption()) {
         if (accept("TYPE"))
@@ -80,6 +81,7 @@ void DefGrammar::component()
 {
     defiComponent record;
     record.name = name();
+    record.line = line();
     record.model = name();
     // Old files list the component's nets here.
     skipToOption();
@@ -99,6 +101,7 @@ void DefGrammar::pin()
 {
     defiPin record;
     record.name = name();
+    record.line = line();
     expect("+");
     expect("NET");
     record.net = name();
@@ -168,7 +171,11 @@ void DefGrammar::group()
 {
     defiGroup record;
     record.name = name();
-    while (!at("+") && !at(";")) record.members.emplace_back(name());
+    record.line = line();
+    while (!at("+") && !at(";")) {
+        refuseGluedOption();
+        record.members.emplace_back(name());
+    }
     while (nextOption()) {
         if (!accept("REGION"))
             skipOption({"SOFT", "PROPERTY"}, "an option of a group");

@@ -19,6 +19,7 @@ void DefGrammar::startNet()
     m_net.vias.clear();
 
     m_net.name = name();
+    m_net.line = line();
     while (accept("(")) {
         m_net.connections.push_back({std::string(name()), std::string(name())});
         if (accept("+")) expect("SYNTHESIZED");
@@ -185,6 +186,7 @@ void DefGrammar::routingPoints()
 
 void DefGrammar::routingVia()
 {
+    refuseGluedOption();
     defiPathElement& element = addElement(Kind::Via);
     element.name = name();
     element.orient = acceptOrient().value_or(defiOrient::N);

@@ -87,28 +87,13 @@ constexpr std::string_view kLayerNumbers[] = {"DIAGPITCH",
 // These hold a table of widths: WIDTH and SPACING may stand in them.
 constexpr std::string_view kLayerTablesOfWidths[] = {"MINIMUMCUT", "ENCLOSURE", "PREFERENCLOSURE", "PROTRUSIONWIDTH",
                                                      "ARRAYSPACING"};
-constexpr std::string_view kLayerOthers[] = {"TYPE",
-                                             "DIRECTION",
-                                             "PITCH",
-                                             "OFFSET",
-                                             "RESISTANCE",
-                                             "CAPACITANCE",
-                                             "EDGECAPACITANCE",
-                                             "SPACINGTABLE",
-                                             "MINENCLOSEDAREA",
-                                             "PROPERTY",
-                                             "ACCURRENTDENSITY",
-                                             "DCCURRENTDENSITY",
-                                             "MINSTEP",
-                                             "ANTENNAMODEL",
-                                             "ANTENNADIFFAREARATIO",
-                                             "ANTENNACUMDIFFAREARATIO",
-                                             "ANTENNAAREAFACTOR",
-                                             "ANTENNADIFFSIDEAREARATIO",
-                                             "ANTENNACUMDIFFSIDEAREARATIO",
-                                             "ANTENNASIDEAREAFACTOR",
-                                             "ANTENNACUMROUTINGPLUSCUT",
-                                             "ANTENNAAREADIFFREDUCEPWL"};
+constexpr std::string_view kLayerOthers[] = {
+    "TYPE", "DIRECTION", "PITCH", "OFFSET", "RESISTANCE", "CAPACITANCE", "EDGECAPACITANCE", "SPACINGTABLE",
+    "MINENCLOSEDAREA", "PROPERTY", "ACCURRENTDENSITY", "DCCURRENTDENSITY", "MINSTEP", "ANTENNAMODEL",
+    "ANTENNADIFFAREARATIO", "ANTENNACUMDIFFAREARATIO", "ANTENNAAREAFACTOR", "ANTENNADIFFSIDEAREARATIO",
+    "ANTENNACUMDIFFSIDEAREARATIO", "ANTENNASIDEAREAFACTOR", "ANTENNACUMROUTINGPLUSCUT", "ANTENNAAREADIFFREDUCEPWL",
+    // Of old files, as a value or a table.
+    "CURRENTDEN"};
 // WIDTH, AREA and SPACING also stand within some statements of a layer: SPACING holds AREA, a table of widths
 // holds WIDTH and SPACING.
 constexpr std::string_view kArea[] = {"AREA"};
@@ -124,6 +109,8 @@ constexpr std::string_view kViaStatements[] = {
     "ROWCOL",  "ORIGIN",     "OFFSET", "PATTERN", "GENERATED", "TOPOFSTACKONLY", "POLYGON", "PROPERTY",   "FOREIGN"};
 constexpr std::string_view kRuleStatements[] = {"LAYER",  "VIA",        "SPACING", "HARDSPACING",
                                                 "USEVIA", "USEVIARULE", "MINCUTS", "PROPERTY"};
+constexpr std::string_view kRuleLayerStatements[] = {"WIDTH",      "DIAGWIDTH",   "SPACING",        "WIREEXTENSION",
+                                                     "RESISTANCE", "CAPACITANCE", "EDGECAPACITANCE"};
 constexpr std::string_view kSiteStatements[] = {"CLASS", "SYMMETRY", "SIZE", "ROWPATTERN", "PROPERTY"};
 constexpr std::string_view kMacroStatements[] = {
     "PIN",      "OBS",       "CLASS", "ORIGIN", "SIZE",   "SYMMETRY", "SITE",      "FOREIGN",  "DENSITY",  "TIMING",
@@ -168,9 +155,13 @@ constexpr std::string_view kMacroClasses[] = {
     "WELLTAP", "ENDCAP", "PRE",    "POST",   "TOPLEFT",  "TOPRIGHT", "BOTTOMLEFT", "BOTTOMRIGHT"};
 constexpr std::string_view kPinDirections[] = {"INPUT", "OUTPUT", "TRISTATE", "INOUT", "FEEDTHRU"};
 // With those that only DEF knows, which the library keeps.
-constexpr std::string_view kPinUses[] = {"SIGNAL", "ANALOG", "POWER", "GROUND", "CLOCK", "RESET", "SCAN", "TIEOFF"};
+constexpr std::string_view kPinUses[] = {"SIGNAL", "ANALOG", "POWER", "GROUND", "CLOCK",
+                                         "DATA",   "RESET",  "SCAN",  "TIEOFF"};
 constexpr std::string_view kPinShapes[] = {"ABUTMENT", "RING", "FEEDTHRU"};
-constexpr std::string_view kOrients[] = {"N", "S", "E", "W", "FN", "FS", "FE", "FW"};
+constexpr std::string_view kOrients[] = {"N",  "S",   "E",    "W",    "FN", "FS", "FE",    "FW",
+                                         "R0", "R90", "R180", "R270", "MX", "MY", "MXR90", "MYR90"};
+constexpr std::string_view kMacroSources[] = {"USER", "GENERATE", "BLOCK"};
+constexpr std::string_view kCurrentSources[] = {"ACTIVE", "RESISTIVE"};
 
 class LefParser : private Tokenizer {
 public:
@@ -182,6 +173,9 @@ private:
     void skipLibraryStatement();
     void skipOneOf(KeywordTable statements, std::string_view expected);
     void skipStatementOf(KeywordTable statements);
+    void skipUnknown(std::string_view block, KeywordTable statements, std::string_view expected);
+    void nameStatement();
+    void properties(std::vector<lefiLayer::Property>* kept, KeywordTable statements);
     void numbers();
     void expectName(const std::string& blockName);
     std::string words(KeywordTable values, std::string_view expected);
@@ -206,7 +200,9 @@ private:
 
     void macro();
     void macroStatement(lefiMacro& record);
-    Point foreign();
+    Point foreign(bool inPin = false);
+    void macroSite(lefiMacro& record);
+    void rowPattern();
     void pin();
     lefiGeometries geometries();
     lefiGeometry shape(lefiGeometry::Kind kind, size_t leastPoints, size_t mostPoints);
@@ -264,6 +260,35 @@ void LefParser::skipStatementOf(KeywordTable statements)
 {
     drop();
     skipStatement(statements);
+}
+
+// A statement that `block` doesn't know, which begins with a word, is named and skipped; anything else where a
+// statement must begin is a syntax error.
+void LefParser::skipUnknown(std::string_view block, KeywordTable statements, std::string_view expected)
+{
+    if (atEnd() || !cppIsAlpha(peek().front())) fail(expected);
+    m_callbacks.parseUnknownStatement(block, peek(), line());
+    skipStatementOf(statements);
+}
+
+// A keyword and the one name that it takes, whatever that name spells.
+void LefParser::nameStatement()
+{
+    drop();
+    name();
+    expect(";");
+}
+
+// Pairs of a name and a value. A name may spell any keyword, but one in upper case after the first pair means that
+// the ';' was lost.
+void LefParser::properties(std::vector<lefiLayer::Property>* kept, KeywordTable statements)
+{
+    for (bool first = true; !accept(";"); first = false) {
+        if (!first && atStatementOf(statements)) fail(";");
+        std::string propertyName(name());
+        std::string value = text();
+        if (kept) kept->push_back({std::move(propertyName), std::move(value)});
+    }
 }
 
 // The numbers of a statement that is not read, up to its ';'.
@@ -346,7 +371,9 @@ void LefParser::units()
         const bool database = accept("DATABASE");
         if (!database) drop();
         std::string unit = keyword();
-        const double factor = value();
+        // Database units per micron are whole; the other factors need not be.
+        const double factor = database ? integer() : number();
+        expect(";");
         if (database) record = {std::move(unit), factor};
     }
     expect("UNITS");
@@ -378,6 +405,7 @@ void LefParser::layer()
 {
     lefiLayer record;
     record.name = name();
+    record.line = line();
     while (!accept("END")) layerStatement(record);
     expectName(record.name);
     m_callbacks.parseLayer(record);
@@ -412,20 +440,18 @@ void LefParser::layerStatement(lefiLayer& record)
         if (record.enclosedAreas.back().hasWidth) number();
         expect(";");
     } else if (accept("PROPERTY")) {
-        while (!accept(";")) {
-            if (atStatementOf(kLayerStatements)) fail(";");
-            record.properties.push_back({std::string(name()), text()});
-        }
+        properties(&record.properties, kLayerStatements);
     } else if (accept("ACCURRENTDENSITY") || accept("DCCURRENTDENSITY")) {
         skipCurrentDensity();
     } else if (atAnyOf(kLayerNumbers)) {
         numbers();
     } else if (atAnyOf(kLayerTablesOfWidths)) {
         skipStatementOf(kLayerStatementsButValues);
-    } else {
-        // The many other rules hold no shapes, and every process adds some.
-        if (atEnd() || !(cppIsAlpha(peek().front()) || at(";"))) fail("a LAYER statement or END");
-        if (!accept(";")) skipStatementOf(kLayerStatements);
+    } else if (atAnyOf(kLayerStatements) || cppStartsWithNoCase(peek(), "ANTENNA")) {
+        // The many other rules hold no shapes.
+        skipStatementOf(kLayerStatements);
+    } else if (!accept(";")) {
+        skipUnknown("LAYER", kLayerStatements, "a LAYER statement or END");
     }
 }
 
@@ -495,6 +521,7 @@ lefiVia LefParser::via()
     ViaRule rule;
     bool generated = false;
     record.name = name();
+    record.line = line();
     while (!accept("END")) {
         if (accept("DEFAULT")) {
             record.isDefault = true;
@@ -514,10 +541,13 @@ lefiVia LefParser::via()
             expect(";");
         } else if (accept("FOREIGN")) {
             foreign();
-        } else if (!accept("GENERATED") && !accept("TOPOFSTACKONLY")) {
-            record.hasPolygons |= at("POLYGON");
-            if (!atAnyOf({"POLYGON", "PROPERTY"})) fail("a VIA statement or END");
+        } else if (accept("PROPERTY")) {
+            properties(nullptr, kViaStatements);
+        } else if (at("POLYGON")) {
+            record.hasPolygons = true;
             skipStatementOf(kViaStatements);
+        } else if (!accept("GENERATED") && !accept("TOPOFSTACKONLY")) {
+            skipUnknown("VIA", kViaStatements, "a VIA statement or END");
         }
     }
     if (generated) record.rule = rule;
@@ -529,15 +559,27 @@ void LefParser::nonDefaultRule()
 {
     lefiNonDefault record;
     record.name = name();
+    record.line = line();
     while (!accept("END")) {
-        if (accept("LAYER"))
+        if (accept("LAYER")) {
             record.layers.push_back(ruleLayer());
-        else if (accept("VIA"))
+        } else if (accept("VIA")) {
             record.vias.push_back(via());
-        else if (accept("SPACING"))
+        } else if (accept("SPACING")) {
             skipPastEnd("SPACING");
-        else
-            skipOneOf(kRuleStatements, "a rule's statement or END");
+        } else if (atAnyOf({"USEVIA", "USEVIARULE"})) {
+            nameStatement();
+        } else if (accept("MINCUTS")) {
+            name();
+            integer();
+            expect(";");
+        } else if (accept("PROPERTY")) {
+            properties(nullptr, kRuleStatements);
+        } else if (atAnyOf(kRuleStatements)) {
+            skipStatementOf(kRuleStatements);
+        } else {
+            skipUnknown("NONDEFAULTRULE", kRuleStatements, "a rule's statement or END");
+        }
     }
     // Old files leave the name out here.
     accept(cppToUpper(record.name));
@@ -564,7 +606,7 @@ RuleLayer LefParser::ruleLayer()
         else if (accept("EDGECAPACITANCE"))
             value();
         else
-            fail("a value of the rule's layer or END");
+            skipUnknown("NONDEFAULTRULE LAYER", kRuleLayerStatements, "a value of the rule's layer or END");
     }
     expectName(record.name);
     return record;
@@ -574,6 +616,7 @@ void LefParser::site()
 {
     lefiSite record;
     record.name = name();
+    record.line = line();
     while (!accept("END")) {
         if (accept("CLASS"))
             record.siteClass = words(kSiteClasses, "a class of site");
@@ -581,8 +624,12 @@ void LefParser::site()
             record.symmetry = symmetry();
         else if (accept("SIZE"))
             record.size = size();
+        else if (accept("ROWPATTERN"))
+            rowPattern();
+        else if (accept("PROPERTY"))
+            properties(nullptr, kSiteStatements);
         else
-            skipOneOf(kSiteStatements, "a SITE statement or END");
+            skipUnknown("SITE", kSiteStatements, "a SITE statement or END");
     }
     expectName(record.name);
     m_callbacks.parseSite(record);
@@ -591,7 +638,7 @@ void LefParser::site()
 void LefParser::macro()
 {
     const std::string macroName(name());
-    m_callbacks.parseMacroBegin(macroName);
+    m_callbacks.parseMacroBegin(macroName, line());
     lefiMacro record;
     while (!accept("END")) macroStatement(record);
     expectName(macroName);
@@ -614,26 +661,72 @@ void LefParser::macroStatement(lefiMacro& record)
     } else if (accept("SYMMETRY")) {
         record.symmetry = symmetry();
     } else if (accept("SITE")) {
-        const std::string_view siteName = name();
-        if (record.siteName.empty()) record.siteName = siteName;
-        skipStatement(kMacroStatements);
+        macroSite(record);
     } else if (accept("FOREIGN")) {
         record.foreignPoints.push_back(foreign());
     } else if (accept("DENSITY")) {
-        while (!accept("END")) skipOneOf(kDensityStatements, "LAYER, RECT or END");
+        while (!accept("END")) {
+            if (at("LAYER"))
+                nameStatement();
+            else
+                skipOneOf(kDensityStatements, "LAYER, RECT or END");
+        }
     } else if (accept("TIMING")) {
         skipPastEnd("TIMING");
     } else if (at("POWER")) {
         numbers();
+    } else if (accept("SOURCE")) {
+        words(kMacroSources, "USER, GENERATE or BLOCK");
+    } else if (atAnyOf({"EEQ", "LEQ"})) {
+        nameStatement();
+    } else if (accept("FIXEDMASK")) {
+        expect(";");
+    } else if (accept("PROPERTY")) {
+        properties(nullptr, kMacroStatements);
+    } else if (atAnyOf(kMacroStatements)) {
+        skipStatementOf(kMacroStatements);
     } else {
-        skipOneOf(kMacroStatements, "a MACRO statement or END");
+        skipUnknown("MACRO", kMacroStatements, "a MACRO statement or END");
     }
 }
 
-// A name, and where it is placed with its orientation, both optional.
-Point LefParser::foreign()
+// Its name, and where the macro stands in a row of such sites.
+void LefParser::macroSite(lefiMacro& record)
+{
+    const std::string_view siteName = name();
+    if (record.siteName.empty()) record.siteName = siteName;
+    if (atNumber()) {
+        number();
+        number();
+        if (!atAnyOf(kOrients)) fail("an orientation");
+        drop();
+        if (accept("DO")) {
+            count();
+            expect("BY");
+            count();
+            expect("STEP");
+            number();
+            number();
+        }
+    }
+    expect(";");
+}
+
+// Pairs of a site and its orientation.
+void LefParser::rowPattern()
+{
+    do {
+        name();
+        if (!atAnyOf(kOrients)) fail("an orientation");
+        drop();
+    } while (!accept(";"));
+}
+
+// A name, and where it is placed with its orientation, both optional. A pin's may say that it is a STRUCTURE.
+Point LefParser::foreign(bool inPin)
 {
     name();
+    if (inPin) accept("STRUCTURE");
     Point origin;
     if (at("(") || atNumber()) origin = point();
     if (atAnyOf(kOrients)) drop();
@@ -645,21 +738,38 @@ void LefParser::pin()
 {
     lefiPin record;
     record.name = name();
+    record.line = line();
     while (!accept("END")) {
-        if (accept("PORT"))
+        if (accept("PORT")) {
             record.ports.push_back(geometries());
-        else if (accept("DIRECTION"))
+        } else if (accept("DIRECTION")) {
             record.direction = words(kPinDirections, "a direction of pin");
-        else if (accept("USE"))
+        } else if (accept("USE")) {
             record.use = words(kPinUses, "a use of pin");
-        else if (accept("SHAPE"))
+        } else if (accept("SHAPE")) {
             record.shape = words(kPinShapes, "a shape of pin");
-        else if (atAnyOf(kPinNumbers))
+        } else if (atAnyOf(kPinNumbers)) {
             numbers();
-        else if (cppStartsWithNoCase(peek(), "ANTENNA"))
+        } else if (atAnyOf({"TAPERRULE", "SUPPLYSENSITIVITY", "GROUNDSENSITIVITY", "MUSTJOIN", "LEQ"})) {
+            nameStatement();
+        } else if (accept("NETEXPR")) {
+            text();
+            expect(";");
+        } else if (accept("IV_TABLES")) {
+            name();
+            name();
+            expect(";");
+        } else if (accept("CURRENTSOURCE")) {
+            words(kCurrentSources, "ACTIVE or RESISTIVE");
+        } else if (accept("FOREIGN")) {
+            foreign(true);
+        } else if (accept("PROPERTY")) {
+            properties(nullptr, kPinStatements);
+        } else if (cppStartsWithNoCase(peek(), "ANTENNA") || atAnyOf(kPinStatements)) {
             skipStatementOf(kPinStatements);
-        else
-            skipOneOf(kPinStatements, "a PIN statement or END");
+        } else {
+            skipUnknown("PIN", kPinStatements, "a PIN statement or END");
+        }
     }
     expectName(record.name);
     m_callbacks.parsePin(record);

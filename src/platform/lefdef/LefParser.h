@@ -2,6 +2,8 @@
 
 #include "platform/lefdef/lefiRecords.h"
 
+#include <string_view>
+
 class cppStreamReader;
 
 namespace LefDefParser {
@@ -23,17 +25,21 @@ public:
     virtual void parseNonDef(const lefiNonDefault&) {}
     virtual void parseSite(const lefiSite&) {}
 
-    // A macro: its name, then these five as they are met, then the rest of it.
-    virtual void parseMacroBegin(const std::string&) {}
+    // A macro: its name and the line of it, then these five as they are met, then the rest of it.
+    virtual void parseMacroBegin(const std::string&, long /*line*/) {}
     virtual void parseClassType(const std::string&) {}
     virtual void parseOrigin(Point) {}
     virtual void parseSize(Point) {}
     virtual void parsePin(const lefiPin&) {}
     virtual void parseGeomObs(const lefiGeometries&) {}
     virtual void parseMacro(const lefiMacro&) {}
+
+    // A statement of `block` that the grammar doesn't know, at `line`: it is skipped to its ';'.
+    virtual void parseUnknownStatement(std::string_view /*block*/, std::string_view /*keyword*/, long /*line*/) {}
 };
 
-// Reads LEF up to version 5.8, and throws a SyntaxError at the first fault. The callbacks' exceptions pass through.
+// Reads LEF up to version 5.8, skipping a statement that it doesn't know, and throws a SyntaxError at the first fault.
+// The callbacks' exceptions pass through.
 void lefrRead(cppStreamReader& file, lefrCallbacks& callbacks);
 
 } // namespace LefDefParser

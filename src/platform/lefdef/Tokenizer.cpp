@@ -11,6 +11,8 @@ namespace LefDefParser {
 namespace {
 
 constexpr ptrdiff_t kLongestWord = 16 << 20;
+// Of a word that a message quotes.
+constexpr size_t kShown = 60;
 
 bool isBlank(char c)
 {
@@ -21,20 +23,6 @@ bool isBlank(char c)
 bool endsWord(const char* c)
 {
     return isBlank(*c) || (*c == ';' && c[-1] != '\\');
-}
-
-// Nearly all numbers of a DEF file are of this kind.
-std::optional<int> shortInteger(std::string_view word)
-{
-    const bool negative = word.starts_with('-');
-    word.remove_prefix(negative ? 1 : 0);
-    if (word.empty() || word.size() > 9) return std::nullopt;
-    int value = 0;
-    for (const char c : word) {
-        if (!cppIsDigit(c)) return std::nullopt;
-        value = 10 * value + (c - '0');
-    }
-    return negative ? -value : value;
 }
 
 bool isHexDigit(char c)
@@ -64,6 +52,18 @@ bool isCutPattern(std::string_view pattern)
 
 } // namespace
 
+Tokenizer::Tokenizer(cppStreamReader& file) : m_file(file)
+{
+    m_file.skipByteOrderMark();
+    m_next = m_file.buffered().data();
+    m_end = m_next + m_file.buffered().size();
+}
+
+const std::string& Tokenizer::fileName() const
+{
+    return m_file.fileName();
+}
+
 // Keeps the bytes from m_next on.
 bool Tokenizer::refill()
 {
@@ -82,11 +82,15 @@ bool Tokenizer::skipBlanks()
 {
     bool inComment = false;
     for (; m_next != m_end || refill(); ++m_next) {
-        if (*m_next == '\n') {
+        const char c = *m_next;
+        if (c == '\n') {
             ++m_line;
             inComment = false;
-        } else if (!inComment && !isBlank(*m_next)) {
-            if (*m_next != '#') return true;
+        } else if (isBlank(c)) {
+            // Control characters end words as blanks do, so each one that a word meets comes here.
+            if (cppIsDamage(c)) failDamage(m_next, m_line);
+        } else if (!inComment) {
+            if (c != '#') return true;
             inComment = true;
         }
     }
@@ -102,6 +106,7 @@ size_t Tokenizer::quotedLength()
             m_line += std::count(m_next, m_next + length, '\n');
             return length + 1;
         }
+        if (cppIsDamage(c)) failDamage(m_next + length, m_line + std::count(m_next, m_next + length, '\n'));
         escaped = c == '\\' && !escaped;
     }
     fail("a closing quote");
@@ -137,7 +142,7 @@ bool Tokenizer::atStatementOf(KeywordTable statements)
 
 bool Tokenizer::atNumber()
 {
-    return cppParseDouble(peek()).has_value();
+    return bool(cppReadNumber<double>(peek()));
 }
 
 std::string_view Tokenizer::name()
@@ -154,27 +159,30 @@ std::string Tokenizer::text()
 
 double Tokenizer::number()
 {
-    std::optional<double> value = shortInteger(peek());
-    if (!value) value = cppParseDouble(m_word);
-    if (!value) fail("a number");
+    if (const std::optional<int> whole = cppReadShortInt(peek())) {
+        drop();
+        return *whole;
+    }
+    const cppNumberRead<double> read = cppReadNumber<double>(m_word);
+    if (!read) failNumber("a number", read.fault);
     drop();
-    return *value;
+    return read.value;
 }
 
 double Tokenizer::count()
 {
-    const std::optional<double> value = cppParseDouble(peek());
-    if (!value || *value != std::trunc(*value)) fail("a whole number");
+    const cppNumberRead<long long> read = cppReadWholeNumber<long long>(peek());
+    if (!read) fail("a whole number");
     drop();
-    return *value;
+    return static_cast<double>(read.value);
 }
 
 int Tokenizer::integer()
 {
-    const std::optional<double> value = cppParseDouble(peek());
-    if (!value || !cppFitsInt(*value) || *value != std::trunc(*value)) fail("a 32-bit integer");
+    const cppNumberRead<int> read = cppReadWholeNumber<int>(peek());
+    if (!read) fail("a 32-bit integer");
     drop();
-    return static_cast<int>(*value);
+    return read.value;
 }
 
 void Tokenizer::skipPast(std::string_view keyword)
@@ -188,7 +196,10 @@ void Tokenizer::skipStatement(KeywordTable statements)
 {
     while (!accept(";")) {
         if (atEnd() || peek() == "END" || atStatementOf(statements)) fail(";");
+        // The word after LAYER names a layer, whatever it spells.
+        const bool layer = peek() == "LAYER";
         drop();
+        if (layer) name();
     }
 }
 
@@ -206,6 +217,7 @@ void Tokenizer::skipTextStatement()
     for (; m_next != m_end || refill(); ++m_next) {
         if (*m_next == ';') break;
         if (*m_next == '\n') ++m_line;
+        if (cppIsDamage(*m_next)) failDamage(m_next, m_line);
     }
     if (m_next == m_end) fail(";");
     ++m_next;
@@ -226,11 +238,31 @@ bool Tokenizer::skipDirective()
 
 void Tokenizer::fail(std::string_view expected)
 {
-    constexpr size_t kShown = 60;
     const std::string found =
-        m_word.empty() ? "the end of the file" : "'" + std::string(m_word.substr(0, kShown)) + "'";
+        m_word.empty() ? "the end of the file" : "'" + cppEscapeControls(m_word.substr(0, kShown)) + "'";
     throw SyntaxError{cppFormat("%s line %ld: expected %s but found %s\n", m_file.fileName().c_str(), m_line,
                                 std::string(expected).c_str(), found.c_str())};
+}
+
+// A number past what a double holds, or too small to be told from 0, is named as such; any other word is not
+// the number expected.
+void Tokenizer::failNumber(std::string_view expected, cppNumberFault fault)
+{
+    if (fault != cppNumberFault::OutOfRange && fault != cppNumberFault::Underflow) fail(expected);
+    const std::string problem =
+        cppNumberFaultText("value", cppEscapeControls(m_word.substr(0, kShown)), fault,
+                           std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max());
+    throw SyntaxError{cppFormat("%s line %ld: expected %s but %s\n", m_file.fileName().c_str(), m_line,
+                                std::string(expected).c_str(), problem.c_str())};
+}
+
+void Tokenizer::failDamage(const char* at, long line)
+{
+    const char* begin = at;
+    while (begin != m_file.buffered().data() && begin[-1] != '\n') --begin;
+    const std::string_view text(begin, at - begin + 1);
+    throw SyntaxError{
+        cppFormat("%s line %ld: %s\n", m_file.fileName().c_str(), line, cppDamageText(text, text.size() - 1).c_str())};
 }
 
 bool Tokenizer::acceptViaParameter(ViaRule& rule)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/lefdef/coordinates.h"
+#include "platform/utility/cppNumber.h"
 #include "platform/utility/cppStreamReader.h"
 
 #include <algorithm>
@@ -33,9 +34,12 @@ public:
     // A table of keywords that lives as long as the program.
     using KeywordTable = std::span<const std::string_view>;
 
-    explicit Tokenizer(cppStreamReader& file)
-        : m_file(file), m_next(file.buffered().data()), m_end(m_next + file.buffered().size())
-    {}
+    // A byte-order mark at the start of the file is skipped.
+    explicit Tokenizer(cppStreamReader& file);
+
+    // The line of the word looked at last, also once it is taken.
+    long line() const { return m_line; }
+    const std::string& fileName() const;
 
     // The next word, empty at the end of the file. A view holds until the word after it is looked at.
     std::string_view peek()
@@ -100,6 +104,9 @@ public:
     [[noreturn]] void fail(std::string_view expected);
 
 private:
+    [[noreturn]] void failNumber(std::string_view expected, cppNumberFault fault);
+    // A control character that has no place in a text file, at `at` in the buffer.
+    [[noreturn]] void failDamage(const char* at, long line);
     void scan();
     bool skipBlanks();
     size_t quotedLength();

@@ -51,18 +51,22 @@ struct defiGrid {
 
 struct defiRegion {
     std::string name;
+    // Of its name; so for the others.
+    long line = 0;
     std::vector<Box> rects;
     std::string type;
 };
 
 struct defiGroup {
     std::string name;
+    long line = 0;
     std::vector<std::string> members;
     std::string region;
 };
 
 struct defiComponent {
     std::string name;
+    long line = 0;
     std::string model;
     std::string source;
     defiPlacement placement;
@@ -81,6 +85,7 @@ struct defiPinPort {
 
 struct defiPin {
     std::string name;
+    long line = 0;
     std::string net;
     std::string direction;
     std::string use;
@@ -178,6 +183,7 @@ struct defiNet {
 
     // Empty for a MUSTJOIN entry, which is no net.
     std::string name;
+    long line = 0;
     std::vector<Connection> connections;
     std::string use;
     std::string source;

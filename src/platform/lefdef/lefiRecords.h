@@ -50,6 +50,8 @@ struct lefiLayer {
     };
 
     std::string name;
+    // Of its name.
+    long line = 0;
     std::string type;
     std::string direction;
     std::optional<double> width;
@@ -73,6 +75,8 @@ struct lefiVia {
     };
 
     std::string name;
+    // Of its name.
+    long line = 0;
     bool isDefault = false;
     std::optional<double> resistance;
     std::vector<Layer> layers;
@@ -90,6 +94,8 @@ struct lefiSymmetry {
 
 struct lefiSite {
     std::string name;
+    // Of its name.
+    long line = 0;
     std::string siteClass;
     lefiSymmetry symmetry;
     std::optional<Point> size;
@@ -97,6 +103,8 @@ struct lefiSite {
 
 struct lefiNonDefault {
     std::string name;
+    // Of its name.
+    long line = 0;
     std::vector<RuleLayer> layers;
     std::vector<lefiVia> vias;
 };
@@ -121,6 +129,8 @@ using lefiGeometries = std::vector<lefiGeometry>;
 
 struct lefiPin {
     std::string name;
+    // Of its name.
+    long line = 0;
     std::string direction;
     std::string use;
     std::string shape;

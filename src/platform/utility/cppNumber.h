@@ -48,6 +48,21 @@ template <class Number>
 cppNumberRead<Number> cppReadNumber(std::string_view text, Number min = std::numeric_limits<Number>::lowest(),
                                     Number max = std::numeric_limits<Number>::max());
 
+// For hot loops: the text as an int when it is one to nine digits after an optional minus sign, the form that nearly
+// every number of a large file takes; nothing for any other text, which cppReadNumber then reads.
+constexpr std::optional<int> cppReadShortInt(std::string_view text)
+{
+    const bool negative = !text.empty() && text[0] == '-';
+    text.remove_prefix(negative ? 1 : 0);
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = 10 * value + (c - '0');
+    }
+    return negative ? -value : value;
+}
+
 // For formats that may write a whole number as a decimal, such as "2.0" or "1e3": a fraction is a fault.
 template <class Integer>
 cppNumberRead<Integer> cppReadWholeNumber(std::string_view text, Integer min = std::numeric_limits<Integer>::lowest(),

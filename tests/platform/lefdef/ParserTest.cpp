@@ -135,4 +135,102 @@ TEST_F(LefDefParsers, ADefStatementEndsWhereItsWordsEnd)
     for (const auto& [text, fault] : cases) EXPECT_EQ(faultOf(defrRead, text), fault) << text;
 }
 
+// Where the grammar puts a name, any word is one, and every word that a statement may take is read.
+TEST_F(LefDefParsers, LefNamesMaySpellKeywordsAndStatementsTakeAllTheirWords)
+{
+    const char* const cases[] = {
+        "MACRO m PIN POWER DIRECTION INOUT ; USE POWER ; END POWER\n"
+        "PIN a SUPPLYSENSITIVITY POWER ; GROUNDSENSITIVITY GROUND ; MUSTJOIN PORT ; LEQ POWER ; END a END m",
+        "MACRO m PIN a TAPERRULE DIRECTION ; NETEXPR \"power1 VDD\" ; IV_TABLES LAYER END ; END a END m",
+        "MACRO m PIN a PROPERTY POWER 1 ; ANTENNAPARTIALMETALAREA 1 LAYER POWER ; END a END m",
+        "MACRO m PIN a FOREIGN f STRUCTURE 0 0 R270 ; CURRENTSOURCE ACTIVE ; END a END m",
+        "MACRO m EEQ SIZE ; LEQ PIN ; SITE OBS ; PROPERTY SIZE 2 ; END m",
+        "MACRO m SITE core 0 0 FS DO 2 BY 1 STEP 0.2 0 ; END m",
+        "MACRO m SOURCE GENERATE ; SOURCE USER ; SOURCE BLOCK ; FIXEDMASK ; END m",
+        "MACRO m PIN a USE DATA ; END a PIN b USE ANALOG ; END b PIN c USE CLOCK ; END c END m",
+        "MACRO m FOREIGN A 0 0 R90 ; FOREIGN B 0 0 MXR90 ; FOREIGN C ( 1 1 ) MY ; FOREIGN D R0 ; END m",
+        "VIA v FOREIGN A 0 0 R180 ; LAYER POWER ; RECT 0 0 1 1 ; PROPERTY LAYER 1 ; END v",
+        "SITE s ROWPATTERN a N b FS ; PROPERTY CLASS \"x\" ; PROPERTY ; END s",
+        "NONDEFAULTRULE r USEVIA LAYER ; USEVIARULE VIA ; MINCUTS VIA 2 ; PROPERTY LAYER 1 ; END r",
+        "MACRO m DENSITY LAYER RECT ; RECT 0 0 1 1 50 ; END END m",
+        "LAYER m SPACING 0.1 LAYER SPACING ; PROPERTY TYPE 1 ; END m",
+    };
+    for (const char* text : cases) EXPECT_EQ(faultOf(lefrRead, text), "") << text;
+
+    const std::pair<const char*, const char*> faults[] = {
+        {"MACRO m FOREIGN A 0 0 R45 ; END m", "line 1: expected an orientation or ; but found 'R45'\n"},
+        {"MACRO m SOURCE FOUND ; END m", "line 1: expected USER, GENERATE or BLOCK but found 'FOUND'\n"},
+        {"MACRO m PIN a LEQ b\nDIRECTION INPUT ; END a END m", "line 2: expected ; but found 'DIRECTION'\n"},
+        {"MACRO m SITE core 0 0 UP ; END m", "line 1: expected an orientation but found 'UP'\n"},
+        {"SITE s ROWPATTERN a N b ; END s", "line 1: expected an orientation but found ';'\n"},
+    };
+    for (const auto& [text, fault] : faults) EXPECT_EQ(faultOf(lefrRead, text), fault) << text;
+}
+
+// A control character in a word, a comment or a quoted text, NUL among them, is damage at its line; so is one in the
+// blank before a word. A byte-order mark at the start is not.
+TEST_F(LefDefParsers, ControlCharactersAreDamageAndAByteOrderMarkIsSkipped)
+{
+    using namespace std::string_literals;
+    const std::tuple<void (*)(cppStreamReader&, lefrCallbacks&), std::string, const char*> lefCases[] = {
+        {lefrRead, "SITE co\0re SIZE 1 BY 1 ; END core"s,
+         "line 1: the file is damaged: it holds a NUL byte at column 8\n"},
+        {lefrRead, "SITE s\n  SIZE 1 BY 1 ; # a\x01 note\nEND s"s,
+         "line 2: the file is damaged: it holds the control character 0x01 at column 20\n"},
+        {lefrRead, "BUSBITCHARS \"[\0]\" ;"s, "line 1: the file is damaged: it holds a NUL byte at column 15\n"},
+        {lefrRead, "END LIBRARY\n\0\0\0\0"s, "line 2: the file is damaged: it holds a NUL byte at column 1\n"},
+        {lefrRead, "\xEF\xBB\xBFVERSION 5.8 ;\r\n\fEND LIBRARY\t"s, ""},
+    };
+    for (const auto& [read, text, fault] : lefCases) EXPECT_EQ(faultOf(read, text), fault) << text;
+
+    const std::pair<std::string, const char*> defCases[] = {
+        {"DIEAREA ( 500 5\0"
+         "500 ) ( 0 0 ) ;"s,
+         "line 1: the file is damaged: it holds a NUL byte at column 16\n"},
+        {"HISTORY a\x1b b ;"s, "line 1: the file is damaged: it holds the control character 0x1b at column 10\n"},
+        {"\xEF\xBB\xBF"
+         "DESIGN d ; END DESIGN"s,
+         ""},
+    };
+    for (const auto& [text, fault] : defCases) EXPECT_EQ(faultOf(defrRead, text), fault) << text;
+}
+
+// In DEF a '+' stands apart from its option in every section; glued to it, it is neither a name nor an option.
+TEST_F(LefDefParsers, ADefOptionGluedToItsPlusIsAFault)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"COMPONENTS 1 ; - u1 INV +PLACED ( 1000 2000 ) N ;", "line 1: expected a blank after + but found '+PLACED'\n"},
+        {"COMPONENTS 1 ; - u1 INV + PLACED ( 1 2 ) N +SOURCE DIST ;",
+         "line 1: expected a blank after + but found '+SOURCE'\n"},
+        {"PINS 1 ; - p +NET n ;", "line 1: expected + but found '+NET'\n"},
+        {"NETS 1 ; - n ( u1 A ) +USE SIGNAL ;", "line 1: expected a blank after + but found '+USE'\n"},
+        {"NETS 1 ; - n + ROUTED m1 ( 0 0 ) ( 5 0 ) +USE SIGNAL ;",
+         "line 1: expected a blank after + but found '+USE'\n"},
+        {"GROUPS 1 ; - g u1 u2 +REGION r ;", "line 1: expected a blank after + but found '+REGION'\n"},
+        {"REGIONS 1 ; - r ( 0 0 ) ( 1 1 ) +TYPE FENCE ;", "line 1: expected a blank after + but found '+TYPE'\n"},
+        {"SPECIALNETS 1 ; - VDD ( * VDD ) + ROUTED m1 100 +SHAPE STRIPE ( 0 0 ) ( 5 0 ) ;",
+         "line 1: expected a point but found '+SHAPE'\n"},
+        {"COMPONENTS 1 ; - u1 INV + PLACED ( +1 2 ) N ; END COMPONENTS END DESIGN", ""},
+    };
+    for (const auto& [text, fault] : cases) EXPECT_EQ(faultOf(defrRead, text), fault) << text;
+}
+
+// A number too large for a double, or too small to be told from 0, is named as such in both formats, and a whole
+// number is one.
+TEST_F(LefDefParsers, ANumberPastItsRangeIsNamed)
+{
+    const std::tuple<bool, const char*, const char*> cases[] = {
+        {true, "LAYER m WIDTH 1e400 ; END m", "line 1: expected a number but the value '1e400' is out of range\n"},
+        {true, "LAYER m WIDTH 1e-400 ; END m",
+         "line 1: expected a number but the value '1e-400' is too small to be told from 0\n"},
+        {true, "LAYER m TYPE ROUT\x7fING ; END m", "line 1: expected a layer type but found 'ROUT\\x7fING'\n"},
+        {false, "DIEAREA ( 0 0 ) ( 1e999 1 ) ;", "line 1: expected a number but the value '1e999' is out of range\n"},
+        {false, "ROW r s 0 0 N DO 1e30 BY 1 ;", "line 1: expected a whole number but found '1e30'\n"},
+        {true, "UNITS DATABASE MICRONS 1000.5 ; END UNITS", "line 1: expected a 32-bit integer but found '1000.5'\n"},
+        {false, "UNITS DISTANCE MICRONS 2000.5 ;", "line 1: expected a 32-bit integer but found '2000.5'\n"},
+    };
+    for (const auto& [lef, text, fault] : cases)
+        EXPECT_EQ(lef ? faultOf(lefrRead, text) : faultOf(defrRead, text), fault) << text;
+}
+
 } // namespace
