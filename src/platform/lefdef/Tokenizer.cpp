@@ -260,9 +260,8 @@ void Tokenizer::failDamage(const char* at, long line)
 {
     const char* begin = at;
     while (begin != m_file.buffered().data() && begin[-1] != '\n') --begin;
-    const std::string_view text(begin, at - begin + 1);
-    throw SyntaxError{
-        cppFormat("%s line %ld: %s\n", m_file.fileName().c_str(), line, cppDamageText(text, text.size() - 1).c_str())};
+    throw SyntaxError{cppFormat("%s line %ld: %s\n", m_file.fileName().c_str(), line,
+                                cppDamageText(*at, static_cast<size_t>(at - begin)).c_str())};
 }
 
 bool Tokenizer::acceptViaParameter(ViaRule& rule)
