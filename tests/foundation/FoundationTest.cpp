@@ -276,6 +276,9 @@ double residentMegabytes()
 
 TEST(OrderedHeap, TheMemoryOfDeletedObjectsGoesBackToTheSystem)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator keeps what is freed for a while";
+#endif
     // As in a program that has freed a large buffer: the general allocator then keeps blocks of that size.
     operator delete(operator new (size_t{8} << 20));
     const double before = residentMegabytes();

@@ -9,10 +9,16 @@ void shape::setNet(net* newNet)
 {
     net* const oldNet = storedNet();
     if (newNet == oldNet) return;
-    // The one step that may fail comes first.
+    // Joining the new net's list and, for a shape that keeps its net aside, that table may fail; both come first,
+    // and the first is undone when the second fails.
     if (newNet) newNet->m_shapes.push_back(this);
+    try {
+        storeNet(newNet);
+    } catch (...) {
+        if (newNet) newNet->m_shapes.pop_back();
+        throw;
+    }
     if (oldNet) eraseLast(oldNet->m_shapes, this);
-    storeNet(newNet);
 }
 
 } // namespace cdb

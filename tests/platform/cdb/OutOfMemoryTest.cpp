@@ -9,6 +9,7 @@
 #include <malloc.h>
 
 #include <cstdlib>
+#include <new>
 #include <sstream>
 
 namespace {
@@ -53,6 +54,32 @@ void operator delete(void* block, size_t) noexcept
 }
 
 void operator delete[](void* block, size_t) noexcept
+{
+    operator delete(block);
+}
+
+// The forms that give null in place of raising, which the library's sort buffers use; they must come from the same
+// place as the rest, or a sanitizer sees a block freed by another allocator than its own.
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void* operator new[](size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+
+void operator delete(void* block, const std::nothrow_t&) noexcept
+{
+    operator delete(block);
+}
+
+void operator delete[](void* block, const std::nothrow_t&) noexcept
 {
     operator delete(block);
 }
