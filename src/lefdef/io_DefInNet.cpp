@@ -13,9 +13,10 @@ void io_DefInNet::parse(const defiNet& record)
             m_reader.omissions().report("The wiring of MUSTJOIN entries is not read", "design", m_cellView.cellName());
         return;
     }
-    m_net = m_cellView.dbCreateNet(record.name);
-    // By the net, which costs less than by its name; a net may also be in SPECIALNETS.
-    if (!m_reader.isFirstDefinition(m_lines, m_net, record.line, "NET", record.name)) return;
+    // A net may also be in SPECIALNETS.
+    const DefNetLines::Definition definition = m_lines.define(record.name, record.line);
+    m_net = definition.net;
+    if (!m_reader.isFirstDefinition(definition.firstLine, record.line, "NET", record.name)) return;
     if (record.hasSubnets) reportOmission("The connections and wiring of a SUBNET are not read");
     parseConnections(record);
     if (!record.use.empty()) m_net->sigType(cdb::fromKeyword<cdb::SigType>(record.use).value_or(m_net->sigType()));

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "lefdef/DefNetLines.h"
 #include "lefdef/io_DefInWiring.h"
-
-#include <unordered_map>
 
 // Reads the nets of the NETS section. Each straight piece of routing becomes a segment, or a path of two points
 // where it is diagonal or has extensions of its own.
@@ -35,7 +34,7 @@ private:
     void addRect(const LefDefParser::defiPathElement& element);
 
     // Where each net was defined.
-    std::unordered_map<const cdb::net*, long> m_lines;
+    DefNetLines m_lines{m_cellView};
     const cdb::nonDefRule* m_netRule = nullptr;
     // Of the path being read: the rule that gives the widths, and whether a TAPERRULE named it.
     const cdb::nonDefRule* m_rule = nullptr;

@@ -8,8 +8,10 @@ using LefDefParser::defiPathElement;
 
 void io_DefInSNet::parse(const defiNet& record)
 {
-    m_net = m_cellView.dbCreateNet(record.name);
-    if (!m_reader.isFirstDefinition(m_lines, m_net, record.line, "SPECIALNET", record.name)) return;
+    // A net may also be in NETS.
+    const DefNetLines::Definition definition = m_lines.define(record.name, record.line);
+    m_net = definition.net;
+    if (!m_reader.isFirstDefinition(definition.firstLine, record.line, "SPECIALNET", record.name)) return;
     m_net->setSpecial(true);
     parseConnections(record);
     if (const auto use = io_LefDefBase::parseUse(record.use)) m_net->sigType(*use);

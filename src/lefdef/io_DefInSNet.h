@@ -1,8 +1,7 @@
 #pragma once
 
+#include "lefdef/DefNetLines.h"
 #include "lefdef/io_DefInWiring.h"
-
-#include <unordered_map>
 
 // Reads the nets of the SPECIALNETS section. The points from one via to the next become one shape.
 class io_DefInSNet : private io_DefInWiring {
@@ -26,7 +25,7 @@ private:
     void markSpecial(cdb::shape* shape) const;
 
     // Where each special net was defined.
-    std::unordered_map<const cdb::net*, long> m_lines;
+    DefNetLines m_lines{m_cellView};
     cdb::WiringType m_wiringType = cdb::WiringType::Routed;
     cdb::WireShape m_wireShape = cdb::WireShape::None;
     int m_statedWidth = 0;

@@ -55,6 +55,11 @@ public:
         if (!isNew) warnOfSecondDefinition(kind, name, owner, first->second, line);
         return isNew;
     }
+    bool isFirstDefinition(std::optional<long> firstLine, long line, const char* kind, const std::string& name)
+    {
+        if (firstLine) warnOfSecondDefinition(kind, name, nullptr, *firstLine, line);
+        return !firstLine;
+    }
     // The USE of a pin or a special net, neither of which can be tied high or low.
     static std::optional<cdb::SigType> parseUse(const std::string& word);
 

@@ -337,16 +337,22 @@ TEST_F(DefIn, FaultsAreReported)
 // NETS and in SPECIALNETS.
 TEST_F(DefIn, ADefinitionGivenTwiceKeepsTheFirst)
 {
-    const cdb::cellView& top =
-        *readDef("COMPONENTS 2 ; - u1 inv ; - u2 inv ; END COMPONENTS\n"
-                 "PINS 2 ; - p + NET n + DIRECTION INPUT ;\n- p + NET m + DIRECTION OUTPUT ; END PINS\n"
-                 "NETS 2 ; - n ( u1 A ) ;\n- n ( u2 A ) ; END NETS\n"
-                 "SPECIALNETS 2 ; - n ( u1 VDD ) ;\n- n ( u2 VDD ) ; END SPECIALNETS\n"
-                 "REGIONS 2 ; - r ( 0 0 ) ( 10 10 ) ;\n- r ( 20 20 ) ( 30 30 ) ; END REGIONS\n"
-                 "GROUPS 2 ; - g u1 ;\n- g u2 ; END GROUPS");
+    const cdb::cellView& top = *readDef(
+        "COMPONENTS 2 ; - u1 inv ; - u2 inv ; END COMPONENTS\n"
+        "PINS 2 ; - p + NET n + DIRECTION INPUT ;\n- p + NET m + DIRECTION OUTPUT ; END PINS\n"
+        "NETS 4 ; - n ( u1 A ) ;\n- n ( u2 A ) ; - w ( u1 Z ) ;\n- w ( u2 Z ) ; END NETS\n"
+        "SPECIALNETS 4 ; - n ( u1 VDD ) ;\n- n ( u2 VDD ) ; - s ( u1 VSS ) ;\n- s ( u2 VSS ) ; END SPECIALNETS\n"
+        "REGIONS 2 ; - r ( 0 0 ) ( 10 10 ) ;\n- r ( 20 20 ) ( 30 30 ) ; END REGIONS\n"
+        "GROUPS 2 ; - g u1 ;\n- g u2 ; END GROUPS");
     std::string expected;
-    for (const auto& [line, kind] : std::initializer_list<std::pair<int, const char*>>{
-             {4, "PIN p"}, {6, "NET n"}, {8, "SPECIALNET n"}, {10, "REGION r"}, {12, "GROUP g"}})
+    // n was made by PINS, and w and s by their own sections.
+    for (const auto& [line, kind] : std::initializer_list<std::pair<int, const char*>>{{4, "PIN p"},
+                                                                                       {6, "NET n"},
+                                                                                       {7, "NET w"},
+                                                                                       {9, "SPECIALNET n"},
+                                                                                       {10, "SPECIALNET s"},
+                                                                                       {12, "REGION r"},
+                                                                                       {14, "GROUP g"}})
         expected += cppFormat("%s line %d: %s is defined twice, at line %d and at line %d; the second is skipped\n",
                               path("in.def").c_str(), line, kind, line - 1, line);
     EXPECT_EQ(messages.warnings, expected);
@@ -356,6 +362,8 @@ TEST_F(DefIn, ADefinitionGivenTwiceKeepsTheFirst)
     for (const cdb::instPin* pin : top.dbFindNetByName("n")->instPins())
         connected.push_back(pin->getInst()->name() + " " + pin->name());
     EXPECT_EQ(connected, (Texts{"u1 A", "u1 VDD"}));
+    EXPECT_EQ(top.dbFindNetByName("w")->instPins().size(), 1U);
+    EXPECT_TRUE(top.dbFindNetByName("s")->isSpecial());
 }
 
 } // namespace

@@ -128,6 +128,9 @@ public:
     net* dbCreateNet(cppText name);
     net* dbFindNetByName(cppText name) const { return m_nets.find(name); }
     objectRange<net> nets() const { return m_nets.objects(); }
+    // Nets are numbered from 0 in the order they were made; a number is never given twice.
+    size_t netNumbersGiven() const { return m_nets.numbersGiven(); }
+    size_t netNumber(const net& member) const { return m_nets.numberOf(member); }
     // Moves the pins, connections and shapes of `source` to `target`, and deletes `source`.
     void mergeNets(net* target, net* source);
     // Finds or creates. An existing pin keeps its direction, and its net if it has one.

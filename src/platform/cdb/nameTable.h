@@ -32,6 +32,14 @@ public:
         return entry.isFree() ? nullptr : m_slots[entry.slot].get();
     }
 
+    // How many objects were ever inserted: the number that the next one gets.
+    size_t numbersGiven() const { return m_slots.size(); }
+    // The number of an object of the table.
+    size_t numberOf(const T& object) const
+    {
+        return m_index[probe(keyOf(object), cppXorHashString(keyOf(object)))].slot;
+    }
+
     // The object that was inserted as number `index`, counted from 0; null when there is none.
     T* at(int index) const
     {
