@@ -1,80 +1,13 @@
 // A Boolean that runs out of memory says so, and blames no operand.
 
 #include "Layouts.h"
+#include "support/refusingAllocator.h"
 #include "verify/io_Boolean.h"
-
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-// Counts down to the request that is refused; none is while it is negative. Other threads go on as usual.
-thread_local long refuseIn = -1;
-
-} // namespace
-
-void* operator new(size_t size)
-{
-    if (refuseIn >= 0 && refuseIn-- == 0) throw std::bad_alloc();
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (!block) throw std::bad_alloc();
-    return block;
-}
-
-void* operator new[](size_t size)
-{
-    return operator new(size);
-}
-
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete[](void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete(void* block, size_t) noexcept
-{
-    std::free(block);
-}
-
-void operator delete[](void* block, size_t) noexcept
-{
-    std::free(block);
-}
-
-// The forms that give null in place of raising, which the library's sort buffers use; they must come from the same
-// place as the rest, or a sanitizer sees a block freed by another allocator than its own.
-void* operator new(size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return operator new(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
-void* operator new[](size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
-
-void operator delete(void* block, const std::nothrow_t&) noexcept
-{
-    operator delete(block);
-}
-
-void operator delete[](void* block, const std::nothrow_t&) noexcept
-{
-    operator delete(block);
-}
 
 namespace {
 
 using namespace cdb;
+using test::refuseIn;
 using Op = io_Boolean::Op;
 
 class BooleanMemory : public test::Fixture {
