@@ -204,11 +204,6 @@ std::optional<int> cppParseInt(std::string_view text)
     return parse<int>(text);
 }
 
-std::optional<int64_t> cppParseInt64(std::string_view text)
-{
-    return parse<int64_t>(text);
-}
-
 std::optional<double> cppParseDouble(std::string_view text)
 {
     return parse<double>(text);
@@ -217,11 +212,6 @@ std::optional<double> cppParseDouble(std::string_view text)
 std::optional<int64_t> cppTakeInt64(std::string_view& text)
 {
     return take<int64_t>(text);
-}
-
-std::optional<double> cppTakeDouble(std::string_view& text)
-{
-    return take<double>(text);
 }
 
 int cppAtoi(std::string_view text)

@@ -11,12 +11,10 @@
 // The whole text as a decimal number with an optional sign; nothing when it is anything else or out of range.
 // A double is always finite: "inf" and "nan" are words.
 std::optional<int> cppParseInt(std::string_view text);
-std::optional<int64_t> cppParseInt64(std::string_view text);
 std::optional<double> cppParseDouble(std::string_view text);
 
 // The number at the start of `text`, which is left holding what follows it; untouched when there is none.
 std::optional<int64_t> cppTakeInt64(std::string_view& text);
-std::optional<double> cppTakeDouble(std::string_view& text);
 
 // What a field that must hold a number holds instead.
 enum class cppNumberFault : uint8_t {
